@@ -1,0 +1,2 @@
+// Placeholder: replaced by the automaton model.
+#include "automaton/b_automaton.h"

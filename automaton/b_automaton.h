@@ -1,0 +1,73 @@
+// The automaton declaration (names and the fixed variable numbering) and the
+// automaton (declaration plus initial values) that every writer reads.
+#ifndef KREVIN_B_AUTOMATON_H
+#define KREVIN_B_AUTOMATON_H
+
+#include <list>
+#include <ostream>
+#include <set>
+
+#include "../bdd/bddpp.h"
+#include "../driver/Stringpp.h"
+#include "../equations/Bddexpression.h"
+
+class b_autom_dec
+{
+public:
+  String* state_var_names;
+  String* next_state_var_names;
+  String* input_names;
+  String* output_names;
+  String* local_names;
+  int nb_state_vars;
+  int nb_inputs;
+  int nb_outputs;
+  int nb_locals;
+  Bddexpressionwood* wood;
+
+  b_autom_dec(std::list<String>& registers, std::list<String>& next_states, std::set<String>& inputs,
+              std::set<String>& outputs, std::set<String>& locals);
+  bddpp_manager* manager_associe();
+  Bddexpressionwood* wood_associee();
+  long ident_associe(const String& name);
+};
+
+class b_automaton
+{
+public:
+  String* state_var_names;
+  String* next_state_var_names;
+  String* input_names;
+  String* output_names;
+  String* local_names;
+  int nb_state_vars;
+  int nb_inputs;
+  int nb_outputs;
+  int nb_locals;
+  Bddexpressionwood* wood;
+  int* initial_values;
+  bdd assertion;
+  bdd invariant;
+
+  b_automaton(b_autom_dec* declaration, int* initial_values, bdd assertion, bdd invariant);
+  bddpp_manager* manager_associe();
+  int nb_equ_def() const;
+  Bddexpression* equ_def(int i) const;
+  void keep_outputs_registers_equations();
+  std::list<long> sort();
+  void export_awaited_inputs();
+
+  // writers, one per target (targets/)
+  void BAC_put(std::ostream& out, int level, const String& name);
+  void LUSTRE_put(std::ostream& out, int level, const String& name);
+  void ESTEREL_put(std::ostream& out, int level, const String& name);
+  void MI_put(std::ostream& out, int level, const String& name);
+  void C_put(std::ostream& source, std::ostream& header, int level, const String& name);
+  void CSHARP_put(std::ostream& out, int level, const String& name);
+  void VHDL_put(std::ostream& out, int level, const String& name);
+  void SYSTEMC_put(std::ostream& source, std::ostream& header, int level, const String& name);
+  void DOC_put(std::ostream& out, int level, const String& name);
+  void LATEX_put(std::ostream& out, int level, const String& name);
+};
+
+#endif

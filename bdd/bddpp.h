@@ -1,0 +1,288 @@
+// Reduced ordered BDDs with complement edges: the manager, its nodes and
+// variables, the boolean operators, sum-of-products covers and the renderers.
+#ifndef KREVIN_BDDPP_H
+#define KREVIN_BDDPP_H
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <ostream>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+#include "../driver/Stringpp.h"
+#include "g_longlong.h"
+
+class bddpp_manager;
+class bdd_node;
+
+// Key of the unique table. Compared field by field it has the order of the
+// 64-bit signature wherever that signature is collision-free (variable below
+// 2048, node numbers below 2^20), and it never collides beyond.
+struct bdd_unique_key
+{
+  int32_t var;
+  int32_t then_number;
+  int32_t else_number;
+  int32_t else_plain;  // 1 for an else link +1, 0 for -1
+  bool operator==(const bdd_unique_key& o) const
+  {
+    return var == o.var && then_number == o.then_number && else_number == o.else_number &&
+           else_plain == o.else_plain;
+  }
+  bool operator<(const bdd_unique_key& o) const
+  {
+    if (var != o.var) return var < o.var;
+    if (then_number != o.then_number) return then_number < o.then_number;
+    if (else_number != o.else_number) return else_number < o.else_number;
+    return else_plain < o.else_plain;
+  }
+};
+
+struct bdd_unique_key_hash
+{
+  size_t operator()(const bdd_unique_key& k) const
+  {
+    uint64_t h = static_cast<uint32_t>(k.var);
+    h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(k.then_number);
+    h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(k.else_number);
+    h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(k.else_plain);
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+};
+
+g_longlong bdd_node_signature(int32_t v, int e, bdd_node* t, bdd_node* el);
+
+class bdd_node
+{
+public:
+  bddpp_manager* manager;
+  g_longlong signature;
+  int32_t var_id;               // -1 for the terminal
+  std::vector<int32_t> support; // ids of the variables of the graph, ascending
+  int visit_number;
+  int32_t number;               // creation number; 1 for the terminal
+  int mark;
+  int refs;
+  int else_link;                // +1 or -1
+  bdd_node* then_node;
+  bdd_node* else_node;
+
+  bdd_node(bddpp_manager* manager, int32_t number, int32_t var_id, int refs, int else_link,
+           bdd_node* then_node, bdd_node* else_node);
+  long var_index() const;
+};
+
+class bdd
+{
+public:
+  bddpp_manager* manager;
+  int link;
+  bdd_node* root;
+
+  bdd() : manager(nullptr), link(0), root(nullptr) {}
+  bdd(bddpp_manager* m, int l, bdd_node* n) : manager(m), link(l), root(n)
+  {
+    if (root) root->refs++;
+  }
+  bdd(const bdd& o) : manager(o.manager), link(o.link), root(o.root)
+  {
+    if (root) root->refs++;
+  }
+  bdd& operator=(const bdd& o)
+  {
+    if (o.root != root) {
+      if (root) root->refs--;
+      if (o.root) o.root->refs++;
+    }
+    manager = o.manager;
+    link = o.link;
+    root = o.root;
+    return *this;
+  }
+  ~bdd()
+  {
+    if (root) root->refs--;
+  }
+
+  bool operator==(const bdd& o) const { return manager == o.manager && link == o.link && root == o.root; }
+  bool operator!=(const bdd& o) const { return !(*this == o); }
+  int link_type() const { return link; }
+  bdd_node* node() const { return root; }
+  // "not " when complemented, then array_name "(" node number ")".
+  String vhdl_node_name(const String& array_name) const;
+};
+
+std::ostream& operator<<(std::ostream& os, const bdd& f);
+
+class Tdd
+{
+public:
+  bddpp_manager* manager;
+  bdd value;
+  Tdd* then_tree;
+  Tdd* else_tree;
+  Tdd* dc_tree;
+
+  Tdd(bddpp_manager* manager, bdd f);
+  ~Tdd();
+  int Bdd_prime_implicants(std::vector<bdd>& implicants);
+  int Bdd_implicants_loc(bdd cube, int count, std::vector<bdd>& implicants);
+};
+
+class bddpp_manager
+{
+public:
+  int32_t nb_vars;
+  int32_t var_capacity;
+  int32_t next_number;
+  std::vector<String> var_names;        // by id
+  std::vector<bdd_node*> var_nodes;     // by id
+  std::vector<int32_t> index_of_id;     // by id
+  std::vector<int32_t> id_of_index;     // by index
+  std::vector<bdd_node*> nodes_by_index;// by index
+  std::unordered_map<bdd_unique_key, bdd_node*, bdd_unique_key_hash>* unique_map;
+  std::map<String, int32_t> ids_by_name;
+  bdd_node* terminal;
+
+  // Every node, indexed by its number (slot 0 unused); walks over the whole
+  // table go through it in number order.
+  std::vector<bdd_node*> all_nodes;
+
+  // When not empty, the renderers write rename[id] instead of var_names[id]
+  // (a target's own spelling of a name); empty by default.
+  std::vector<String> rename;
+
+  bddpp_manager();
+  ~bddpp_manager();
+
+  // ---- manager, nodes and variables
+  bdd New_var_last(const String& name);
+  bdd_node* New_node_var_last(const String& name);
+  bdd Bdd_one();
+  bdd Bdd_zero();
+  int Bdd_total_size();
+  bdd Bdd_var_by_index(long index);
+  bdd Bdd_var_by_name(const String& name);
+  long Index_var_by_name(const String& name);
+  String Name_var_by_index(long index);
+  long Bdd_if_id(bdd f);
+  long Id_var_by_bdd(bdd f);
+  long Bdd_if_index(bdd f);
+  String Name_var_by_bdd(bdd f);
+  bdd Bdd_then(bdd f);
+  bdd Bdd_else(bdd f);
+  bdd Bdd_if(bdd f);
+  int Bdd_is_var(bdd f);
+  int Bdd_is_negvar(bdd f);
+  int Bdd_is_tautology(bdd f);
+  int Bdd_is_tautology(bdd f, int v);
+  int Bdd_is_one_tautologic(bdd f);
+  int Bdd_is_zero_tautologic(bdd f);
+  std::set<long> set_of_id_depend_on(bdd f);
+  std::set<long> set_of_index_depend_on(bdd f);
+  int Bdd_depends_on(bdd f, bdd v);
+  int Bdd_node_depends_on(bdd_node* n, bdd_node* m);
+  int exists_common_variables(bdd& f, bdd& g);
+  bdd_node* Find_or_create_bdd_node(long index, int t_link, int e_link, bdd_node* t, bdd_node* e, int& link);
+  void Map_integrate(bdd_node* n);
+  void Bdd_global_clear_marks();
+  void Bdd_clear_marks(bdd_node* n);
+  long Bdd_incremental_id(bdd_node* n, long start);
+
+  // ---- operators
+  bdd Bdd_not(bdd f);
+  bdd Bdd_and(bdd f, bdd g);
+  bdd Bdd_or(bdd f, bdd g);
+  bdd_node* Bdd_and(int la, bdd_node* x, int lb, bdd_node* y, int& link);
+  bdd_node* Bdd_or(int la, bdd_node* x, int lb, bdd_node* y, int& link);
+  bdd Bdd_xor(bdd f, bdd g);
+  bdd Bdd_xnor(bdd f, bdd g);
+  int Bdd_equiv(bdd f, bdd g);
+  int Bdd_imply(bdd f, bdd g);
+  int Bdds_excl(bdd f, bdd g);
+  void Bdd_node_to_literals(int link, bdd_node* n, int* values);
+  void Bdd_to_literals(bdd f, int* values);
+  bdd Literals_to_bdd(int* values);
+  int Bdd_OneSat(bdd_node* n, int link, int* values);
+  bdd Bdd_satisfy(bdd f);
+  int Bdd_is_cube(bdd f);
+  bdd Bdd_cube_reduce(bdd f, bdd c);
+  bdd Bdd_exist(bdd f, bdd v);
+  bdd Bdd_reduce(bdd f, bdd a);
+
+  // Switch for the computed-result cache of Bdd_and / Bdd_or (on by default;
+  // results and node numbers are the same either way).
+  bool use_cache;
+
+  // ---- covers (products are written from index 0; the count is returned)
+  int Bdd_sop(bdd f, std::vector<bdd>& products, int method);
+  int Bdd_sop_0(bdd f, std::vector<bdd>& products);
+  int Bdd_sop_1(bdd f, std::vector<bdd>& products);
+  int Bdd_sop_2(bdd f, std::vector<bdd>& products);
+  void Present_variables(bdd f, int* present);
+  int Bdd_prime_implicants(bdd f, std::vector<bdd>& implicants);
+  void Bdd_essential_implicants(bdd f, int* n_essential, std::vector<bdd>& essential, int* n_other,
+                                std::vector<bdd>& other);
+
+  // ---- renderers
+  void Print_sop(const char* or_op, const char* and_op, const char* not_open, const char* not_close,
+                 std::ostream& os, bdd f, int method);
+  String Print_sop_to_String(const char* or_op, const char* and_op, const char* not_open,
+                             const char* not_close, bdd f, int method);
+  String Print_sop_to_String_pref_suff(const char* or_op, const char* and_op, const char* not_open,
+                                       const char* not_close, bdd f, const char* prefix,
+                                       const char* suffix, int method);
+  String Print_product_to_String_pref_suff(const char* and_op, const char* not_open,
+                                           const char* not_close, bdd p, const char* prefix,
+                                           const char* suffix);
+  String Print_sop_to_ESTEREL_String(bdd f, int method);
+  void Print_node_for_eval(const String& or_op, const String& and_op, const String& not_open,
+                           const String& not_close, const String& var_prefix, const String& var_suffix,
+                           const String& false_const, const String& terminator,
+                           const String& array_name, std::ostream& os, bdd_node* n);
+  void Print_node_for_eval_VHDL(const String& var_prefix, const String& var_suffix,
+                                const String& array_name, std::ostream& os, bdd_node* n);
+  void Print_node_for_eval_VHDL_input(const String& var_prefix, const String& var_suffix,
+                                      const String& array_name, std::ostream& os, const String& name);
+  void Print_node_for_eval_VHDL_reset_input(const String& array_name, std::ostream& os,
+                                            const String& name);
+  void Print_bdd_structure(std::ostream& os, bdd f);
+  void Print_bdd_structure_loc(std::ostream& os, int indent, bdd_node* n);
+
+  // Name a renderer writes for the variable of id (rename[id] when set).
+  const String& display_name(int32_t id) const
+  {
+    return rename.empty() ? var_names[id] : rename[id];
+  }
+
+private:
+  struct op_key
+  {
+    const bdd_node* x;
+    const bdd_node* y;
+    int32_t links;  // operator and both links
+    bool operator==(const op_key& o) const { return x == o.x && y == o.y && links == o.links; }
+  };
+  struct op_key_hash
+  {
+    size_t operator()(const op_key& k) const
+    {
+      uint64_t h = reinterpret_cast<uintptr_t>(k.x);
+      h = h * 0x9E3779B97F4A7C15ull + reinterpret_cast<uintptr_t>(k.y);
+      h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(k.links);
+      return static_cast<size_t>(h ^ (h >> 31));
+    }
+  };
+  struct op_result
+  {
+    bdd_node* node;
+    int link;
+  };
+  std::unordered_map<op_key, op_result, op_key_hash> op_cache;
+};
+
+void Chars(char c, int count, std::ostream& os);
+
+#endif

@@ -1,0 +1,11 @@
+// Message boxes: the only way the driver talks to the user.
+#ifndef KREVIN_FORMSPP_H
+#define KREVIN_FORMSPP_H
+
+#include "Stringpp.h"
+
+// Shows text literally in a modal message box and returns when it is closed.
+// Without a display the same text goes to standard error with a line end.
+void fl_show_Smessages(const String& text);
+
+#endif

@@ -1,0 +1,3 @@
+#include "krevin.h"
+
+int main(int argc, char** argv) { return krevin_main(argc, argv); }

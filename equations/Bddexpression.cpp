@@ -1,0 +1,2 @@
+// Placeholder: replaced by the equation network.
+#include "equations/Bddexpression.h"

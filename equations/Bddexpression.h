@@ -1,0 +1,86 @@
+// Equations (a named variable defined by a BDD) and the network that indexes
+// them by variable, with their dates and the evaluation order.
+#ifndef KREVIN_BDDEXPRESSION_H
+#define KREVIN_BDDEXPRESSION_H
+
+#include <list>
+#include <ostream>
+#include <set>
+#include <vector>
+
+#include "../bdd/bddpp.h"
+#include "../driver/Stringpp.h"
+
+class Bddexpressionwood;
+
+class Bddexpression
+{
+public:
+  Bddexpressionwood* wood;
+  String name;
+  bdd bdd_var;
+  int abstraction;
+  bdd bdd_exp;
+  std::set<long> dependances;
+  long early_date;
+  int user_type;
+
+  Bddexpression(String name, Bddexpressionwood* wood, bdd var, bdd exp, long date, long late_date);
+  void build_normal_dependances();
+  void internal_build_dependances();
+  void setUserType(int t);
+
+  // writers, one per target (targets/)
+  void put_c(std::ostream& out, const String& node_array, std::list<String>& outputs,
+             const String& prefix, const String& suffix);
+  void put_vhdl(std::ostream& out, const String& node_array, std::list<String>& outputs);
+  void put_systemc(std::ostream& out, int level);
+  void put_esterel(std::ostream& out, int level);
+  void put_basic_doc(std::ostream& out, int level);
+  void put_latex(std::ostream& out, int level);
+};
+
+class Bddexpressionwood
+{
+public:
+  bddpp_manager* manager;
+  std::set<long> defined_vars;
+  int nb_bdd_vars;
+  int capacity;
+  std::vector<Bddexpression*> exp_table;   // capacity entries
+  std::vector<std::set<long>> readers;     // capacity entries
+  std::vector<long> late_dates;            // capacity entries
+  long nb_level;
+
+  explicit Bddexpressionwood(bddpp_manager* manager);
+
+  bdd New_var_last(const String& name);
+  void update_bdd_vars();
+  void learn_expression(Bddexpression* e);
+  int exp_number();
+  Bddexpression** Exp_table() { return exp_table.data(); }
+  int Nb_bdd_vars() const { return nb_bdd_vars; }
+  long Nb_level() const { return nb_level; }
+  Bddexpression* exp(int n);
+  long Bdd_if_index(bdd b) const;
+
+  // dates and evaluation order
+  long compute_dates();
+  void early_propagation(long index, long date);
+  void late_propagation(long index, long date);
+  std::list<long> loop_detection();
+  std::list<long> earliest_sort() const;
+
+  // writers, one per target (targets/)
+  void Put_c(std::ostream& out, const String& node_array, std::list<String>& outputs,
+             const String& prefix, const String& suffix);
+  void Put_vhdl(std::ostream& out, const String& node_array, std::list<String>& inputs,
+                std::list<String>& outputs, std::list<String>& reset_lines,
+                std::list<String>& transition_lines);
+  void Put_systemc(std::ostream& out, int level);
+  void Put_esterel(std::ostream& out, int level);
+  void Put_basic_doc(std::ostream& out, int level);
+  void Put_latex(std::ostream& out, int level);
+};
+
+#endif
