@@ -1,0 +1,14 @@
+#!/bin/sh
+# Installs what is missing, builds, and generates every target from the
+# bundled example model into build/example/.
+set -e
+cd "$(dirname "$0")/.."
+sh scripts/install-deps.sh
+sh scripts/build.sh
+rm -rf build/example
+mkdir -p build/example
+cp examples/counter.blif build/example/
+cd build/example
+../krevin counter -bac -lustre -esterel -mi -c -cs -vhdl -systemc -doc -latex -O1
+echo "generated in build/example:"
+ls -l

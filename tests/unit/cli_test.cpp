@@ -1,0 +1,140 @@
+// The command line: messages, exit codes and the files derived from the base name.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "support/testutil.h"
+
+namespace {
+
+const std::string help_text =
+    "        krevin: target generation from blif\n"
+    "        version 1.0.0\n"
+    "\n"
+    "   syntax:\n"
+    "\n"
+    "         krevin <filename> [-awaited] [-bac] [-lustre] [-esterel] [-c] [-cs] [-vhdl] [-systemc] [-doc] [-latex]\n"
+    "\n"
+    "\n"
+    "         or krevin -v\n"
+    "\n"
+    "         or krevin -h\n"
+    "\n"
+    "   options:\n"
+    "\n"
+    "      -h : this help\n"
+    "\n"
+    "      -v : version\n"
+    "\n"
+    "      -Ox : optimisation level of the genereted code (x=0: no, x=2: better)\n"
+    "\n"
+    "      -awaited : export the awaited inputs\n"
+    "\n"
+    "      -bac : generate a ba file of boolean equations for the BAC analyser\n"
+    "\n"
+    "      -lustre : generate a LUSTRE node with an equivalent behavior\n"
+    "\n"
+    "      -esterel : genere an ESTEREL module with an equivalent behavior\n"
+    "\n"
+    "      -mi : generate a MIRAL module with an equivalent behavior\n"
+    "\n"
+    "      -c : generate a c function with include\n"
+    "\n"
+    "      -cs : generate a CSharp file\n"
+    "\n"
+    "      -vhdl : generate a vhdl file\n"
+    "\n"
+    "      -systemc : generate a SystemC file with include\n"
+    "\n"
+    "      -doc : generate an human readable file\n"
+    "\n"
+    "      -latex : generate a doc file in latex format\n";  // the box's text, plus the fallback's line end
+
+const std::string missing_text =
+    "missing input filename in parameter !\n\nsyntax :\n\n"
+    "   krevin <filename> [-awaited] [-bac] [-lustre] [-esterel] [-mi] [-c] [-cs] [-systemc] [-vhdl] [-doc] [-latex]\n"
+    "\n\n   or krevin -v\n\n   or krevin -h\n";
+
+std::string unknown(const std::string& arg)
+{
+  return "`" + arg + "' unknown option: try krevin -h to known the list ...\n";
+}
+
+struct cli_case
+{
+  std::vector<std::string> args;
+  int exit_code;
+  std::string err;
+};
+
+TEST(CommandLine, MessagesAndExitCodes)
+{
+  const cli_case cases[] = {
+      {{}, 1, missing_text},
+      {{"-h"}, 0, help_text},
+      {{"-h", "-c"}, 0, help_text},
+      {{"-v"}, 0, "krevin : version  1.0.0\n"},
+      {{"-v", "-nonsense"}, 0, "krevin : version  1.0.0\n"},
+      {{"counter", "-h"}, 1, unknown("-h")},
+      {{"counter", "-v"}, 1, unknown("-v")},
+      {{"counter", "-O3"}, 1, unknown("-O3")},
+      {{"counter", "-C"}, 1, unknown("-C")},
+      {{"counter", "-c", "-doc", "-latexx"}, 1, unknown("-latexx")},
+      {{"counter", "50%s%d"}, 1, unknown("50%s%d")},
+  };
+  for (const cli_case& c : cases) {
+    std::string dir = make_temp_dir("cli");
+    run_result r = run_krevin(c.args, dir);
+    std::string shown;
+    for (const auto& a : c.args) shown += a + " ";
+    EXPECT_EQ(r.exit_code, c.exit_code) << shown;
+    EXPECT_EQ(r.err, c.err) << shown;
+    EXPECT_EQ(r.out, "") << shown;
+    // Nothing is opened or created when the command line ends the run.
+    EXPECT_EQ(run_command("ls -A", dir).out, "") << shown;
+    run_command("rm -rf " + shell_quote(dir));
+  }
+}
+
+TEST(CommandLine, HelpHasFortyOneLines)
+{
+  size_t lines = 0;
+  for (char ch : help_text) lines += ch == '\n';
+  EXPECT_EQ(lines, 41u);
+}
+
+TEST(CommandLine, FileNamesAreThePlainConcatenation)
+{
+  std::string dir = make_temp_dir("cli");
+  run_result r = run_krevin({"counter.blif", "-c"}, dir);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "file counter.blif.blif not found\n");
+  // The log is created before the input is found missing.
+  EXPECT_TRUE(file_exists(dir + "/counter.blif.log"));
+
+  r = run_krevin({"sub/dir%d/m", "-c"}, dir);
+  EXPECT_EQ(r.err, "file sub/dir%d/m.blif not found\n");
+  run_command("rm -rf " + shell_quote(dir));
+}
+
+// The real message box opens on a display and waits for its button.
+TEST(CommandLine, MessageBoxOnADisplay)
+{
+  if (std::system("command -v xvfb-run >/dev/null && command -v xdotool >/dev/null") != 0)
+    GTEST_SKIP() << "xvfb-run or xdotool missing";
+  std::string dir = make_temp_dir("cli");
+  std::string cmd = "xvfb-run -a sh -c '" + std::string(KREVIN_BIN) +
+                    " -v & pid=$!; "
+                    "for i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do "
+                    "  w=$(xdotool search --onlyvisible --name . 2>/dev/null | head -1); "
+                    "  [ -n \"$w\" ] && break; sleep 0.25; done; "
+                    "xdotool windowactivate --sync \"$w\" key Return 2>/dev/null || xdotool key Return; "
+                    "wait $pid'";
+  run_result r = run_command(cmd, dir);
+  EXPECT_EQ(r.exit_code, 0);
+  // Shown in the box, not on the fallback stream.
+  EXPECT_EQ(r.err.find("krevin : version"), std::string::npos) << r.err;
+  run_command("rm -rf " + shell_quote(dir));
+}
+
+}  // namespace
