@@ -123,13 +123,17 @@ TEST(CommandLine, MessageBoxOnADisplay)
   if (std::system("command -v xvfb-run >/dev/null && command -v xdotool >/dev/null") != 0)
     GTEST_SKIP() << "xvfb-run or xdotool missing";
   std::string dir = make_temp_dir("cli");
-  std::string cmd = "xvfb-run -a sh -c '" + std::string(KREVIN_BIN) +
-                    " -v & pid=$!; "
-                    "for i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do "
-                    "  w=$(xdotool search --onlyvisible --name . 2>/dev/null | head -1); "
-                    "  [ -n \"$w\" ] && break; sleep 0.25; done; "
-                    "xdotool windowactivate --sync \"$w\" key Return 2>/dev/null || xdotool key Return; "
-                    "wait $pid'";
+  // FLTK opens the box under the pointer: wait until the pointer is over a
+  // window other than the root, then press the default button.
+  std::string cmd =
+      "xvfb-run -a sh -c '"
+      "r=$(xdotool getmouselocation --shell | sed -n s/WINDOW=//p); " +
+      std::string(KREVIN_BIN) +
+      " -v & pid=$!; "
+      "for i in $(seq 80); do "
+      "  w=$(xdotool getmouselocation --shell | sed -n s/WINDOW=//p); "
+      "  [ \"$w\" != \"$r\" ] && break; sleep 0.25; done; "
+      "xdotool key Return; wait $pid'";
   run_result r = run_command(cmd, dir);
   EXPECT_EQ(r.exit_code, 0);
   // Shown in the box, not on the fallback stream.
