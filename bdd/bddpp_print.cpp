@@ -1,0 +1,272 @@
+// Renderers: functions as sums of products in a target's syntax, as one
+// assignment per node for the node-array targets, and the diagnostic dumps.
+#include <iostream>
+#include <string>
+
+#include "bddpp.h"
+
+namespace {
+
+bool is_variable_node(const bddpp_manager* m, const bdd_node* n)
+{
+  return n != m->terminal && n->then_node == m->terminal && n->else_node == m->terminal &&
+         n->else_link == -1;
+}
+
+}  // namespace
+
+// ---- sums of products
+
+void bddpp_manager::Print_sop(const char* or_op, const char* and_op, const char* not_open,
+                              const char* not_close, std::ostream& os, bdd f, int method)
+{
+  os << Print_sop_to_String_pref_suff(or_op, and_op, not_open, not_close, f, "", "", method);
+}
+
+String bddpp_manager::Print_sop_to_String(const char* or_op, const char* and_op, const char* not_open,
+                                          const char* not_close, bdd f, int method)
+{
+  return Print_sop_to_String_pref_suff(or_op, and_op, not_open, not_close, f, "", "", method);
+}
+
+String bddpp_manager::Print_sop_to_String_pref_suff(const char* or_op, const char* and_op,
+                                                    const char* not_open, const char* not_close, bdd f,
+                                                    const char* prefix, const char* suffix, int method)
+{
+  std::vector<bdd> products;
+  int n = Bdd_sop(f, products, method);
+  if (n < 1) return "0";
+  String s = Print_product_to_String_pref_suff(and_op, not_open, not_close, products[0], prefix, suffix);
+  for (int i = 1; i < n; i++) {
+    s += or_op;
+    s += Print_product_to_String_pref_suff(and_op, not_open, not_close, products[i], prefix, suffix);
+  }
+  return s;
+}
+
+String bddpp_manager::Print_product_to_String_pref_suff(const char* and_op, const char* not_open,
+                                                        const char* not_close, bdd p,
+                                                        const char* prefix, const char* suffix)
+{
+  if (p == Bdd_zero()) return "0";
+  if (p == Bdd_one()) return "1";
+  if (p.root == nullptr) {
+    // Not a cube of this manager: the literal walk reports it and finds no literal.
+    std::vector<int> values(nb_vars > 0 ? nb_vars : 1);
+    Bdd_to_literals(p, values.data());
+    return "";
+  }
+
+  // The literals of a cube lie on its one path, top variable first, which is
+  // the order of the variables: walk that path rather than a whole literal
+  // array (same text, cost in the product's length).
+  String s;
+  bool first = true;
+  int l = p.link;
+  const bdd_node* n = p.root;
+  while (n != terminal) {
+    int value;
+    const bdd_node* next;
+    if (n->then_node == terminal && n->else_node == terminal) {
+      value = (l == 1) ? 1 : 0;
+      next = terminal;
+    } else if (n->then_node == terminal) {
+      value = 0;
+      l = l * n->else_link;
+      next = n->else_node;
+    } else {
+      value = 1;
+      next = n->then_node;
+    }
+    if (!first) s += and_op;
+    first = false;
+    if (value == 0) s += not_open;
+    s += prefix;
+    s += display_name(n->var_id);
+    s += suffix;
+    if (value == 0) s += not_close;
+    n = next;
+  }
+  return s;
+}
+
+String bddpp_manager::Print_sop_to_ESTEREL_String(bdd f, int method)
+{
+  if (f == Bdd_zero()) return "not tick";
+  if (f == Bdd_one()) return "tick";
+  return Print_sop_to_String_pref_suff(" or ", " and ", "not ", "", f, "", "", method);
+}
+
+// ---- node arrays (C, C#)
+
+void bddpp_manager::Print_node_for_eval(const String& or_op, const String& and_op, const String& not_open,
+                                        const String& not_close, const String& var_prefix,
+                                        const String& var_suffix, const String& false_const,
+                                        const String& terminator, const String& array_name,
+                                        std::ostream& os, bdd_node* n)
+{
+  if (n == nullptr || n->mark) return;
+  n->mark = 1;
+
+  if (n == terminal) {
+    os << "   " << array_name << "[" << n->number << "]= " << not_open << false_const << not_close
+       << terminator << std::endl;
+    return;
+  }
+  const String& name = display_name(n->var_id);
+  if (is_variable_node(this, n)) {
+    os << "  " << array_name << "[" << n->number << "]= " << var_prefix << name << var_suffix
+       << terminator << std::endl;
+    return;
+  }
+
+  if (n->then_node)
+    Print_node_for_eval(or_op, and_op, not_open, not_close, var_prefix, var_suffix, false_const,
+                        terminator, array_name, os, n->then_node);
+  if (n->else_node)
+    Print_node_for_eval(or_op, and_op, not_open, not_close, var_prefix, var_suffix, false_const,
+                        terminator, array_name, os, n->else_node);
+
+  os << "  " << array_name << "[" << n->number << "]= ";
+  os << var_prefix << name << var_suffix << and_op << array_name << "[" << n->then_node->number << "]";
+  os << or_op;
+  os << not_open << var_prefix << name << var_suffix << not_close << and_op;
+  if (n->else_link == 1)
+    os << array_name << "[" << n->else_node->number << "]";
+  else
+    os << not_open << array_name << "[" << n->else_node->number << "]" << not_close;
+  os << terminator << std::endl;
+}
+
+// ---- node arrays (VHDL)
+
+void bddpp_manager::Print_node_for_eval_VHDL(const String& var_prefix, const String& var_suffix,
+                                             const String& array_name, std::ostream& os, bdd_node* n)
+{
+  if (n == nullptr || n->mark) return;
+  n->mark = 1;
+
+  if (n == terminal) {
+    os << "      " << array_name << "(" << n->number << ") <= '1';" << std::endl;
+    return;
+  }
+  const String& name = display_name(n->var_id);
+  if (is_variable_node(this, n)) {
+    os << "      " << array_name << "(" << n->number << ") <= " << var_prefix << name << var_suffix << ";"
+       << std::endl;
+    return;
+  }
+
+  if (n->then_node) Print_node_for_eval_VHDL(var_prefix, var_suffix, array_name, os, n->then_node);
+  if (n->else_node) Print_node_for_eval_VHDL(var_prefix, var_suffix, array_name, os, n->else_node);
+
+  os << "      " << array_name << "(" << n->number << ") <= ";
+  os << "(" << var_prefix << name << var_suffix << " and " << array_name << "(" << n->then_node->number
+     << "))";
+  os << " or ";
+  os << "(not " << var_prefix << name << var_suffix << " and ";
+  if (n->else_link == 1)
+    os << array_name << "(" << n->else_node->number << ")";
+  else
+    os << "not " << array_name << "(" << n->else_node->number << ")";
+  os << ")" << ";" << std::endl;
+}
+
+// Each variable has exactly one variable node, so the input renderers go
+// straight to it instead of searching the unique table.
+void bddpp_manager::Print_node_for_eval_VHDL_input(const String& var_prefix, const String& var_suffix,
+                                                   const String& array_name, std::ostream& os,
+                                                   const String& name)
+{
+  if (unique_map == nullptr) return;
+  long index = Index_var_by_name(name);
+  if (index < 0 || index >= nb_vars) return;
+  int32_t id = id_of_index[index];
+  bdd_node* n = var_nodes[id];
+  n->mark = 1;
+  os << "      " << array_name << "(" << n->number << ") <= " << var_prefix << display_name(id)
+     << var_suffix << ";" << std::endl;
+}
+
+void bddpp_manager::Print_node_for_eval_VHDL_reset_input(const String& array_name, std::ostream& os,
+                                                         const String& name)
+{
+  if (unique_map == nullptr) return;
+  long index = Index_var_by_name(name);
+  if (index < 0 || index >= nb_vars) return;
+  bdd_node* n = var_nodes[id_of_index[index]];
+  os << "      " << array_name << "(" << n->number << ") <= '0';" << std::endl;
+}
+
+String bdd::vhdl_node_name(const String& array_name) const
+{
+  String s;
+  if (link == -1) s += "not ";
+  s += array_name;
+  s += "(";
+  s += std::to_string(root->number);
+  s += ")";
+  return s;
+}
+
+// ---- diagnostics
+
+void bddpp_manager::Print_bdd_structure(std::ostream& os, bdd f)
+{
+  Bdd_clear_marks(f.root);
+  Bdd_incremental_id(f.root, 0);
+  Bdd_clear_marks(f.root);
+  if (f.link == 1)
+    Print_bdd_structure_loc(os, 0, f.root);
+  else {
+    os << "not(" << std::endl;
+    Print_bdd_structure_loc(os, 5, f.root);
+    os << "   )" << std::endl;
+  }
+}
+
+void bddpp_manager::Print_bdd_structure_loc(std::ostream& os, int indent, bdd_node* n)
+{
+  Chars(' ', indent, os);
+  if (n->mark) {
+    os << "already found node: " << n->visit_number << std::endl;
+    return;
+  }
+  if (n == terminal) {
+    os << "1" << " (node: " << n->visit_number << ",index: " << n->var_index() << ")" << std::endl;
+    return;
+  }
+  const String& name = display_name(n->var_id);
+  if (is_variable_node(this, n)) {
+    os << name << " (node: " << n->visit_number << ",index: " << n->var_index() << ")" << std::endl;
+    return;
+  }
+  n->mark = 1;
+  os << "if " << name << " (node: " << n->visit_number << ",index: " << n->var_index() << ")"
+     << std::endl;
+  Print_bdd_structure_loc(os, indent + 2, n->then_node);
+  Chars(' ', indent, os);
+  os << "else (not " << name << ")" << std::endl;
+  if (n->else_link == 1)
+    Print_bdd_structure_loc(os, indent + 2, n->else_node);
+  else {
+    Chars(' ', indent + 2, os);
+    os << "not(" << std::endl;
+    Print_bdd_structure_loc(os, indent + 6, n->else_node);
+    Chars(' ', indent + 2, os);
+    os << "   )" << std::endl;
+  }
+}
+
+void Chars(char c, int count, std::ostream& os)
+{
+  for (int i = 0; i < count; i++) os << c;
+}
+
+std::ostream& operator<<(std::ostream& os, const bdd& f)
+{
+  os << "adr manager= " << static_cast<const void*>(f.manager) << ", link type =" << f.link
+     << ", adr node= " << static_cast<const void*>(f.root) << ", ";
+  if (f.root != nullptr) os << "node signature: " << f.root->signature;
+  return os;
+}
