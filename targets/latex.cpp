@@ -1,6 +1,107 @@
-// Placeholder: filled in by its own work item.
+// LaTeX documentation (".tex"): a complete document listing the interface,
+// the registers and every equation in evaluation order.
 #include "automaton/b_automaton.h"
 
-void b_automaton::LATEX_put(std::ostream&, int, const String&) {}
-void Bddexpressionwood::Put_latex(std::ostream&, int) {}
-void Bddexpression::put_latex(std::ostream&, int) {}
+namespace {
+
+const char* initial_value_word(int v)
+{
+  if (v == 1) return "true";
+  if (v == 0) return "false";
+  return "???";
+}
+
+// Input and output names go into math mode as they are, so that a_b reads as
+// a subscript. A name that math mode cannot read that way (a second
+// underscore is a double subscript, a final one has nothing to lower) would
+// stop the document from building: those names are written escaped.
+String math_name(const String& name)
+{
+  size_t underscores = 0;
+  for (char c : name)
+    if (c == '_') underscores++;
+  if (underscores > 1 || (!name.empty() && name.back() == '_')) return latex_String_filter(name);
+  return name;
+}
+
+}  // namespace
+
+void b_automaton::LATEX_put(std::ostream& out, int level, const String& name)
+{
+  out << "\\documentclass[11pt,a4paper]{article}" << std::endl;
+  out << "\\usepackage[francais]{babel}" << std::endl;
+  out << "\\usepackage{epsfig}" << std::endl;
+  out << "\\usepackage{float}" << std::endl;
+  out << "\\usepackage{amsmath}" << std::endl;
+  out << "\\usepackage{amssymb}" << std::endl;
+  out << "\\usepackage{times}" << std::endl;
+  out << "\\setlength{\\textheight}{23.5cm}" << std::endl;
+  out << "\\setlength{\\hoffset}{-2cm}" << std::endl;
+  out << "\\setlength{\\oddsidemargin}{1cm}" << std::endl;
+  out << "\\setlength{\\voffset}{-1cm}" << std::endl;
+  out << "\\setlength{\\textwidth}{17cm}" << std::endl;
+  out << std::endl;
+  out << "\\pagestyle{empty}" << std::endl;
+  out << std::endl;
+  out << "\\begin{document}" << std::endl;
+  out << "{\\bf \\noindent Orvanne}" << "\\" << std::endl;
+  out << "\\vspace{1cm}" << std::endl;
+  out << "\\begin{center}" << std::endl;
+  // The module name is text, where a bare underscore is an error.
+  out << "{\\huge module: " << latex_String_filter(name) << "}" << std::endl;
+  out << "\\end{center}" << std::endl;
+  if (nb_inputs > 0) {
+    out << "\\section{Entr\\'ee(s) bool\\'eenne(s):} " << std::endl;
+    out << "\\begin{itemize}" << std::endl;
+    for (int j = 0; j < nb_inputs; j++) out << "\\item $" << math_name(input_names[j]) << "$: " << std::endl;
+    out << "\\end{itemize}" << std::endl;
+    out << std::endl;
+  }
+  out << std::endl;
+  if (nb_outputs > 0) {
+    out << "\\section{Sortie(s) bool\\'eenne(s):} " << std::endl;
+    out << "\\begin{itemize}" << std::endl;
+    for (int k = 0; k < nb_outputs; k++) out << "\\item $" << math_name(output_names[k]) << "$" << std::endl;
+    out << "\\end{itemize}" << std::endl;
+    out << std::endl;
+  }
+  out << "\\section{Registre(s):}" << std::endl;
+  out << "\\begin{itemize}" << std::endl;
+  for (int i = 0; i < nb_state_vars; i++)
+    out << "\\item $" << latex_String_filter(state_var_names[i]) << "$ valeur initiale: $"
+        << initial_value_word(initial_values[i]) << "$" << ", nouvelle valeur sur front: $"
+        << latex_String_filter(next_state_var_names[i]) << "$" << std::endl;
+  out << "\\end{itemize}" << std::endl;
+  out << std::endl;
+  if (nb_equ_def() > 0) {
+    out << "\\section{\\'Equation(s):}" << std::endl;
+    wood->Put_latex(out, level);
+    out << std::endl;
+  }
+  out << "\\end{document}" << std::endl;
+  out << std::endl;
+}
+
+void Bddexpressionwood::Put_latex(std::ostream& out, int level)
+{
+  out << "\\begin{itemize}" << std::endl;
+  for (long i : earliest_sort()) {
+    Bddexpression* e = exp_table[i];
+    if (e == nullptr) continue;
+    out << "\\item ";
+    e->put_latex(out, level);
+    out << std::endl;
+  }
+  out << "\\end{itemize}" << std::endl;
+}
+
+void Bddexpression::put_latex(std::ostream& out, int level)
+{
+  if (wood == nullptr || wood->manager == nullptr) return;
+  if (!bdd_var.manager || !bdd_var.root || !bdd_exp.manager || !bdd_exp.root) return;
+  bddpp_manager* m = wood->manager;
+  String left = m->Name_var_by_bdd(bdd_var);
+  if (!m->rename.empty() && bdd_var.root->var_id >= 0) left = m->display_name(bdd_var.root->var_id);
+  String sop = m->Print_sop_to_String(" + ", ".", "\\overline{", "}", bdd_exp, level);
+  out << "$" << latex_String_filter(left) << " = " << latex_String_filter(sop) << "$";
+}
