@@ -11,4 +11,14 @@
 // 1 while a newline run is a token (inside .names blocks), 0 otherwise.
 extern int lex_blif_newline_mode;
 
+// Newline mode to restore after the newline run that a backslash continues;
+// -1 when no continuation is pending.
+extern int lex_blif_continued_mode;
+
+// Line of the last .names directive scanned (messages about its block).
+extern int lex_blif_names_line;
+
+// Sets the newline mode for the token about to be returned; returns the token.
+int blif_context(int token);
+
 #endif

@@ -1,13 +1,291 @@
-// Placeholder: replaced by the reader.
-#include "blif/parse_blif.h"
-#include "blif/lex_blif.h"
+#include "parse_blif.h"
+
 #include <iostream>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "../driver/process.h"
+#include "lex_blif.h"
+#include "parse_blif.tab.hh"
+
 class_blif_parser* pblif_parser = nullptr;
+
 class_blif_parser::class_blif_parser()
     : preparse_ok(0), trace_level(0), trace_stream(nullptr), scanner(nullptr), declaration(nullptr),
-      automaton(nullptr), initial_values(nullptr) { pblif_parser = this; }
+      automaton(nullptr), initial_values(nullptr)
+{
+  pblif_parser = this;
+}
+
 class_blif_parser::~class_blif_parser() {}
-int class_blif_parser::preparse(const char*) { return 1; }
-int class_blif_parser::parse(std::fstream&, int) { return 1; }
-int bliflex() { return 0; }
-void bliferror(const char* m) { std::cerr << m << std::endl; }
+
+bool blif_is_identifier(const String& word)
+{
+  if (word.empty()) return false;
+  for (size_t i = 0; i < word.size(); i++) {
+    unsigned char c = static_cast<unsigned char>(word[i]);
+    bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '@';
+    bool digit = c >= '0' && c <= '9';
+    if (!letter && !(digit && i > 0)) return false;
+  }
+  return true;
+}
+
+namespace {
+
+// Words of a BLIF file, comments left out, each with the line it starts on.
+class word_reader
+{
+public:
+  explicit word_reader(std::istream& in) : in(in), line(1), line_ends(0) {}
+
+  // Next word, or false at the end of the input. line_ends counts the line
+  // feeds passed since the previous word.
+  bool next(String& word, int& word_line)
+  {
+    word.clear();
+    line_ends = 0;
+    int c;
+    while ((c = in.get()) != EOF) {
+      if (c == '#') {
+        while ((c = in.get()) != EOF && c != '\n') {
+        }
+        if (c == EOF) break;
+      }
+      if (c == '\n') {
+        line++;
+        line_ends++;
+        continue;
+      }
+      if (c == ' ' || c == '\t' || c == '\r') continue;
+      word_line = line;
+      word += static_cast<char>(c);
+      while ((c = in.peek()) != EOF && c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '#') {
+        word += static_cast<char>(in.get());
+      }
+      return true;
+    }
+    return false;
+  }
+
+  std::istream& in;
+  int line;
+  int line_ends;
+};
+
+enum preparse_state { before_model, header, inputs_state, outputs_state, body, latch_state, after_end };
+
+void report_bad_name(const String& name, int line)
+{
+  std::cerr << "PARSING ERROR: line " << line << ": signal name \"" << name
+            << "\" is not an identifier (letters, digits, \"_\" and \"@\", not starting with a digit) !"
+            << std::endl
+            << " --> rename the signals first, e.g. with the short-names pass of a logic synthesis tool"
+            << std::endl
+            << std::endl;
+}
+
+}  // namespace
+
+int blif_preparse_stream(class_blif_parser& reader, std::istream& in)
+{
+  std::set<String> inputs, outputs, locals, registers, next_states;
+  std::list<String> register_list, next_state_list;
+  std::map<String, int> register_lines;
+  preparse_state state = before_model;
+  int latch_step = 0;        // in a .latch line: 0 next-state name, 1 register, 2 initial value
+  bool names_header = false; // words of a .names header line are signal names
+  bool continued = false;    // the last word was a continuation backslash
+  bool failed = false;
+  bool bad_name_seen = false;
+
+  // Every name in a name position must be one that the scanner reads as a
+  // single identifier; otherwise the scanner splits it into other names. A
+  // directive there is scanned as a directive, and the grammar rejects it.
+  auto check_name = [&](const String& name, int line) {
+    if (blif_is_identifier(name) || bad_name_seen) return;
+    if (name == ".model" || name == ".inputs" || name == ".outputs" || name == ".names" || name == ".latch" ||
+        name == ".end")
+      return;
+    report_bad_name(name, line);
+    bad_name_seen = true;
+    failed = true;
+  };
+
+  word_reader words(in);
+  String w;
+  int line = 0;
+  while (words.next(w, line)) {
+    if (words.line_ends > 0 && !continued) names_header = false;
+    if (w == "\\") {
+      continued = true;
+      continue;
+    }
+    continued = false;
+
+    switch (state) {
+      case before_model:
+        if (w == ".model") state = header;
+        break;
+      case header:
+      case inputs_state:
+      case outputs_state:
+        if (w == ".names") state = body, names_header = true;
+        else if (w == ".latch") state = latch_state, latch_step = 0;
+        else if (w == ".end") state = after_end;
+        else if (w == ".outputs" && state != outputs_state) state = outputs_state;
+        else if (w == ".inputs" && state == header) state = inputs_state;
+        else if (state == inputs_state) check_name(w, line), inputs.insert(w);
+        else if (state == outputs_state) check_name(w, line), outputs.insert(w);
+        break;  // in the header any other word is the model name
+      case body:
+        if (w == ".end") state = after_end;
+        else if (w == ".latch") state = latch_state, latch_step = 0;
+        else if (w == ".names") names_header = true;
+        else {
+          if (names_header) check_name(w, line);
+          if ((w[0] >= '0' && w[0] <= '9') || w[0] == '-') break;  // a row of a cover
+          if (inputs.count(w) || outputs.count(w) || registers.count(w)) break;
+          locals.insert(w);
+        }
+        break;
+      case latch_state:
+        if (latch_step == 0) {
+          if (w == ".end") state = after_end;
+          else if (w == ".names") state = body, names_header = true;
+          else {
+            check_name(w, line);
+            next_states.insert(w);
+            next_state_list.push_back(w);
+            latch_step = 1;
+          }
+        } else if (latch_step == 1) {
+          check_name(w, line);
+          auto seen = register_lines.find(w);
+          if (seen != register_lines.end()) {
+            std::cerr << "PARSING ERROR: line " << line << ": register \"" << w
+                      << "\" is already declared by the .latch line at line " << seen->second << " !"
+                      << std::endl
+                      << std::endl;
+            failed = true;
+          } else {
+            register_lines[w] = line;
+          }
+          registers.insert(w);
+          register_list.push_back(w);
+          latch_step = 2;
+        } else {
+          state = body;  // the initial value is the grammar's concern
+          names_header = false;
+        }
+        break;
+      case after_end:
+        std::cerr << "preparsing file ..." << std::endl;
+        break;
+    }
+  }
+
+  for (const String& r : registers) locals.erase(r);
+  for (const String& n : next_states) locals.erase(n);
+
+  std::set<String> common;
+  for (const String& i : inputs)
+    if (outputs.count(i)) common.insert(i);
+  if (!common.empty()) {
+    std::cerr << "PARSING ERROR: sets of inputs and outputs are not exclusive !" << std::endl;
+    std::cerr << " --> Found Signal(s): {";
+    bool first = true;
+    for (const String& s : common) {
+      std::cerr << (first ? "" : ",") << s;
+      first = false;
+    }
+    std::cerr << "}" << std::endl << std::endl;
+    failed = true;
+  }
+
+  if (failed) {
+    reader.preparse_ok = 0;
+    return 1;
+  }
+  reader.declaration = new b_autom_dec(register_list, next_state_list, inputs, outputs, locals);
+  reader.initial_values = new int[registers.size()]();
+  reader.preparse_ok = 1;
+  return 1;
+}
+
+int class_blif_parser::preparse(const char* file_name)
+{
+  std::ifstream in(file_name, std::ios::in);
+  if (!in.is_open()) {
+    std::cerr << "PARSING ERROR: file " << file_name << " cannot be opened for preparsing !" << std::endl;
+    preparse_ok = 0;
+    return 1;
+  }
+  blif_preparse_stream(*this, in);
+  in.close();
+  return 1;
+}
+
+int class_blif_parser::parse(std::fstream& log, int trace)
+{
+  trace_stream = &log;
+  trace_level = trace;
+  return blifparse();
+}
+
+Bddexpression* class_equation_blif::bddexpression_convert(Bddexpressionwood* wood)
+{
+  bddpp_manager* m = wood->manager;
+  std::vector<String> names(vars.begin(), vars.end());
+  const size_t n = names.size();
+  const String& output = names[n - 1];
+
+  // A row's output value: 0, or 1 for a 1, a "-" or no value at all.
+  bool on_rows = false, off_rows = false;
+  for (const std::list<int>& row : pla) {
+    if (row.size() > n) {
+      std::cerr << "error in blif definition about " << output << " variable" << std::endl;
+      krevin_exit(1);
+    }
+    if (row.size() == n && row.back() == 0) off_rows = true;
+    else on_rows = true;
+  }
+  if (on_rows && off_rows) {
+    // The cover would mean neither its ON-set nor its OFF-set.
+    std::cerr << "error in blif definition about " << output << " variable: the .names block";
+    if (line > 0) std::cerr << " at line " << line;
+    std::cerr << " mixes rows with output 0 and rows with output 1" << std::endl;
+    krevin_exit(1);
+  }
+
+  // Row by row, in source order: node numbers depend on this order.
+  bdd f = m->Bdd_zero();
+  for (const std::list<int>& row : pla) {
+    bdd cube = m->Bdd_one();
+    size_t i = 0;
+    for (int v : row) {
+      if (i + 1 >= n) break;  // the output column
+      if (v == 1) cube = m->Bdd_and(cube, m->Bdd_var_by_name(names[i]));
+      else if (v == 0) cube = m->Bdd_and(cube, m->Bdd_not(m->Bdd_var_by_name(names[i])));
+      i++;
+    }
+    f = m->Bdd_or(f, cube);
+  }
+  if (off_rows) f = m->Bdd_not(f);
+
+  return new Bddexpression(output, wood, m->Bdd_var_by_name(output), f, 0, 0);
+}
+
+int bliflex() { return pblif_parser->scanner->yylex(); }
+
+void bliferror(const char* msg) { std::cerr << msg << std::endl; }
+
+void blif_debuger_law(int group, int alternative, const char* text, int level, std::ostream& out)
+{
+  if (level != 1) return;
+  out << group;
+  if (alternative != 1) out << "," << alternative;
+  out << " --> " << text << std::endl;
+  out.flush();
+}

@@ -4,6 +4,8 @@
 #define KREVIN_PARSE_BLIF_H
 
 #include <fstream>
+#include <list>
+#include <ostream>
 
 #include "../automaton/b_automaton.h"
 #include "../driver/Stringpp.h"
@@ -28,5 +30,32 @@ public:
 };
 
 extern class_blif_parser* pblif_parser;
+
+// One .names block while it becomes an equation: the names (output last) and
+// the rows of its cover (0, 1, or 2 for "-").
+class class_equation_blif
+{
+public:
+  std::list<String> vars;
+  std::list<std::list<int> > pla;
+  int line;  // line of the .names header, for messages; 0 when unknown
+
+  class_equation_blif() : line(0) {}
+  void add_vars(const std::list<String>& l) { vars = l; }
+  void add_pla(const std::list<std::list<int> >& l) { pla = l; }
+  Bddexpression* bddexpression_convert(Bddexpressionwood* wood);
+};
+
+// Pre-parse of a stream already open (the pre-parse proper opens the file by
+// name and calls this); the reader's preparse_ok, declaration and
+// initial_values are set as by preparse.
+int blif_preparse_stream(class_blif_parser& reader, std::istream& in);
+
+// Identifier rule of the scanner: a letter, "@" or "_", then letters, digits, "@" or "_".
+bool blif_is_identifier(const String& word);
+
+int bliflex();
+void bliferror(const char* msg);
+void blif_debuger_law(int group, int alternative, const char* text, int level, std::ostream& out);
 
 #endif
