@@ -1,6 +1,175 @@
-// Placeholder: filled in by its own work item.
+// C target: a reset function and a one-step automaton function over
+// file-scope registers, with their header.
+#include <iostream>
+#include <set>
+
 #include "automaton/b_automaton.h"
 
-void b_automaton::C_put(std::ostream&, std::ostream&, int, const String&) {}
-void Bddexpressionwood::Put_c(std::ostream&, const String&, std::list<String>&, const String&, const String&) {}
-void Bddexpression::put_c(std::ostream&, const String&, std::list<String>&, const String&, const String&) {}
+namespace {
+
+// Identifiers come from the last path component: dir/counter names its
+// functions counter_..., while the files stay dir/counter.c and .h.
+String module_identifier(const String& name)
+{
+  String::size_type slash = name.rfind('/');
+  return slash == String::npos ? name : name.substr(slash + 1);
+}
+
+// Inputs by value, then outputs through pointers.
+String c_parameter_list(const b_automaton& a, const String& prefix)
+{
+  String pl;
+  for (int i = 0; i < a.nb_inputs; i++) pl += (i == 0 ? "int " : ", int ") + prefix + a.input_names[i];
+  for (int k = 0; k < a.nb_outputs; k++) {
+    if (k == 0) pl += a.nb_inputs > 0 ? ", int *" : "int *";
+    else pl += ", int *";
+    pl += prefix + a.output_names[k];
+  }
+  return pl;
+}
+
+}  // namespace
+
+void b_automaton::C_put(std::ostream& source, std::ostream& header, int level, const String& name)
+{
+  (void)level;
+  const String M = module_identifier(name);
+  const String P = M + "_";
+  const String A = M + "_def_node";
+
+  std::set<String> inputs(input_names, input_names + nb_inputs);
+  std::set<String> outputs(output_names, output_names + nb_outputs);
+  std::set<String> registers(state_var_names, state_var_names + nb_state_vars);
+
+  // A register named like a parameter would be hidden by it inside both
+  // functions; no renaming keeps the interface, so nothing is written.
+  for (int i = 0; i < nb_state_vars; i++) {
+    const String& r = state_var_names[i];
+    if (outputs.count(r) || inputs.count(r)) {
+      std::cerr << "C target not written: register " << r << " is also a primary "
+                << (outputs.count(r) ? "output" : "input") << std::endl;
+      return;
+    }
+  }
+
+  std::list<String> output_list(output_names, output_names + nb_outputs);
+  const String PL = c_parameter_list(*this, P);
+
+  // Value of a signal as the automaton function reads it: an output is a
+  // pointer parameter, so its value is read through the pointer.
+  auto read_name = [&](const String& n) { return P + n + (outputs.count(n) ? "[0]" : ""); };
+
+  // Next-state signals that are neither registers, their companions, nor
+  // parameters are assigned by the equations but declared nowhere else.
+  std::list<String> undeclared_next;
+  {
+    std::set<String> declared = registers;
+    for (int i = 0; i < nb_state_vars; i++) declared.insert(state_var_names[i] + "next");
+    declared.insert(inputs.begin(), inputs.end());
+    declared.insert(outputs.begin(), outputs.end());
+    for (int i = 0; i < nb_state_vars; i++) {
+      const String& n = next_state_var_names[i];
+      if (declared.insert(n).second) undeclared_next.push_back(n);
+    }
+  }
+
+  if (nb_state_vars > 0) {
+    source << "int " << P << state_var_names[0];
+    for (int i = 1; i < nb_state_vars; i++) source << "," << std::endl << "    " << P << state_var_names[i];
+    for (int i = 0; i < nb_state_vars; i++)
+      source << "," << std::endl << "    " << P << state_var_names[i] << "next";
+    for (const String& n : undeclared_next) source << "," << std::endl << "    " << P << n;
+    source << ";" << std::endl;
+    source << std::endl;
+  }
+
+  source << "void " << M << "_reset_automaton(" << PL << ")" << std::endl;
+  source << "{" << std::endl;
+  for (int i = 0; i < nb_state_vars; i++)
+    source << "  " << P << state_var_names[i] << "= " << (initial_values[i] == 1 ? "!0" : "0") << ";"
+           << std::endl;
+  source << "}" << std::endl;
+  source << std::endl;
+
+  source << "void " << M << "_automaton(" << PL << ")" << std::endl;
+  source << "{" << std::endl;
+  if (nb_locals > 0) {
+    source << "  int " << P << local_names[0];
+    for (int i = 1; i < nb_locals; i++) source << ", " << P << local_names[i];
+    source << ";" << std::endl;
+    source << std::endl;
+  }
+  bddpp_manager* manager = manager_associe();
+  source << "  int " << A << "[" << (manager ? manager->Bdd_total_size() : 0) << "];" << std::endl;
+  if (nb_equ_def() > 0) {
+    source << "  /* internal definitions */" << std::endl;
+    if (manager && nb_outputs > 0) {
+      manager->rename.assign(manager->var_names.begin(), manager->var_names.begin() + manager->nb_vars);
+      for (int32_t id = 0; id < manager->nb_vars; id++)
+        if (outputs.count(manager->var_names[id])) manager->rename[id] += "[0]";
+    }
+    wood->Put_c(source, A, output_list, P, "");
+    if (manager) manager->rename.clear();
+    source << std::endl;
+  }
+  if (nb_state_vars > 0) {
+    source << "  /* internal transitions */" << std::endl;
+    // Plain copies in register order would let a register read another
+    // register already loaded in this step (shift registers, rings); then
+    // every value goes through the companions first.
+    bool reads_loaded = false;
+    for (int j = 0; j < nb_state_vars; j++)
+      for (int k = 0; k < j; k++)
+        if (next_state_var_names[j] == state_var_names[k]) reads_loaded = true;
+    if (!reads_loaded) {
+      for (int i = 0; i < nb_state_vars; i++)
+        source << "  " << P << state_var_names[i] << "= " << read_name(next_state_var_names[i]) << ";"
+               << std::endl;
+    } else {
+      for (int i = 0; i < nb_state_vars; i++)
+        if (next_state_var_names[i] != state_var_names[i] + "next")
+          source << "  " << P << state_var_names[i] << "next= " << read_name(next_state_var_names[i])
+                 << ";" << std::endl;
+      for (int i = 0; i < nb_state_vars; i++)
+        source << "  " << P << state_var_names[i] << "= " << P << state_var_names[i] << "next;"
+               << std::endl;
+    }
+    source << std::endl;
+  }
+  source << "}" << std::endl;
+  source << std::endl;
+
+  header << "extern void " << M << "_reset_automaton(" << PL << ");" << std::endl;
+  header << std::endl;
+  header << "extern void " << M << "_automaton(" << PL << ");" << std::endl;
+  header << std::endl;
+}
+
+void Bddexpressionwood::Put_c(std::ostream& out, const String& node_array, std::list<String>& outputs,
+                              const String& prefix, const String& suffix)
+{
+  if (!manager) return;
+  manager->Bdd_global_clear_marks();
+  for (long i : earliest_sort()) {
+    if (i < 0 || i >= nb_bdd_vars || !exp_table[i]) continue;
+    exp_table[i]->put_c(out, node_array, outputs, prefix, suffix);
+    out << std::endl;
+  }
+}
+
+void Bddexpression::put_c(std::ostream& out, const String& node_array, std::list<String>& outputs,
+                          const String& prefix, const String& suffix)
+{
+  if (!wood || !wood->manager) return;
+  if (!bdd_var.manager || !bdd_var.root || !bdd_exp.manager || !bdd_exp.root) return;
+  bddpp_manager* m = wood->manager;
+  const String name = m->Name_var_by_bdd(bdd_var);
+  const String target = (item_in(name, outputs) ? "  *" : "   ") + prefix + name + suffix;
+  if (m->Bdd_is_var(bdd_exp)) {
+    out << target << "= " << prefix << m->display_name(bdd_exp.root->var_id) << suffix << ";";
+    return;
+  }
+  m->Print_node_for_eval(" || ", " && ", "!", "", prefix, suffix, "0", ";", node_array, out, bdd_exp.node());
+  out << target << (bdd_exp.link_type() == 1 ? "= " : "= !") << node_array << "[" << bdd_exp.node()->number
+      << "];";
+}
