@@ -1,6 +1,166 @@
-// Placeholder: filled in by its own work item.
-#include "automaton/b_automaton.h"
+// SystemC target: one module whose method process, on the rising clock edge,
+// evaluates the equations as sums of products and then loads the registers.
+#include <iostream>
+#include <set>
 
-void b_automaton::SYSTEMC_put(std::ostream&, std::ostream&, int, const String&) {}
-void Bddexpressionwood::Put_systemc(std::ostream&, int) {}
-void Bddexpression::put_systemc(std::ostream&, int) {}
+#include "automaton/b_automaton.h"
+#include "targets/vhdl_names.h"
+
+namespace {
+
+const char* const cpp_keywords[] = {
+    "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break", "case", "catch",
+    "char", "char8_t", "char16_t", "char32_t", "class", "co_await", "co_return", "co_yield", "compl", "concept",
+    "const", "const_cast", "consteval", "constexpr", "constinit", "continue", "decltype", "default", "delete",
+    "do", "double", "dynamic_cast", "else", "enum", "explicit", "export", "extern", "false", "float", "for",
+    "friend", "goto", "if", "inline", "int", "long", "mutable", "namespace", "new", "noexcept", "not", "not_eq",
+    "nullptr", "operator", "or", "or_eq", "private", "protected", "public", "register", "reinterpret_cast",
+    "requires", "return", "short", "signed", "sizeof", "static", "static_assert", "static_cast", "struct",
+    "switch", "template", "this", "thread_local", "throw", "true", "try", "typedef", "typeid", "typename",
+    "union", "unsigned", "using", "virtual", "void", "volatile", "wchar_t", "while", "xor", "xor_eq"};
+
+bool cpp_identifier(const String& s)
+{
+  if (s.empty() || (s[0] >= '0' && s[0] <= '9')) return false;
+  for (char c : s)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  for (const char* k : cpp_keywords)
+    if (s == k) return false;
+  return true;
+}
+
+}  // namespace
+
+void b_automaton::SYSTEMC_put(std::ostream& source, std::ostream& header, int level, const String& name)
+{
+  bddpp_manager* m = wood->manager;
+  // A path in the base name names the files, not the module.
+  String module = vhdl_last_component(name);
+
+  // Names the module declares or uses besides the model's own.
+  std::set<String> taken = {"reset",     "clk",           "sc_in",         "sc_out",
+                            "sc_signal", "sensitive",     "sensitive_pos", "sensitive_neg",
+                            module,      module + "_H",   module + "_thread", "SC_CURRENT_USER_MODULE"};
+  if (!cpp_identifier(module)) {
+    std::cerr << "SystemC target not written: the module name " << module << " is not a C++ identifier" << std::endl;
+    return;
+  }
+  for (int i = 0; i < m->nb_vars; i++) {
+    const String& n = m->var_names[i];
+    if (!cpp_identifier(n) || taken.count(n)) {
+      std::cerr << "SystemC target not written: the signal name " << n
+                << " is not a C++ identifier or is a name of the module itself" << std::endl;
+      return;
+    }
+  }
+
+  std::list<String> ports;
+  for (int i = 0; i < nb_inputs; i++) ports.push_back(input_names[i]);
+  for (int i = 0; i < nb_outputs; i++) ports.push_back(output_names[i]);
+  std::list<String> registers;
+  for (int i = 0; i < nb_state_vars; i++) registers.push_back(state_var_names[i]);
+
+  header << "#ifndef " << module << "_H" << std::endl;
+  header << "#define " << module << "_H" << std::endl;
+  header << std::endl;
+  header << "#include <systemc.h>" << std::endl;
+  header << std::endl;
+  header << "SC_MODULE(" << module << ")" << std::endl;
+  header << "{" << std::endl;
+  header << "    // Port Declaration" << std::endl;
+  for (int i = 0; i < nb_inputs; i++) header << "    sc_in<bool> " << input_names[i] << ";" << std::endl;
+  header << "    sc_in<bool> reset;" << std::endl;
+  header << "    sc_in<bool> clk;" << std::endl;
+  for (int i = 0; i < nb_outputs; i++) header << "    sc_out<bool> " << output_names[i] << ";" << std::endl;
+  header << std::endl;
+  header << "   // Data Members" << std::endl;
+  for (int i = 0; i < nb_state_vars; i++) header << "    sc_signal<bool> " << state_var_names[i] << ";" << std::endl;
+  // Next-state signals and locals are written and then read within one
+  // activation of the process, so they are plain variables, not signals
+  // (whose new value would only show one delta later).
+  std::set<String> next_states;
+  for (int i = 0; i < nb_state_vars; i++) {
+    const String& n = next_state_var_names[i];
+    if (item_in(n, ports) || item_in(n, registers) || !next_states.insert(n).second) continue;
+    header << "    bool " << n << ";" << std::endl;
+  }
+  for (int i = 0; i < nb_locals; i++) header << "    bool " << local_names[i] << ";" << std::endl;
+  header << std::endl;
+  header << "    // Constructor" << std::endl;
+  header << "    SC_CTOR(" << module << ")" << std::endl;
+  header << "    {" << std::endl;
+  header << "      SC_METHOD(" << module << "_thread);" << std::endl;
+  for (int i = 0; i < nb_inputs; i++) header << "      sensitive(" << input_names[i] << ");" << std::endl;
+  header << "      sensitive(reset);" << std::endl;
+  header << "      sensitive << clk.pos();" << std::endl;
+  header << "    }" << std::endl;
+  header << std::endl;
+  header << "    // Processes" << std::endl;
+  header << "    void " << module << "_thread();" << std::endl;
+  header << "};" << std::endl;
+  header << std::endl;
+  header << "#endif" << std::endl;
+
+  // An output port read back in the same activation would give the last
+  // step's value: equations that read an output use its formula instead.
+  std::set<String> outputs(output_names, output_names + nb_outputs);
+  bool renamed = false;
+  for (long index : wood->earliest_sort()) {
+    Bddexpression* e = wood->Exp_table()[index];
+    if (e == nullptr || outputs.count(m->Name_var_by_index(index)) == 0) continue;
+    if (wood->readers[index].empty() || e->bdd_exp.node() == nullptr) continue;
+    if (!renamed) m->rename.assign(m->var_names.begin(), m->var_names.begin() + m->nb_vars);
+    renamed = true;
+    m->rename[m->id_of_index[index]] = "(" + m->Print_sop_to_String(" || ", " && ", "! ", "", e->bdd_exp, level) + ")";
+  }
+
+  source << "#include <systemc.h>" << std::endl;
+  source << "#include \"" << module << "_sc.h\"" << std::endl;
+  source << std::endl;
+  source << "// Processes" << std::endl;
+  source << "void " << module << "::" << module << "_thread()" << std::endl;
+  source << "{" << std::endl;
+  source << "  // state and output computation" << std::endl;
+  source << "  if (reset == !false){" << std::endl;
+  for (int i = 0; i < nb_outputs; i++) source << "    " << output_names[i] << " = false;" << std::endl;
+  source << std::endl;
+  for (int i = 0; i < nb_state_vars; i++)
+    source << "    " << state_var_names[i] << " = " << (initial_values[i] == 1 ? "!false" : "false") << ";"
+           << std::endl;
+  source << "  }" << std::endl;
+  // The process also wakes on input changes; one that comes with a falling
+  // clock edge must not count as a clock event.
+  source << "  else if ( clk.posedge()){ " << std::endl;
+  if (nb_equ_def() > 0) {
+    source << " //internal definitions" << std::endl;
+    wood->Put_systemc(source, level);
+    source << std::endl;
+  }
+  for (int i = 0; i < nb_state_vars; i++)
+    source << "    " << state_var_names[i] << " = " << next_state_var_names[i] << ";" << std::endl;
+  source << "  }" << std::endl;
+  source << "};" << std::endl;
+
+  m->rename.clear();
+}
+
+void Bddexpressionwood::Put_systemc(std::ostream& out, int level)
+{
+  for (long index : earliest_sort()) {
+    Bddexpression* e = exp_table[index];
+    if (e == nullptr) continue;
+    out << "    ";
+    e->put_systemc(out, level);
+    out << std::endl;
+  }
+}
+
+void Bddexpression::put_systemc(std::ostream& out, int level)
+{
+  if (wood == nullptr || wood->manager == nullptr) return;
+  if (bdd_var.node() == nullptr || bdd_exp.node() == nullptr) return;
+  bddpp_manager* m = wood->manager;
+  out << m->Name_var_by_bdd(bdd_var) << " = ";
+  m->Print_sop(" || ", " && ", "! ", "", out, bdd_exp, level);
+  out << ";";
+}

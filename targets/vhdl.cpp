@@ -1,6 +1,186 @@
-// Placeholder: filled in by its own work item.
-#include "automaton/b_automaton.h"
+// VHDL target: one entity whose clocked process latches the inputs on the
+// rising edge and assigns outputs and registers on the falling edge, while a
+// block of concurrent assignments computes every BDD node into a node array.
+#include <map>
+#include <set>
 
-void b_automaton::VHDL_put(std::ostream&, int, const String&) {}
-void Bddexpressionwood::Put_vhdl(std::ostream&, const String&, std::list<String>&, std::list<String>&, std::list<String>&, std::list<String>&) {}
-void Bddexpression::put_vhdl(std::ostream&, const String&, std::list<String>&) {}
+#include "automaton/b_automaton.h"
+#include "targets/vhdl_names.h"
+
+namespace {
+
+// The name the renderers write for the variable at index (its VHDL spelling
+// while the writer has set one).
+String vhdl_var(bddpp_manager* m, long index)
+{
+  return m->display_name(m->id_of_index[index]);
+}
+
+String vhdl_var(bddpp_manager* m, const bdd& f)
+{
+  return f.node()->var_id >= 0 ? m->display_name(f.node()->var_id) : m->Name_var_by_bdd(f);
+}
+
+}  // namespace
+
+void b_automaton::VHDL_put(std::ostream& out, int level, const String& name)
+{
+  bddpp_manager* m = wood->manager;
+  // A path in the base name names the files, not the entity.
+  String module = vhdl_last_component(name);
+  String node_raw = module + "_node";
+  String entity = vhdl_identifier(module);
+  String arch = vhdl_identifier(module + "_a");
+  String node_array = vhdl_identifier(node_raw);
+  String array_type = vhdl_identifier("array_" + node_raw);
+  String bit_type = level != 0 ? "std_logic" : "bit";
+
+  std::set<String> added = {"reset", "clk", node_raw, "array_" + node_raw, module, module + "_a", "std_logic",
+                            "bit"};
+  m->rename = vhdl_spellings(m->var_names, m->nb_vars, added);
+
+  std::set<long> declared;
+  std::list<String> inputs, outputs, reset_lines, transition_lines;
+  for (int i = 0; i < nb_inputs; i++) inputs.push_back(input_names[i]);
+  for (int i = 0; i < nb_outputs; i++) outputs.push_back(output_names[i]);
+  // Indices found by name: a next-state signal may also be a register, an
+  // input or an output, which the ports and the other signals already declare.
+  auto declare = [&](const String& s) {
+    long index = m->Index_var_by_name(s);
+    if (index >= 0 && !item_in(s, inputs) && !item_in(s, outputs)) declared.insert(index);
+  };
+  for (int i = 0; i < nb_state_vars; i++) {
+    declare(state_var_names[i]);
+    declare(next_state_var_names[i]);
+  }
+  for (int j = 0; j < nb_locals; j++) declare(local_names[j]);
+  auto spelled = [&](const String& s) {
+    long index = m->Index_var_by_name(s);
+    return index >= 0 ? vhdl_var(m, index) : s;
+  };
+  for (int i = 0; i < nb_state_vars; i++) {
+    reset_lines.push_back("  " + spelled(state_var_names[i]) + " <= " + (initial_values[i] == 1 ? "'1'" : "'0'"));
+    transition_lines.push_back("  " + spelled(state_var_names[i]) + " <= " + spelled(next_state_var_names[i]));
+  }
+
+  out << "-- VHDL generation from " << module << std::endl;
+  out << std::endl;
+  if (level != 0) {
+    out << "LIBRARY ieee;" << std::endl;
+    out << "USE ieee.std_logic_1164.all;" << std::endl;
+  }
+  out << "entity " << entity << " is" << std::endl;
+  out << "  port(";
+  for (const String& i : inputs) out << spelled(i) << ", ";
+  // Without outputs the port list closes on the next line, so no ";" here.
+  out << " reset, clk: in " << bit_type << (outputs.empty() ? "" : ";") << std::endl;
+  if (!outputs.empty()) {
+    out << "       ";
+    bool first = true;
+    for (const String& o : outputs) {
+      if (!first) out << ", ";
+      out << spelled(o);
+      first = false;
+    }
+    out << ": out " << bit_type << ");" << std::endl;
+  } else {
+    out << "     );" << std::endl;
+  }
+  out << "end " << entity << ";" << std::endl;
+  out << std::endl;
+  out << "architecture " << arch << " of " << entity << " is" << std::endl;
+  out << "TYPE " << array_type << " IS ARRAY (" << m->Bdd_total_size() << " downto 0) OF " << bit_type << " ;"
+      << std::endl;
+  for (long index : declared) out << "signal " << vhdl_var(m, index) << " : " << bit_type << ";" << std::endl;
+  out << "signal " << node_array << " : " << array_type << ";" << std::endl;
+  out << std::endl;
+  out << "begin" << std::endl;
+  out << "-- state and output computation" << std::endl;
+  wood->Put_vhdl(out, node_array, inputs, outputs, reset_lines, transition_lines);
+  out << "end " << arch << ";" << std::endl;
+  out << std::endl;
+
+  m->rename.clear();
+}
+
+void Bddexpressionwood::Put_vhdl(std::ostream& out, const String& node_array, std::list<String>& inputs,
+                                 std::list<String>& outputs, std::list<String>& reset_lines,
+                                 std::list<String>& transition_lines)
+{
+  if (manager == nullptr) return;
+  bddpp_manager* m = manager;
+  bool own_rename = m->rename.empty();
+  if (own_rename) m->rename.assign(m->var_names.begin(), m->var_names.begin() + m->nb_vars);
+
+  m->Bdd_global_clear_marks();
+  std::list<long> order = earliest_sort();
+
+  auto spelled = [&](const String& s) {
+    long index = m->Index_var_by_name(s);
+    return index >= 0 ? vhdl_var(m, index) : s;
+  };
+
+  out << "process (reset,clk)" << std::endl;
+  out << "begin" << std::endl;
+  out << "  if (reset = '0') then " << std::endl;
+  for (const String& o : outputs) out << "    " << spelled(o) << " <= '0';" << std::endl;
+  for (const String& s : reset_lines) out << "    " << s << ";" << std::endl;
+  for (const String& i : inputs) m->Print_node_for_eval_VHDL_reset_input(node_array, out, i);
+  out << "  elsif ( clk'event and clk='1') then " << std::endl;
+  for (const String& i : inputs) m->Print_node_for_eval_VHDL_input("", "", node_array, out, i);
+  out << "  elsif ( clk'event and clk='0') then " << std::endl;
+  for (long index = 0; index < nb_bdd_vars; index++) {
+    Bddexpression* e = exp_table[index];
+    if (e == nullptr || !item_in(m->Name_var_by_index(index), outputs)) continue;
+    out << "      " << vhdl_var(m, index) << " <= " << e->bdd_exp.vhdl_node_name(node_array) << ";" << std::endl;
+  }
+  if (!transition_lines.empty())
+    for (const String& s : transition_lines) out << "    " << s << ";" << std::endl;
+  out << "   end if;" << std::endl;
+  out << "end process;" << std::endl;
+  out << std::endl;
+
+  // An output port cannot be read back (and would hold the last step's value):
+  // equations that read an output read the node its equation computes.
+  std::vector<String> ports = m->rename;
+  for (const String& o : outputs) {
+    long index = m->Index_var_by_name(o);
+    if (index < 0 || index >= nb_bdd_vars) continue;
+    Bddexpression* e = exp_table[index];
+    String value = "'0'";  // an output without equation keeps its reset value
+    if (e != nullptr && e->bdd_exp.node() != nullptr) {
+      value = e->bdd_exp.vhdl_node_name(node_array);
+      if (e->bdd_exp.link_type() == -1) value = "(" + value + ")";
+    }
+    m->rename[m->id_of_index[index]] = value;
+  }
+
+  out << "-- actualisation" << std::endl;
+  for (long index : order) {
+    Bddexpression* e = exp_table[index];
+    if (e == nullptr) continue;
+    e->put_vhdl(out, node_array, outputs);
+    out << std::endl;
+  }
+
+  if (own_rename) m->rename.clear();
+  else m->rename = ports;
+}
+
+void Bddexpression::put_vhdl(std::ostream& out, const String& node_array, std::list<String>& outputs)
+{
+  if (wood == nullptr || wood->manager == nullptr) return;
+  if (bdd_var.node() == nullptr || bdd_exp.node() == nullptr) return;
+  bddpp_manager* m = wood->manager;
+  String name = m->Name_var_by_bdd(bdd_var);
+  if (item_in(name, outputs)) {
+    m->Print_node_for_eval_VHDL("", "", node_array, out, bdd_exp.node());
+    out << "      -- final output evaluation of " << name << " in process";
+  } else if (m->Bdd_is_var(bdd_exp)) {
+    out << "      " << vhdl_var(m, bdd_var) << " <= " << vhdl_var(m, bdd_exp) << ";";
+  } else {
+    m->Print_node_for_eval_VHDL("", "", node_array, out, bdd_exp.node());
+    out << "      " << vhdl_var(m, bdd_var) << " <= " << (bdd_exp.link_type() == 1 ? "" : "not ")
+        << node_array << "(" << bdd_exp.node()->number << ");";
+  }
+}

@@ -1,0 +1,99 @@
+#include "targets/vhdl_names.h"
+
+#include <cctype>
+#include <map>
+
+namespace {
+
+// Reserved words of VHDL-2008, a superset of those of the earlier revisions.
+const char* const reserved_words[] = {
+    "abs", "access", "after", "alias", "all", "and", "architecture", "array", "assert", "assume",
+    "assume_guarantee", "attribute", "begin", "block", "body", "buffer", "bus", "case", "component",
+    "configuration", "constant", "context", "cover", "default", "disconnect", "downto", "else", "elsif", "end",
+    "entity", "exit", "fairness", "file", "for", "force", "function", "generate", "generic", "group", "guarded",
+    "if", "impure", "in", "inertial", "inout", "is", "label", "library", "linkage", "literal", "loop", "map",
+    "mod", "nand", "new", "next", "nor", "not", "null", "of", "on", "open", "or", "others", "out", "package",
+    "parameter", "port", "postponed", "procedure", "process", "property", "protected", "pure", "range", "record",
+    "register", "reject", "release", "rem", "report", "restrict", "restrict_guarantee", "return", "rol", "ror",
+    "select", "sequence", "severity", "shared", "signal", "sla", "sll", "sra", "srl", "strong", "subtype", "then",
+    "to", "transport", "type", "unaffected", "units", "until", "use", "variable", "vmode", "vprop", "vunit", "wait",
+    "when", "while", "with", "xnor", "xor"};
+
+String lower(const String& s)
+{
+  String r = s;
+  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return r;
+}
+
+bool ascii_letter(char c)
+{
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool ascii_digit(char c)
+{
+  return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+bool vhdl_basic_identifier(const String& s)
+{
+  if (s.empty() || !ascii_letter(s[0])) return false;
+  for (size_t i = 1; i < s.size(); i++) {
+    char c = s[i];
+    if (c == '_') {
+      if (i + 1 == s.size() || s[i + 1] == '_') return false;
+    } else if (!ascii_letter(c) && !ascii_digit(c)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool vhdl_reserved_word(const String& s)
+{
+  String l = lower(s);
+  for (const char* w : reserved_words)
+    if (l == w) return true;
+  return false;
+}
+
+String vhdl_extended(const String& s)
+{
+  String r = "\\";
+  for (char c : s) {
+    if (c == '\\') r += '\\';
+    r += c;
+  }
+  return r + "\\";
+}
+
+String vhdl_identifier(const String& s)
+{
+  return vhdl_basic_identifier(s) && !vhdl_reserved_word(s) ? s : vhdl_extended(s);
+}
+
+std::vector<String> vhdl_spellings(const std::vector<String>& names, int count, const std::set<String>& added)
+{
+  std::map<String, int> uses;
+  for (int i = 0; i < count; i++) uses[lower(names[i])]++;
+  std::set<String> added_lower;
+  for (const String& a : added) added_lower.insert(lower(a));
+
+  std::vector<String> spellings;
+  for (int i = 0; i < count; i++) {
+    const String& n = names[i];
+    String l = lower(n);
+    bool plain = vhdl_basic_identifier(n) && !vhdl_reserved_word(n) && uses[l] == 1 && added_lower.count(l) == 0;
+    spellings.push_back(plain ? n : vhdl_extended(n));
+  }
+  return spellings;
+}
+
+String vhdl_last_component(const String& path)
+{
+  size_t slash = path.rfind('/');
+  return slash == String::npos ? path : path.substr(slash + 1);
+}
