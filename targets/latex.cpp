@@ -66,12 +66,16 @@ void b_automaton::LATEX_put(std::ostream& out, int level, const String& name)
     out << std::endl;
   }
   out << "\\section{Registre(s):}" << std::endl;
-  out << "\\begin{itemize}" << std::endl;
-  for (int i = 0; i < nb_state_vars; i++)
-    out << "\\item $" << latex_String_filter(state_var_names[i]) << "$ valeur initiale: $"
-        << initial_value_word(initial_values[i]) << "$" << ", nouvelle valeur sur front: $"
-        << latex_String_filter(next_state_var_names[i]) << "$" << std::endl;
-  out << "\\end{itemize}" << std::endl;
+  // A list without items does not build: without registers the section stays
+  // empty.
+  if (nb_state_vars > 0) {
+    out << "\\begin{itemize}" << std::endl;
+    for (int i = 0; i < nb_state_vars; i++)
+      out << "\\item $" << latex_String_filter(state_var_names[i]) << "$ valeur initiale: $"
+          << initial_value_word(initial_values[i]) << "$" << ", nouvelle valeur sur front: $"
+          << latex_String_filter(next_state_var_names[i]) << "$" << std::endl;
+    out << "\\end{itemize}" << std::endl;
+  }
   out << std::endl;
   if (nb_equ_def() > 0) {
     out << "\\section{\\'Equation(s):}" << std::endl;
