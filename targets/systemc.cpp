@@ -1,5 +1,6 @@
 // SystemC target: one module whose method process, on the rising clock edge,
 // evaluates the equations as sums of products and then loads the registers.
+#include <algorithm>
 #include <iostream>
 #include <set>
 
@@ -54,6 +55,19 @@ void b_automaton::SYSTEMC_put(std::ostream& source, std::ostream& header, int le
     }
   }
 
+  // A register that is also a port would be assigned as an input, or show
+  // its next value one step early as an output.
+  for (int i = 0; i < nb_state_vars; i++) {
+    const String& r = state_var_names[i];
+    bool input = std::find(input_names, input_names + nb_inputs, r) != input_names + nb_inputs;
+    bool output = std::find(output_names, output_names + nb_outputs, r) != output_names + nb_outputs;
+    if (input || output) {
+      std::cerr << "SystemC target not written: register " << r << " is also a primary "
+                << (input ? "input" : "output") << std::endl;
+      return;
+    }
+  }
+
   std::list<String> ports;
   for (int i = 0; i < nb_inputs; i++) ports.push_back(input_names[i]);
   for (int i = 0; i < nb_outputs; i++) ports.push_back(output_names[i]);
@@ -102,13 +116,16 @@ void b_automaton::SYSTEMC_put(std::ostream& source, std::ostream& header, int le
   header << "#endif" << std::endl;
 
   // An output port read back in the same activation would give the last
-  // step's value: equations that read an output use its formula instead.
+  // step's value: equations and register loads that read an output use its
+  // formula instead.
   std::set<String> outputs(output_names, output_names + nb_outputs);
+  std::set<String> loaded(next_state_var_names, next_state_var_names + nb_state_vars);
   bool renamed = false;
   for (long index : wood->earliest_sort()) {
     Bddexpression* e = wood->Exp_table()[index];
-    if (e == nullptr || outputs.count(m->Name_var_by_index(index)) == 0) continue;
-    if (wood->readers[index].empty() || e->bdd_exp.node() == nullptr) continue;
+    String n = m->Name_var_by_index(index);
+    if (e == nullptr || e->bdd_exp.node() == nullptr || outputs.count(n) == 0) continue;
+    if (wood->readers[index].empty() && loaded.count(n) == 0) continue;
     if (!renamed) m->rename.assign(m->var_names.begin(), m->var_names.begin() + m->nb_vars);
     renamed = true;
     m->rename[m->id_of_index[index]] = "(" + m->Print_sop_to_String(" || ", " && ", "! ", "", e->bdd_exp, level) + ")";
@@ -136,8 +153,11 @@ void b_automaton::SYSTEMC_put(std::ostream& source, std::ostream& header, int le
     wood->Put_systemc(source, level);
     source << std::endl;
   }
-  for (int i = 0; i < nb_state_vars; i++)
-    source << "    " << state_var_names[i] << " = " << next_state_var_names[i] << ";" << std::endl;
+  for (int i = 0; i < nb_state_vars; i++) {
+    long index = m->Index_var_by_name(next_state_var_names[i]);
+    String n = index >= 0 ? m->display_name(m->id_of_index[index]) : next_state_var_names[i];
+    source << "    " << state_var_names[i] << " = " << n << ";" << std::endl;
+  }
   source << "  }" << std::endl;
   source << "};" << std::endl;
 

@@ -1,7 +1,8 @@
 // VHDL target: one entity whose clocked process latches the inputs on the
 // rising edge and assigns outputs and registers on the falling edge, while a
 // block of concurrent assignments computes every BDD node into a node array.
-#include <map>
+#include <algorithm>
+#include <iostream>
 #include <set>
 
 #include "automaton/b_automaton.h"
@@ -21,11 +22,34 @@ String vhdl_var(bddpp_manager* m, const bdd& f)
   return f.node()->var_id >= 0 ? m->display_name(f.node()->var_id) : m->Name_var_by_bdd(f);
 }
 
+// What an equation reads for an output: an output port cannot be read back,
+// and would only show the value of the last step, so readers take the node its
+// equation computes; an output that nothing defines keeps its reset value.
+String vhdl_output_value(Bddexpressionwood* wood, long index, const String& node_array)
+{
+  Bddexpression* e = index >= 0 && index < wood->nb_bdd_vars ? wood->exp_table[index] : nullptr;
+  if (e == nullptr || e->bdd_exp.node() == nullptr) return "'0'";
+  String value = e->bdd_exp.vhdl_node_name(node_array);
+  return e->bdd_exp.link_type() == -1 ? "(" + value + ")" : value;
+}
+
 }  // namespace
 
 void b_automaton::VHDL_put(std::ostream& out, int level, const String& name)
 {
   bddpp_manager* m = wood->manager;
+  // A register that is also a port would be assigned as a port (an input) or
+  // show its next value one step early (an output); no spelling mends that.
+  for (int i = 0; i < nb_state_vars; i++) {
+    const String& r = state_var_names[i];
+    bool input = std::find(input_names, input_names + nb_inputs, r) != input_names + nb_inputs;
+    bool output = std::find(output_names, output_names + nb_outputs, r) != output_names + nb_outputs;
+    if (input || output) {
+      std::cerr << "VHDL target not written: register " << r << " is also a primary " << (input ? "input" : "output")
+                << std::endl;
+      return;
+    }
+  }
   // A path in the base name names the files, not the entity.
   String module = vhdl_last_component(name);
   String node_raw = module + "_node";
@@ -58,9 +82,12 @@ void b_automaton::VHDL_put(std::ostream& out, int level, const String& name)
     long index = m->Index_var_by_name(s);
     return index >= 0 ? vhdl_var(m, index) : s;
   };
+  auto value = [&](const String& s) {
+    return item_in(s, outputs) ? vhdl_output_value(wood, m->Index_var_by_name(s), node_array) : spelled(s);
+  };
   for (int i = 0; i < nb_state_vars; i++) {
     reset_lines.push_back("  " + spelled(state_var_names[i]) + " <= " + (initial_values[i] == 1 ? "'1'" : "'0'"));
-    transition_lines.push_back("  " + spelled(state_var_names[i]) + " <= " + spelled(next_state_var_names[i]));
+    transition_lines.push_back("  " + spelled(state_var_names[i]) + " <= " + value(next_state_var_names[i]));
   }
 
   out << "-- VHDL generation from " << module << std::endl;
@@ -140,19 +167,10 @@ void Bddexpressionwood::Put_vhdl(std::ostream& out, const String& node_array, st
   out << "end process;" << std::endl;
   out << std::endl;
 
-  // An output port cannot be read back (and would hold the last step's value):
-  // equations that read an output read the node its equation computes.
   std::vector<String> ports = m->rename;
   for (const String& o : outputs) {
     long index = m->Index_var_by_name(o);
-    if (index < 0 || index >= nb_bdd_vars) continue;
-    Bddexpression* e = exp_table[index];
-    String value = "'0'";  // an output without equation keeps its reset value
-    if (e != nullptr && e->bdd_exp.node() != nullptr) {
-      value = e->bdd_exp.vhdl_node_name(node_array);
-      if (e->bdd_exp.link_type() == -1) value = "(" + value + ")";
-    }
-    m->rename[m->id_of_index[index]] = value;
+    if (index >= 0) m->rename[m->id_of_index[index]] = vhdl_output_value(this, index, node_array);
   }
 
   out << "-- actualisation" << std::endl;
