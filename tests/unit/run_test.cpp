@@ -1,0 +1,272 @@
+// The run as the user sees it: files opened and written, messages, exit codes.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <set>
+
+#include "support/testutil.h"
+
+namespace {
+
+const std::string counter_blif = read_file(std::string(KREVIN_SOURCE_DIR) + "/examples/counter.blif");
+
+// A fresh directory holding name.blif with the given text.
+std::string model_dir(const std::string& tag, const std::string& text, const std::string& name = "counter")
+{
+  std::string dir = make_temp_dir(tag);
+  write_file(dir + "/" + name + ".blif", text);
+  return dir;
+}
+
+std::set<std::string> files_in(const std::string& dir)
+{
+  std::set<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      std::string n = e->d_name;
+      if (n != "." && n != "..") names.insert(n);
+    }
+    closedir(d);
+  }
+  return names;
+}
+
+TEST(Run, ExampleIsBundled) { ASSERT_FALSE(counter_blif.empty()); }
+
+TEST(Run, NoOptionReadsAndSortsAndWritesOnlyTheLog)
+{
+  std::string dir = model_dir("run", counter_blif);
+  run_result r = run_krevin({"counter"}, dir);
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ("parsing terminated ...\n", r.err);
+  EXPECT_EQ((std::set<std::string>{"counter.blif", "counter.log"}), files_in(dir));
+  EXPECT_EQ("", read_file(dir + "/counter.log"));
+}
+
+struct option_case
+{
+  const char* option;
+  std::vector<std::string> files;  // created besides the input and the log
+  const char* err_line;            // a line the option adds on the error stream, or ""
+};
+
+class RunOptions : public ::testing::TestWithParam<option_case>
+{
+};
+
+TEST_P(RunOptions, WritesItsFiles)
+{
+  const option_case& c = GetParam();
+  std::string dir = model_dir("opt", counter_blif);
+  run_result r = run_krevin({"counter", c.option}, dir);
+  EXPECT_EQ(0, r.exit_code) << r.err;
+  std::set<std::string> want = {"counter.blif", "counter.log"};
+  want.insert(c.files.begin(), c.files.end());
+  EXPECT_EQ(want, files_in(dir));
+  EXPECT_NE(std::string::npos, r.err.find(std::string(c.err_line))) << r.err;
+}
+
+const option_case option_cases[] = {
+    {"-awaited", {}, "A REVOIR ...\n"},
+    {"-bac", {"counter.ba"}, "to do !\n"},
+    {"-lustre", {"counter.lus"}, ""},
+    {"-esterel", {"counter.strl"}, ""},
+    {"-mi", {"counter.mi"}, ""},
+    {"-c", {"counter.c", "counter.h"}, ""},
+    {"-cs", {"counter.cs"}, ""},
+    {"-vhdl", {"counter.vhd"}, ""},
+    {"-systemc", {"counter_sc.cc", "counter_sc.h"}, ""},
+    {"-doc", {"counter.doc"}, ""},
+    {"-latex", {"counter.tex"}, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Run, RunOptions, ::testing::ValuesIn(option_cases),
+                         [](const ::testing::TestParamInfo<option_case>& i) {
+                           return std::string(i.param.option + 1);
+                         });
+
+TEST(Run, EveryTargetAtOnce)
+{
+  std::string dir = model_dir("all", counter_blif);
+  run_result r = run_krevin({"counter", "-awaited", "-bac", "-lustre", "-esterel", "-mi", "-c", "-cs", "-vhdl",
+                             "-systemc", "-doc", "-latex", "-O2"},
+                            dir);
+  EXPECT_EQ(0, r.exit_code) << r.err;
+  EXPECT_EQ((std::set<std::string>{"counter.blif", "counter.log", "counter.ba", "counter.lus", "counter.strl",
+                                   "counter.mi", "counter.c", "counter.h", "counter.cs", "counter.vhd",
+                                   "counter_sc.cc", "counter_sc.h", "counter.doc", "counter.tex"}),
+            files_in(dir));
+  EXPECT_EQ("", read_file(dir + "/counter.ba"));
+}
+
+// Files that cannot be created are reported together at the end, in the
+// order in which the targets were attempted; later targets still run.
+TEST(Run, TargetsAreWrittenInTableOrder)
+{
+  std::string dir = model_dir("order", counter_blif);
+  for (const char* blocked : {"counter.c", "counter.h", "counter.doc", "counter.tex"})
+    ASSERT_EQ(0, mkdir((dir + "/" + blocked).c_str(), 0755));
+  run_result r = run_krevin({"counter", "-latex", "-doc", "-c"}, dir);
+  EXPECT_EQ(1, r.exit_code);
+  EXPECT_NE(std::string::npos,
+            r.err.find("cannot write file(s):\ncounter.c\ncounter.h\ncounter.doc\ncounter.tex\n"))
+      << r.err;
+}
+
+TEST(Run, FileThatCannotBeCreatedCostsOnlyItsTarget)
+{
+  std::string alone = model_dir("alone", counter_blif);
+  ASSERT_EQ(0, run_krevin({"counter", "-esterel", "-doc"}, alone).exit_code);
+
+  std::string dir = model_dir("blocked", counter_blif);
+  ASSERT_EQ(0, mkdir((dir + "/counter.lus").c_str(), 0755));
+  run_result r = run_krevin({"counter", "-lustre", "-esterel", "-doc"}, dir);
+  EXPECT_EQ(1, r.exit_code);
+  EXPECT_NE(std::string::npos, r.err.find("cannot write file(s):\ncounter.lus\n")) << r.err;
+  EXPECT_EQ(read_file(alone + "/counter.strl"), read_file(dir + "/counter.strl"));
+  EXPECT_EQ(read_file(alone + "/counter.doc"), read_file(dir + "/counter.doc"));
+}
+
+TEST(Run, WriteErrorIsReported)
+{
+  if (!file_exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  std::string dir = model_dir("full", counter_blif);
+  ASSERT_EQ(0, symlink("/dev/full", (dir + "/counter.doc").c_str()));
+  run_result r = run_krevin({"counter", "-doc", "-latex"}, dir);
+  EXPECT_EQ(1, r.exit_code);
+  EXPECT_NE(std::string::npos, r.err.find("cannot write file(s):\ncounter.doc\n")) << r.err;
+  EXPECT_FALSE(read_file(dir + "/counter.tex").empty());
+}
+
+TEST(Run, VhdlIsAlwaysWrittenAtLevelOne)
+{
+  std::string d0 = model_dir("vhdl0", counter_blif), d2 = model_dir("vhdl2", counter_blif);
+  ASSERT_EQ(0, run_krevin({"counter", "-vhdl", "-O0"}, d0).exit_code);
+  ASSERT_EQ(0, run_krevin({"counter", "-O2", "-vhdl"}, d2).exit_code);
+  std::string v0 = read_file(d0 + "/counter.vhd");
+  EXPECT_NE(std::string::npos, v0.find("std_logic"));
+  EXPECT_EQ(v0, read_file(d2 + "/counter.vhd"));
+}
+
+TEST(Run, MissingInputIsReportedAfterTheLogIsCreated)
+{
+  std::string dir = make_temp_dir("missing");
+  run_result r = run_krevin({"counter.blif", "-c"}, dir);
+  EXPECT_EQ(1, r.exit_code);
+  EXPECT_EQ("file counter.blif.blif not found\n", r.err);
+  EXPECT_EQ((std::set<std::string>{"counter.blif.log"}), files_in(dir));
+}
+
+TEST(Run, UnknownOptionCreatesNothing)
+{
+  std::string dir = model_dir("unknown", counter_blif);
+  run_result r = run_krevin({"counter", "-c", "-x"}, dir);
+  EXPECT_EQ(1, r.exit_code);
+  EXPECT_EQ((std::set<std::string>{"counter.blif"}), files_in(dir));
+}
+
+TEST(Run, BaseNameWithDirectory)
+{
+  std::string dir = make_temp_dir("subdir");
+  ASSERT_EQ(0, mkdir((dir + "/sub").c_str(), 0755));
+  write_file(dir + "/sub/counter.blif", counter_blif);
+  run_result r = run_krevin({"sub/counter", "-c"}, dir);
+  EXPECT_EQ(0, r.exit_code) << r.err;
+  EXPECT_EQ((std::set<std::string>{"counter.blif", "counter.log", "counter.c", "counter.h"}), files_in(dir + "/sub"));
+}
+
+// ---- failures while reading: message, exit code, no target written
+
+struct failure_case
+{
+  const char* name;
+  const char* text;
+  int exit_code;
+  const char* err;  // the whole error stream
+  const char* log;  // the whole log
+};
+
+class RunFailures : public ::testing::TestWithParam<failure_case>
+{
+};
+
+TEST_P(RunFailures, NoTargetWritten)
+{
+  const failure_case& c = GetParam();
+  std::string dir = model_dir("fail", c.text);
+  run_result r = run_krevin({"counter", "-c", "-doc", "-bac"}, dir);
+  EXPECT_EQ(c.exit_code, r.exit_code);
+  EXPECT_EQ(c.err, r.err);
+  EXPECT_EQ((std::set<std::string>{"counter.blif", "counter.log"}), files_in(dir));
+  EXPECT_EQ(c.log, read_file(dir + "/counter.log"));
+}
+
+const failure_case failure_cases[] = {
+    {"syntax_error", ".model m\n.latch n r\n.end\n", 1,
+     "syntax error, unexpected TOKEN_end, expecting TOKEN_ZERO or TOKEN_ONE\nparsing error in file counter.blif\n", ""},
+    {"token_after_end", ".model m\n.end\n;x\n", 1,
+     "preparsing file ...\nparsing terminated ...\nsyntax error, unexpected TOKEN_ident, expecting $end\n"
+     "parsing error in file counter.blif\n",
+     ";"},
+    // The pre-parse verdict stops the run before the scanner reads anything.
+    {"inputs_and_outputs_overlap", "[[\n.model m\n.inputs a c\n.outputs c\n.end\n", 1,
+     "PARSING ERROR: sets of inputs and outputs are not exclusive !\n --> Found Signal(s): {c}\n\n"
+     "preparsing of blif file failed ! aborting ...\n",
+     ""},
+    {"bad_name", "[[\n.model m\n.inputs a[3]\n.outputs z\n.names a[3] z\n1 1\n.end\n", 1,
+     "PARSING ERROR: line 3: signal name \"a[3]\" is not an identifier (letters, digits, \"_\" and \"@\", not "
+     "starting with a digit) !\n --> rename the signals first, e.g. with the short-names pass of a logic synthesis "
+     "tool\n\npreparsing of blif file failed ! aborting ...\n",
+     ""},
+    {"doubled_register", ".model m\n.latch n r 0\n.latch n2 r 1\n.end\n", 1,
+     "PARSING ERROR: line 3: register \"r\" is already declared by the .latch line at line 2 !\n\n"
+     "preparsing of blif file failed ! aborting ...\n",
+     ""},
+    // Fatal exits keep what the log received before them.
+    {"row_too_long", ".model m\n.inputs a\n.outputs f\n.names a f\n;1 1 1\n.end\n", 1,
+     "error in blif definition about f variable\n", ";"},
+    {"mixed_block", ".model m\n.inputs a b\n.outputs f\n\n.names a b f\n11 1\n;00 0\n.end\n", 1,
+     "error in blif definition about f variable: the .names block at line 5 mixes rows with output 0 and rows "
+     "with output 1\n",
+     ";"},
+    {"mixed_block_short_row", ".model m\n.inputs a b\n.outputs f\n.names a b f\n1\n00 0\n.end\n", 1,
+     "error in blif definition about f variable: the .names block at line 4 mixes rows with output 0 and rows "
+     "with output 1\n",
+     ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Run, RunFailures, ::testing::ValuesIn(failure_cases),
+                         [](const ::testing::TestParamInfo<failure_case>& i) { return std::string(i.param.name); });
+
+TEST(Run, ScannerReadFailureEndsWithCodeTwo)
+{
+  std::string dir = make_temp_dir("dirinput");
+  ASSERT_EQ(0, mkdir((dir + "/counter.blif").c_str(), 0755));  // opens, but cannot be read
+  run_result r = run_krevin({"counter", "-c"}, dir);
+  EXPECT_EQ(2, r.exit_code);
+  EXPECT_EQ("input in flex scanner failed\n", r.err);
+  EXPECT_EQ((std::set<std::string>{"counter.blif", "counter.log"}), files_in(dir));
+}
+
+// Layouts that tools and hand editing produce read into the same automaton as
+// the plain layout: every target is the same.
+TEST(Run, ToolLayoutReadsLikePlainLayout)
+{
+  std::string tools = model_dir("tools", read_file(std::string(KREVIN_FIXTURES) + "/layout_tools.blif"), "m");
+  std::string plain = model_dir("plain", read_file(std::string(KREVIN_FIXTURES) + "/layout_plain.blif"), "m");
+  const std::vector<std::string> args = {"m", "-c", "-cs", "-vhdl", "-systemc", "-doc", "-latex"};
+  run_result rt = run_krevin(args, tools), rp = run_krevin(args, plain);
+  ASSERT_EQ(0, rt.exit_code) << rt.err;
+  ASSERT_EQ(0, rp.exit_code) << rp.err;
+  EXPECT_EQ("", read_file(tools + "/m.log"));
+  for (const char* f : {"m.c", "m.h", "m.cs", "m.vhd", "m_sc.cc", "m_sc.h", "m.doc", "m.tex"}) {
+    EXPECT_FALSE(read_file(plain + "/" + f).empty()) << f;
+    EXPECT_EQ(read_file(plain + "/" + f), read_file(tools + "/" + f)) << f;
+  }
+}
+
+}  // namespace
