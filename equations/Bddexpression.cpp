@@ -1,2 +1,151 @@
-// Placeholder: replaced by the equation network.
+// Equations and the network that indexes them by the variable they define.
 #include "equations/Bddexpression.h"
+
+#include <iostream>
+
+#include "driver/process.h"
+
+// Past this the next doubling would overflow an int.
+static const int capacity_limit = 536870911;
+
+// ---------------------------------------------------------------- Bddexpression
+
+Bddexpression::Bddexpression(String name_, Bddexpressionwood* wood_, bdd var, bdd exp, long date,
+                             long late_date)
+    : wood(wood_), name(name_), abstraction(0), early_date(date), user_type(0)
+{
+  if (!wood) {
+    abstraction = 1;
+    return;
+  }
+  bdd_var = var;
+  bdd_exp = exp;
+  build_normal_dependances();
+  wood->learn_expression(this);
+  if (bdd_var.manager && bdd_var.root) {
+    long i = wood->Bdd_if_index(bdd_var);
+    if (i >= 0 && i < wood->nb_bdd_vars) wood->late_dates[i] = late_date;
+  }
+}
+
+void Bddexpression::build_normal_dependances()
+{
+  if (wood) wood->update_bdd_vars();
+  internal_build_dependances();
+}
+
+void Bddexpression::internal_build_dependances()
+{
+  if (abstraction != 0 || !wood) return;
+  dependances = wood->manager->set_of_index_depend_on(bdd_exp);
+}
+
+void Bddexpression::setUserType(int t) { user_type = t; }
+
+// ----------------------------------------------------------- Bddexpressionwood
+
+static void capacity_reached(const char* where)
+{
+  std::cerr << "in " << where << ": Nb bdd vars reached!" << std::endl;
+  std::cerr << "program aborted ..." << std::endl;
+  krevin_exit(1);
+}
+
+Bddexpressionwood::Bddexpressionwood(bddpp_manager* manager_)
+    : manager(manager_), nb_bdd_vars(manager_ ? manager_->nb_vars : 0), capacity(1), nb_level(0)
+{
+  while (capacity < nb_bdd_vars) {
+    if (capacity > capacity_limit) capacity_reached("Bddexpression");
+    capacity *= 2;
+  }
+  exp_table.assign(capacity, nullptr);
+  readers.assign(capacity, std::set<long>());
+  late_dates.assign(capacity, 0);
+}
+
+bdd Bddexpressionwood::New_var_last(const String& name)
+{
+  bdd v = manager->New_var_last(name);
+  update_bdd_vars();
+  return v;
+}
+
+void Bddexpressionwood::update_bdd_vars()
+{
+  int v = manager->nb_vars;
+  if (v <= nb_bdd_vars) return;
+  if (v > capacity) {
+    while (capacity < v) {
+      if (capacity > capacity_limit) capacity_reached("Bddexpressionwood");
+      capacity *= 2;
+    }
+    exp_table.resize(capacity, nullptr);
+    readers.resize(capacity);
+    late_dates.resize(capacity, 0);
+    for (int i = 0; i < nb_bdd_vars; i++)
+      if (exp_table[i]) exp_table[i]->internal_build_dependances();
+  }
+  for (int i = nb_bdd_vars; i < v; i++) {
+    exp_table[i] = nullptr;
+    readers[i].clear();
+    late_dates[i] = 0;
+  }
+  nb_bdd_vars = v;
+}
+
+void Bddexpressionwood::learn_expression(Bddexpression* e)
+{
+  if (!e) {
+    std::cerr << "INTERNAL ERROR in Bddexpressionwood::learn_expression():" << std::endl;
+    std::cerr << "no expression !!!" << std::endl << std::endl;
+    return;
+  }
+  long a = Bdd_if_index(e->bdd_var);
+  if (a < 0 || a >= manager->nb_vars) {
+    std::cerr << "INTERNAL ERROR in Bddexpressionwood::learn_expression():" << std::endl;
+    if (a < 0)
+      std::cerr << "no left member in expression" << std::endl << std::endl;
+    else
+      std::cerr << "bdd variable doesn't exist in Bdd manager" << std::endl << std::endl;
+    return;
+  }
+  if (a >= nb_bdd_vars) update_bdd_vars();
+  Bddexpression* old = exp_table[a];
+  if (old == e) return;
+  if (old) {
+    for (long b : old->dependances)
+      if (b >= 0 && b < nb_bdd_vars) readers[b].erase(a);
+  } else {
+    defined_vars.insert(a);
+  }
+  exp_table[a] = e;
+  for (long c : e->dependances)
+    if (c >= 0 && c < nb_bdd_vars) readers[c].insert(a);
+  if (nb_level < e->early_date) nb_level = e->early_date;
+  if (nb_level < late_dates[a]) nb_level = late_dates[a];
+}
+
+int Bddexpressionwood::exp_number() { return static_cast<int>(defined_vars.size()); }
+
+Bddexpression* Bddexpressionwood::exp(int n)
+{
+  if (n < 0) return nullptr;  // no entry brings the count to n+1
+  if (n < exp_number()) {
+    // defined_vars only ever grows, so its size tells when the index list is stale.
+    if (defined_order.size() != defined_vars.size())
+      defined_order.assign(defined_vars.begin(), defined_vars.end());
+    return exp_table[defined_order[n]];
+  }
+  std::cerr << "ERROR in Bddexpressionwood::exp(): " << n << " bad number ..." << std::endl;
+  std::cerr << "possible: {";
+  bool first = true;
+  for (long i : defined_vars) {
+    if (!first) std::cerr << ",";
+    std::cerr << i;
+    first = false;
+  }
+  std::cerr << "}" << std::endl;
+  return nullptr;
+}
+
+long Bddexpressionwood::Bdd_if_index(bdd b) const { return manager->Bdd_if_index(b); }

@@ -81,6 +81,12 @@ public:
   void Put_esterel(std::ostream& out, int level);
   void Put_basic_doc(std::ostream& out, int level);
   void Put_latex(std::ostream& out, int level);
+
+private:
+  // defined_vars as a vector, so that exp(n) is a lookup and not a scan.
+  std::vector<long> defined_order;
+  // compute_dates for a network whose dates cannot meet the cycle guard.
+  bool compute_dates_acyclic();
 };
 
 #endif

@@ -1,0 +1,214 @@
+// Dates of the equations, cycle detection and the evaluation order.
+//
+// The two propagations keep their own stacks: real circuits chain equations
+// thousands deep, and a cycle drives the walk down to about twice the number of
+// variables before the guard stops it. Each frame is one call of the
+// recursive definition, holding where its loop over readers (or dependances)
+// stands, so the visit order, the guard and the dates are those of the
+// recursion.
+#include <algorithm>
+#include <iostream>
+#include <utility>
+
+#include "equations/Bddexpression.h"
+
+void Bddexpressionwood::early_propagation(long index, long date)
+{
+  const long count = nb_bdd_vars;
+  struct frame
+  {
+    long date;
+    std::set<long>::const_iterator next, end;
+  };
+  std::vector<frame> stack;
+  // Steps 1 to 3 of one call; the pushed frame is its loop over the readers.
+  auto enter = [&](long i, long d) {
+    if (i < 0 || i >= count) return;
+    Bddexpression* e = exp_table[i];
+    if (!e || e->early_date >= d) return;
+    e->early_date = d;
+    if (nb_level < d + 1) nb_level = d + 1;
+    if (nb_level > 2 * count) return;  // cycle guard
+    stack.push_back(frame{d, readers[i].begin(), readers[i].end()});
+  };
+  enter(index, date);
+  while (!stack.empty()) {
+    frame& f = stack.back();
+    if (f.next == f.end) {
+      stack.pop_back();
+      continue;
+    }
+    long a = *f.next++;
+    long d = f.date + 1;
+    if (a < count) enter(a, d);  // f may move: not used past this point
+  }
+}
+
+void Bddexpressionwood::late_propagation(long index, long date)
+{
+  const long count = nb_bdd_vars;
+  struct frame
+  {
+    long date;
+    std::set<long>::const_iterator next, end;
+  };
+  std::vector<frame> stack;
+  auto enter = [&](long i, long d) {
+    if (i < 0 || i >= count) return;
+    if (late_dates[i] >= d) return;
+    late_dates[i] = d;
+    if (nb_level < d + 1) nb_level = d + 1;
+    Bddexpression* e = exp_table[i];
+    if (e && nb_level <= 2 * count)  // cycle guard
+      stack.push_back(frame{d, e->dependances.begin(), e->dependances.end()});
+  };
+  enter(index, date);
+  while (!stack.empty()) {
+    frame& f = stack.back();
+    if (f.next == f.end) {
+      stack.pop_back();
+      continue;
+    }
+    long c = *f.next++;
+    long d = f.date + 1;
+    if (c < count) enter(c, d);
+  }
+}
+
+// Kahn's order of the nodes 0..count-1 under the given successor lists; false
+// when some node is left over (a cycle).
+template <class successors_of>
+static bool topological_order(long count, successors_of successors, std::vector<long>& order)
+{
+  std::vector<long> incoming(count, 0);
+  for (long i = 0; i < count; i++)
+    successors(i, [&](long s) { incoming[s]++; });
+  order.clear();
+  order.reserve(count);
+  for (long i = 0; i < count; i++)
+    if (incoming[i] == 0) order.push_back(i);
+  for (size_t k = 0; k < order.size(); k++)
+    successors(order[k], [&](long s) {
+      if (--incoming[s] == 0) order.push_back(s);
+    });
+  return static_cast<long>(order.size()) == count;
+}
+
+// Without a cycle every date the propagation reaches is the length of a real
+// chain, so it never passes count and the guard never fires; the propagation
+// then ends on the least dates that satisfy every reading, which are the
+// longest-chain lengths. One pass in topological order gives the same dates in
+// linear time, where the propagation can walk a long chain once per link.
+// Anything unusual (dates not reset, links to undefined or out-of-range
+// variables, a cycle) is left to the propagation.
+bool Bddexpressionwood::compute_dates_acyclic()
+{
+  const long count = nb_bdd_vars;
+  bool any_equation = false;
+  // Dependances below count, flattened: those of a are deps[first[a]..first[a+1]).
+  std::vector<long> first(count + 1, 0), deps;
+  for (long a = 0; a < count; a++) {
+    first[a] = static_cast<long>(deps.size());
+    if (!exp_table[a]) continue;
+    any_equation = true;
+    if (exp_table[a]->early_date != 0) return false;
+    for (long c : exp_table[a]->dependances) {
+      if (c < 0) return false;
+      if (c < count) deps.push_back(c);
+    }
+  }
+  first[count] = static_cast<long>(deps.size());
+  for (long i = 0; i < count; i++)
+    for (long e : readers[i])
+      if (e < 0 || e >= count || !exp_table[e]) return false;
+
+  std::vector<long> forward, backward;
+  auto readers_of = [&](long i, auto visit) {
+    for (long e : readers[i]) visit(e);
+  };
+  auto deps_of = [&](long a, auto visit) {
+    for (long k = first[a]; k < first[a + 1]; k++) visit(deps[k]);
+  };
+  if (!topological_order(count, readers_of, forward)) return false;
+  if (!topological_order(count, deps_of, backward)) return false;
+
+  long highest = 0;
+  for (long i : forward) {
+    long s = exp_table[i] ? exp_table[i]->early_date + 1 : 1;
+    for (long e : readers[i])
+      if (exp_table[e]->early_date < s) exp_table[e]->early_date = s;
+    if (exp_table[i]) highest = std::max(highest, exp_table[i]->early_date);
+  }
+  for (long a : backward) {
+    for (long k = first[a]; k < first[a + 1]; k++)
+      if (late_dates[deps[k]] < late_dates[a] + 1) late_dates[deps[k]] = late_dates[a] + 1;
+    highest = std::max(highest, late_dates[a]);
+  }
+  nb_level = any_equation ? highest + 1 : 0;
+  return true;
+}
+
+long Bddexpressionwood::compute_dates()
+{
+  update_bdd_vars();
+  if (nb_level != 0) return nb_level;
+  const long count = nb_bdd_vars;
+  for (long i = 0; i < count; i++) late_dates[i] = 0;
+  if (compute_dates_acyclic()) return nb_level;
+
+  for (long i = 0; i < count; i++) {
+    Bddexpression* eq = exp_table[i];
+    if (!readers[i].empty()) {
+      for (long e : readers[i]) {
+        if (e < count)
+          early_propagation(e, eq ? eq->early_date + 1 : 1);
+        else
+          std::cerr << "ERREUR dans compute_date(): nombre de variables trop grand :" << e << ">= " << count
+                    << std::endl;
+      }
+    } else if (eq && eq->early_date >= nb_level) {
+      nb_level = eq->early_date + 1;
+    }
+    if (eq)
+      for (long c : eq->dependances)
+        if (c < count) late_propagation(c, late_dates[i] + 1);
+  }
+  return nb_level;
+}
+
+std::list<long> Bddexpressionwood::loop_detection()
+{
+  std::list<long> result;
+  if (nb_level == 0) compute_dates();
+  const long count = nb_bdd_vars;
+  if (nb_level <= count) return result;
+  for (long i = 0; i < count; i++)
+    if (exp_table[i] && (exp_table[i]->early_date > count || late_dates[i] > count)) result.push_back(i);
+  return result;
+}
+
+// By date, then by index: one bucket pass rather than one scan per date.
+std::list<long> Bddexpressionwood::earliest_sort() const
+{
+  std::list<long> result;
+  const long count = nb_bdd_vars;
+  std::vector<std::pair<long, long>> dated;  // (date, index), ascending index
+  for (long i = 0; i < count; i++) {
+    const Bddexpression* e = exp_table[i];
+    if (e && e->early_date >= 0 && e->early_date <= nb_level) dated.push_back(std::make_pair(e->early_date, i));
+  }
+  if (nb_level <= 4 * count + 16) {
+    std::vector<long> start(nb_level + 2, 0);
+    for (const auto& p : dated) start[p.first + 1]++;
+    for (long d = 0; d <= nb_level; d++) start[d + 1] += start[d];
+    std::vector<long> ordered(dated.size());
+    for (const auto& p : dated) ordered[start[p.first]++] = p.second;
+    result.assign(ordered.begin(), ordered.end());
+  } else {
+    // Dates far above the variable count only come from dates given by hand.
+    std::stable_sort(dated.begin(), dated.end(),
+                     [](const std::pair<long, long>& x, const std::pair<long, long>& y) { return x.first < y.first; });
+    for (const auto& p : dated) result.push_back(p.second);
+  }
+  return result;
+}
