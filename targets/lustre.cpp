@@ -1,4 +1,89 @@
-// Placeholder: filled in by its own work item.
-#include "automaton/b_automaton.h"
+// LUSTRE target: one node; registers are initialised delays of their
+// next-state signals, every equation a boolean sum of products.
+#include <iostream>
+#include <list>
+#include <set>
+#include <sstream>
 
-void b_automaton::LUSTRE_put(std::ostream&, int, const String&) {}
+#include "automaton/b_automaton.h"
+#include "targets/module_name.h"
+
+namespace {
+
+// The basic equation line of a constant reads 0 or 1, integers in LUSTRE.
+String lustre_equation(const Bddexpression* e, const String& line)
+{
+  const bdd& f = e->bdd_exp;
+  if (f.manager == nullptr || f.root == nullptr || f.root != f.manager->terminal || line.empty()) return line;
+  char last = line[line.size() - 1];
+  if (last != '0' && last != '1') return line;
+  return line.substr(0, line.size() - 1) + (f.link_type() == 1 ? "true" : "false");
+}
+
+}  // namespace
+
+void b_automaton::LUSTRE_put(std::ostream& out, int level, const String& name)
+{
+  out << "node " << module_last_component(name);
+  if (nb_inputs > 0) {
+    out << "(" << input_names[0];
+    for (int i = 1; i < nb_inputs; i++) out << ", " << input_names[i];
+    out << ": bool)" << std::endl;
+  } else
+    out << "(useless : bool)" << std::endl;
+  if (nb_outputs > 0) {
+    out << "     returns (" << output_names[0];
+    for (int k = 1; k < nb_outputs; k++) out << ", " << output_names[k];
+    out << ": bool);" << std::endl;
+    out << std::endl;
+  } else {
+    out << std::endl;
+    out << std::endl;
+  }
+
+  std::cerr << "nb_var locale detecte: " << nb_locals << std::endl;
+  std::cout << "nb_var locale detecte: " << nb_locals << std::endl;
+
+  // Locals, then registers, then the next-state signals that are not ports or
+  // registers already: every name once, none that the head declares.
+  std::set<String> declared(input_names, input_names + nb_inputs);
+  declared.insert(output_names, output_names + nb_outputs);
+  std::list<String> vars;
+  auto declare = [&](const String& s) {
+    if (declared.insert(s).second) vars.push_back(s);
+  };
+  for (int l = 0; l < nb_locals; l++) declare(local_names[l]);
+  for (int r = 0; r < nb_state_vars; r++) declare(state_var_names[r]);
+  for (int r = 0; r < nb_state_vars; r++) declare(next_state_var_names[r]);
+  if (!vars.empty()) {
+    out << "var ";
+    bool first = true;
+    for (const String& v : vars) {
+      if (!first) out << ", ";
+      out << v;
+      first = false;
+    }
+    out << ": bool;" << std::endl;
+  } else
+    out << std::endl;
+
+  out << "let" << std::endl;
+  for (int r = 0; r < nb_state_vars; r++)
+    out << "  " << state_var_names[r] << "= " << (initial_values[r] == 1 ? "true" : "false") << "-> pre("
+        << next_state_var_names[r] << ");" << std::endl;
+  out << std::endl;
+  if (nb_equ_def() > 0) {
+    out << "  /* internal definitions */" << std::endl;
+    // The basic equation lines (Put_basic_doc), constants spelled as booleans.
+    for (long i : wood->earliest_sort()) {
+      Bddexpression* e = wood->Exp_table()[i];
+      if (e == nullptr) continue;
+      std::ostringstream line;
+      e->put_basic_doc(line, level);
+      out << lustre_equation(e, line.str()) << ";" << std::endl;
+    }
+    out << std::endl;
+  }
+  out << "tel" << std::endl;
+  out << std::endl;
+}
