@@ -5,7 +5,6 @@
 #include <set>
 
 #include "automaton/b_automaton.h"
-#include "targets/vhdl_names.h"
 
 namespace {
 
@@ -20,14 +19,24 @@ const char* const cpp_keywords[] = {
     "switch", "template", "this", "thread_local", "throw", "true", "try", "typedef", "typeid", "typename",
     "union", "unsigned", "using", "virtual", "void", "volatile", "wchar_t", "while", "xor", "xor_eq"};
 
-bool cpp_identifier(const String& s)
+// Why a name cannot be written as it is in the module, or "" when it can.
+String cpp_name_problem(const String& s, const std::set<String>& taken)
 {
-  if (s.empty() || (s[0] >= '0' && s[0] <= '9')) return false;
+  if (s.empty() || (s[0] >= '0' && s[0] <= '9')) return "is not a C++ identifier";
   for (char c : s)
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+      return "is not a C++ identifier";
   for (const char* k : cpp_keywords)
-    if (s == k) return false;
-  return true;
+    if (s == k) return "is a C++ keyword";
+  if (taken.count(s)) return "is a name the module uses itself";
+  return "";
+}
+
+// Identifiers come from the last path component; the files keep the path.
+String module_name(const String& base)
+{
+  String::size_type slash = base.rfind('/');
+  return slash == String::npos ? base : base.substr(slash + 1);
 }
 
 }  // namespace
@@ -35,22 +44,22 @@ bool cpp_identifier(const String& s)
 void b_automaton::SYSTEMC_put(std::ostream& source, std::ostream& header, int level, const String& name)
 {
   bddpp_manager* m = wood->manager;
-  // A path in the base name names the files, not the module.
-  String module = vhdl_last_component(name);
+  String module = module_name(name);
 
   // Names the module declares or uses besides the model's own.
   std::set<String> taken = {"reset",     "clk",           "sc_in",         "sc_out",
                             "sc_signal", "sensitive",     "sensitive_pos", "sensitive_neg",
                             module,      module + "_H",   module + "_thread", "SC_CURRENT_USER_MODULE"};
-  if (!cpp_identifier(module)) {
-    std::cerr << "SystemC target not written: the module name " << module << " is not a C++ identifier" << std::endl;
+  String problem = cpp_name_problem(module, std::set<String>());
+  if (!problem.empty()) {
+    std::cerr << "SystemC target not written: the module name " << module << " " << problem << std::endl;
     return;
   }
   for (int i = 0; i < m->nb_vars; i++) {
     const String& n = m->var_names[i];
-    if (!cpp_identifier(n) || taken.count(n)) {
-      std::cerr << "SystemC target not written: the signal name " << n
-                << " is not a C++ identifier or is a name of the module itself" << std::endl;
+    problem = cpp_name_problem(n, taken);
+    if (!problem.empty()) {
+      std::cerr << "SystemC target not written: the signal name " << n << " " << problem << std::endl;
       return;
     }
   }

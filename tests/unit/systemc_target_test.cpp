@@ -338,19 +338,19 @@ TEST(SystemcNames, RefusedNames)
     const char* message;
   };
   const row rows[] = {
-      {"m", ".model m\n.inputs x@y\n.outputs o\n.names x@y o\n1 1\n.end\n", "the signal name x@y"},
-      {"m", ".model m\n.inputs int\n.outputs o\n.names int o\n1 1\n.end\n", "the signal name int"},
-      {"m", ".model m\n.inputs a\n.outputs and\n.names a and\n1 1\n.end\n", "the signal name and"},
-      {"m", ".model m\n.inputs reset\n.outputs o\n.names reset o\n1 1\n.end\n", "the signal name reset"},
-      {"m", ".model m\n.inputs a\n.outputs o\n.latch a clk 0\n.names clk o\n1 1\n.end\n", "the signal name clk"},
+      {"m", ".model m\n.inputs x@y\n.outputs o\n.names x@y o\n1 1\n.end\n", "the signal name x@y is not a C++ identifier"},
+      {"m", ".model m\n.inputs int\n.outputs o\n.names int o\n1 1\n.end\n", "the signal name int is a C++ keyword"},
+      {"m", ".model m\n.inputs a\n.outputs and\n.names a and\n1 1\n.end\n", "the signal name and is a C++ keyword"},
+      {"m", ".model m\n.inputs reset\n.outputs o\n.names reset o\n1 1\n.end\n", "the signal name reset is a name the module uses itself"},
+      {"m", ".model m\n.inputs a\n.outputs o\n.latch a clk 0\n.names clk o\n1 1\n.end\n", "the signal name clk is a name the module uses itself"},
       {"m", ".model m\n.inputs a\n.outputs o\n.names a sensitive\n1 1\n.names sensitive o\n1 1\n.end\n",
-       "the signal name sensitive"},
-      {"m", ".model m\n.inputs sc_in\n.outputs o\n.names sc_in o\n1 1\n.end\n", "the signal name sc_in"},
-      {"m", ".model m\n.inputs a\n.outputs m\n.names a m\n1 1\n.end\n", "the signal name m"},
-      {"m", ".model m\n.inputs a\n.outputs m_thread\n.names a m_thread\n1 1\n.end\n", "the signal name m_thread"},
-      {"m", ".model m\n.inputs m_H\n.outputs o\n.names m_H o\n1 1\n.end\n", "the signal name m_H"},
-      {"my-model", ".model m\n.inputs a\n.outputs o\n.names a o\n1 1\n.end\n", "the module name my-model"},
-      {"class", ".model m\n.inputs a\n.outputs o\n.names a o\n1 1\n.end\n", "the module name class"},
+       "the signal name sensitive is a name the module uses itself"},
+      {"m", ".model m\n.inputs sc_in\n.outputs o\n.names sc_in o\n1 1\n.end\n", "the signal name sc_in is a name the module uses itself"},
+      {"m", ".model m\n.inputs a\n.outputs m\n.names a m\n1 1\n.end\n", "the signal name m is a name the module uses itself"},
+      {"m", ".model m\n.inputs a\n.outputs m_thread\n.names a m_thread\n1 1\n.end\n", "the signal name m_thread is a name the module uses itself"},
+      {"m", ".model m\n.inputs m_H\n.outputs o\n.names m_H o\n1 1\n.end\n", "the signal name m_H is a name the module uses itself"},
+      {"my-model", ".model m\n.inputs a\n.outputs o\n.names a o\n1 1\n.end\n", "the module name my-model is not a C++ identifier"},
+      {"class", ".model m\n.inputs a\n.outputs o\n.names a o\n1 1\n.end\n", "the module name class is a C++ keyword"},
       {"regisout", nullptr, "register q is also a primary output"},
   };
   for (const row& r : rows) {
@@ -358,10 +358,11 @@ TEST(SystemcNames, RefusedNames)
     write_file(dir.path + "/" + r.base + ".blif", r.blif ? std::string(r.blif) : read_file(fixture(r.base)));
     run_result res = run_krevin({r.base, "-systemc", "-vhdl"}, dir.path);
     EXPECT_EQ(res.exit_code, 0) << r.base;
-    EXPECT_NE(res.err.find(std::string("SystemC target not written: ") + r.message), std::string::npos)
+    EXPECT_NE(res.err.find(std::string("SystemC target not written: ") + r.message + "\n"), std::string::npos)
         << r.message << "\n" << res.err;
     EXPECT_EQ(read_file(dir.path + "/" + r.base + "_sc.cc"), "") << r.message;
     EXPECT_EQ(read_file(dir.path + "/" + r.base + "_sc.h"), "") << r.message;
+    if (r.blif) EXPECT_NE(read_file(dir.path + "/" + r.base + ".vhd"), "") << r.message;  // VHDL escapes them
   }
 }
 
