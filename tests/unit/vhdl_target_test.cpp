@@ -321,9 +321,30 @@ TEST(VhdlText, PortListsWithoutInputsOrOutputs)
   EXPECT_NE(noout.find("\n  port(a, b,  reset, clk: in std_logic\n     );\nend vhdl_noout;\n"), std::string::npos)
       << noout;
   EXPECT_NE(noout.find("  if (reset = '0') then \n      r <= '0';\n"), std::string::npos) << noout;
+  EXPECT_NE(noout.find("  elsif ( clk'event and clk='0') then \n      r <= n;\n   end if;\n"), std::string::npos)
+      << noout;
   // Without registers or locals only the node array is declared.
   std::string comb = generate_vhdl(dir, fixture("comb"), "comb");
   EXPECT_NE(comb.find(" OF std_logic ;\nsignal comb_node : array_comb_node;\n\nbegin\n"), std::string::npos) << comb;
+}
+
+// An output defined by a single variable still gets its node and is assigned
+// from it in the process; any other such equation is a direct assignment.
+TEST(VhdlText, SingleVariableEquations)
+{
+  scratch dir("vhdl-single");
+  std::string v = generate_vhdl(dir.path, fixture("vhdl_seq"), "vhdl_seq");
+  EXPECT_NE(v.find("\n      q <= vhdl_seq_node(2);\n      r0 <= n0;\n      r1 <= n1;\n      r2 <= n2;\n   end if;\n"),
+            std::string::npos)
+      << v;
+  EXPECT_NE(v.find("\n      n2 <= x;\n      vhdl_seq_node(2) <= r0;\n      -- final output evaluation of q in process\n"),
+            std::string::npos)
+      << v;
+  // Input nodes are latched on the rising edge and nowhere else.
+  EXPECT_NE(v.find("  elsif ( clk'event and clk='1') then \n      vhdl_seq_node(8) <= en;\n"
+                   "      vhdl_seq_node(9) <= x;\n  elsif ( clk'event and clk='0') then \n"),
+            std::string::npos)
+      << v;
 }
 
 TEST(VhdlText, OutputsReadBackReadTheirNode)
