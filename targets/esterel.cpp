@@ -1,6 +1,93 @@
-// Placeholder: filled in by its own work item.
-#include "automaton/b_automaton.h"
+// ESTEREL target: one module; each register is a branch running my_pre on its
+// next-state signal, in parallel with one loop that every tick emits each
+// equation's signal when its condition holds.
+#include <list>
+#include <set>
 
-void b_automaton::ESTEREL_put(std::ostream&, int, const String&) {}
-void Bddexpressionwood::Put_esterel(std::ostream&, int) {}
-void Bddexpression::put_esterel(std::ostream&, int) {}
+#include "automaton/b_automaton.h"
+#include "targets/module_name.h"
+
+void b_automaton::ESTEREL_put(std::ostream& out, int level, const String& name)
+{
+  out << "module " << module_last_component(name) << ":" << std::endl;
+  if (nb_inputs > 0) {
+    out << "input " << input_names[0];
+    for (int i = 1; i < nb_inputs; i++) out << ", " << std::endl << "       " << input_names[i];
+    out << ";" << std::endl;
+  } else
+    out << std::endl;
+  if (nb_outputs > 0) {
+    out << "output " << output_names[0];
+    for (int k = 1; k < nb_outputs; k++) out << ", " << std::endl << "        " << output_names[k];
+    out << ";" << std::endl;
+  } else
+    out << std::endl;
+  out << std::endl;
+
+  // Registers, next-state signals and locals, each once; a port declared
+  // again as a local signal would hide the port from the body.
+  std::set<String> declared(input_names, input_names + nb_inputs);
+  declared.insert(output_names, output_names + nb_outputs);
+  std::list<String> signals;
+  auto declare = [&](const String& s) {
+    if (declared.insert(s).second) signals.push_back(s);
+  };
+  for (int r = 0; r < nb_state_vars; r++) declare(state_var_names[r]);
+  for (int r = 0; r < nb_state_vars; r++) declare(next_state_var_names[r]);
+  for (int l = 0; l < nb_locals; l++) declare(local_names[l]);
+  if (!signals.empty()) {
+    bool first = true;
+    for (const String& s : signals) {
+      out << (first ? "signal " : ", ") << s;
+      first = false;
+    }
+    out << " in" << std::endl;
+    out << std::endl;
+  }
+
+  for (int r = 0; r < nb_state_vars; r++) {
+    out << "  [" << std::endl;
+    if (initial_values[r] == 1) out << "    emit " << state_var_names[r] << ";" << std::endl;
+    out << "    run my_pre [signal " << next_state_var_names[r] << " / S, " << "  " << state_var_names[r]
+        << " / preS]" << std::endl;
+    out << "  ]" << std::endl;
+    out << "  ||" << std::endl;
+  }
+  out << std::endl;
+  out << "  loop" << std::endl;
+  out << "    [" << std::endl;
+  if (nb_equ_def() > 0)
+    wood->Put_esterel(out, level);
+  else
+    out << "  nothing" << std::endl;  // the loop still closes the parallel branches
+  out << std::endl;
+  out << "    ]" << std::endl;
+  out << "  each tick" << std::endl;
+  out << std::endl;
+  if (!signals.empty()) out << "end signal" << std::endl;
+  out << "end module" << std::endl;
+  out << std::endl;
+}
+
+void Bddexpressionwood::Put_esterel(std::ostream& out, int level)
+{
+  bool first = true;
+  for (long i : earliest_sort()) {
+    Bddexpression* e = exp_table[i];
+    if (e == nullptr) continue;
+    if (!first) out << "  ||" << std::endl;
+    first = false;
+    e->put_esterel(out, level);
+    out << std::endl;
+  }
+}
+
+void Bddexpression::put_esterel(std::ostream& out, int level)
+{
+  if (wood == nullptr || wood->manager == nullptr) return;
+  if (!bdd_var.manager || !bdd_var.root || !bdd_exp.manager || !bdd_exp.root) return;
+  bddpp_manager* m = wood->manager;
+  out << "  present [" << m->Print_sop_to_ESTEREL_String(bdd_exp, level) << "] then" << std::endl;
+  out << "    emit " << m->Name_var_by_bdd(bdd_var) << std::endl;
+  out << "  end present";
+}

@@ -1,4 +1,51 @@
-// Placeholder: filled in by its own work item.
-#include "automaton/b_automaton.h"
+// MIRAL target: one module describing the automaton as a Mealy machine, its
+// registers with their initial and next values, then the equations.
+#include <list>
 
-void b_automaton::MI_put(std::ostream&, int, const String&) {}
+#include "automaton/b_automaton.h"
+#include "targets/module_name.h"
+
+void b_automaton::MI_put(std::ostream& out, int level, const String& name)
+{
+  out << "module " << module_last_component(name) << ":" << std::endl;
+  if (nb_inputs > 0) {
+    out << "Input: " << input_names[0];
+    for (int i = 1; i < nb_inputs; i++) out << ", " << input_names[i];
+    out << ";" << std::endl;
+  }
+  if (nb_outputs > 0) {
+    out << "Output: " << output_names[0];
+    for (int k = 1; k < nb_outputs; k++) out << ", " << output_names[k];
+    out << ";" << std::endl;
+  }
+  out << std::endl;
+
+  std::list<String> locals(local_names, local_names + nb_locals);
+  if (!locals.empty()) {
+    bool first = true;
+    for (const String& l : locals) {
+      out << (first ? "local " : ", ") << l;
+      first = false;
+    }
+    out << std::endl;
+    out << "{" << std::endl;
+  } else
+    out << std::endl;
+  out << "Mealy Machine" << std::endl;
+  out << std::endl;
+
+  if (nb_state_vars > 0) {
+    out << "Register: " << std::endl;
+    for (int r = 0; r < nb_state_vars; r++)
+      out << state_var_names[r] << " : " << (initial_values[r] == 1 ? "1" : "0") << " : " << next_state_var_names[r]
+          << (r + 1 < nb_state_vars ? "," : ";") << std::endl;
+    out << std::endl;
+  }
+  if (nb_equ_def() > 0) {
+    wood->Put_basic_doc(out, level);
+    out << std::endl;
+  }
+  if (!locals.empty()) out << "}" << std::endl;
+  out << "end" << std::endl;
+  out << std::endl;
+}

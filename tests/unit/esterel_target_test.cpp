@@ -1,0 +1,552 @@
+// The ESTEREL target: exact text of the module, and its register branches and
+// equation blocks read back and run against the reference simulator.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "automaton/b_automaton.h"
+#include "support/sop_readback.h"
+#include "support/target_sim.h"
+#include "support/testutil.h"
+
+namespace {
+
+struct generated
+{
+  run_result run;
+  std::string text;
+};
+
+generated generate(const std::string& base, const std::string& blif, const std::vector<std::string>& options)
+{
+  std::string dir = make_temp_dir("esterel");
+  if (base.find('/') != std::string::npos) run_command("mkdir -p " + shell_quote(base.substr(0, base.rfind('/'))), dir);
+  write_file(dir + "/" + base + ".blif", blif);
+  std::vector<std::string> args{base};
+  args.insert(args.end(), options.begin(), options.end());
+  generated g;
+  g.run = run_krevin(args, dir);
+  g.text = read_file(dir + "/" + base + ".strl");
+  return g;
+}
+
+std::string esterel_of(const std::string& base, const std::string& blif)
+{
+  generated g = generate(base, blif, {"-esterel", "-O1"});
+  EXPECT_EQ(g.run.exit_code, 0) << g.run.err;
+  return g.text;
+}
+
+const char* const full_blif =
+    ".model full\n.inputs b a\n.outputs y x\n.latch rn r 1\n.latch sn s 0\n"
+    ".names a r t\n11 1\n.names t b x\n1- 1\n-1 1\n.names s y\n0 1\n"
+    ".names a s rn\n10 1\n.names r sn\n1 1\n.end\n";
+
+const char* const levels_blif = ".model lv\n.inputs a b c\n.outputs o\n.names a b c o\n11- 1\n-11 1\n1-1 1\n0-0 1\n.end\n";
+
+}  // namespace
+
+// ---- exact text
+
+TEST(EsterelTargetText, Templates)
+{
+  struct text_case
+  {
+    const char* what;
+    const char* base;
+    const char* blif;
+    const char* expected;
+  };
+  const text_case cases[] = {
+      {"inputs, outputs, a local and two registers", "full", full_blif,
+       "module full:\n"
+       "input a, \n"
+       "       b;\n"
+       "output x, \n"
+       "        y;\n"
+       "\n"
+       "signal r, s, rn, sn, t in\n"
+       "\n"
+       "  [\n"
+       "    emit r;\n"
+       "    run my_pre [signal rn / S,   r / preS]\n"
+       "  ]\n"
+       "  ||\n"
+       "  [\n"
+       "    run my_pre [signal sn / S,   s / preS]\n"
+       "  ]\n"
+       "  ||\n"
+       "\n"
+       "  loop\n"
+       "    [\n"
+       "  present [not s and a] then\n"
+       "    emit rn\n"
+       "  end present\n"
+       "  ||\n"
+       "  present [r] then\n"
+       "    emit sn\n"
+       "  end present\n"
+       "  ||\n"
+       "  present [not s] then\n"
+       "    emit y\n"
+       "  end present\n"
+       "  ||\n"
+       "  present [r and a] then\n"
+       "    emit t\n"
+       "  end present\n"
+       "  ||\n"
+       "  present [b or t] then\n"
+       "    emit x\n"
+       "  end present\n"
+       "\n"
+       "    ]\n"
+       "  each tick\n"
+       "\n"
+       "end signal\n"
+       "end module\n"
+       "\n"},
+      {"no inputs, one equation", "noin", ".model noin\n.outputs o\n.latch o r 0\n.names r o\n0 1\n.end\n",
+       "module noin:\n"
+       "\n"
+       "output o;\n"
+       "\n"
+       "signal r in\n"
+       "\n"
+       "  [\n"
+       "    run my_pre [signal o / S,   r / preS]\n"
+       "  ]\n"
+       "  ||\n"
+       "\n"
+       "  loop\n"
+       "    [\n"
+       "  present [not r] then\n"
+       "    emit o\n"
+       "  end present\n"
+       "\n"
+       "    ]\n"
+       "  each tick\n"
+       "\n"
+       "end signal\n"
+       "end module\n"
+       "\n"},
+      {"no outputs", "noout", ".model noout\n.inputs a\n.latch n r 1\n.names a r n\n10 1\n01 1\n.end\n",
+       "module noout:\n"
+       "input a;\n"
+       "\n"
+       "\n"
+       "signal r, n in\n"
+       "\n"
+       "  [\n"
+       "    emit r;\n"
+       "    run my_pre [signal n / S,   r / preS]\n"
+       "  ]\n"
+       "  ||\n"
+       "\n"
+       "  loop\n"
+       "    [\n"
+       "  present [r and not a or not r and a] then\n"
+       "    emit n\n"
+       "  end present\n"
+       "\n"
+       "    ]\n"
+       "  each tick\n"
+       "\n"
+       "end signal\n"
+       "end module\n"
+       "\n"},
+      {"no registers and no locals", "comb", ".model comb\n.inputs a b\n.outputs o\n.names a b o\n11 1\n.end\n",
+       "module comb:\n"
+       "input a, \n"
+       "       b;\n"
+       "output o;\n"
+       "\n"
+       "\n"
+       "  loop\n"
+       "    [\n"
+       "  present [a and b] then\n"
+       "    emit o\n"
+       "  end present\n"
+       "\n"
+       "    ]\n"
+       "  each tick\n"
+       "\n"
+       "end module\n"
+       "\n"},
+      {"constants", "k", ".model k\n.inputs a\n.outputs k0 k1\n.names k0\n.names k1\n1\n.end\n",
+       "module k:\n"
+       "input a;\n"
+       "output k0, \n"
+       "        k1;\n"
+       "\n"
+       "\n"
+       "  loop\n"
+       "    [\n"
+       "  present [not tick] then\n"
+       "    emit k0\n"
+       "  end present\n"
+       "  ||\n"
+       "  present [tick] then\n"
+       "    emit k1\n"
+       "  end present\n"
+       "\n"
+       "    ]\n"
+       "  each tick\n"
+       "\n"
+       "end module\n"
+       "\n"},
+      // The loop closes the parallel composition even with nothing to emit.
+      {"no equations", "ports", ".model ports\n.inputs a\n.outputs o\n.latch a r 1\n.end\n",
+       "module ports:\n"
+       "input a;\n"
+       "output o;\n"
+       "\n"
+       "signal r in\n"
+       "\n"
+       "  [\n"
+       "    emit r;\n"
+       "    run my_pre [signal a / S,   r / preS]\n"
+       "  ]\n"
+       "  ||\n"
+       "\n"
+       "  loop\n"
+       "    [\n"
+       "  nothing\n"
+       "\n"
+       "    ]\n"
+       "  each tick\n"
+       "\n"
+       "end signal\n"
+       "end module\n"
+       "\n"},
+      {"nothing at all", "empty", ".model empty\n.end\n",
+       "module empty:\n"
+       "\n"
+       "\n"
+       "\n"
+       "\n"
+       "  loop\n"
+       "    [\n"
+       "  nothing\n"
+       "\n"
+       "    ]\n"
+       "  each tick\n"
+       "\n"
+       "end module\n"
+       "\n"},
+      // A port or register named again as a local signal would hide it.
+      {"names declared once", "once",
+       ".model once\n.inputs a\n.outputs o q\n.latch o r1 0\n.latch n r2 1\n.latch n r3 0\n.latch r1 r4 0\n"
+       ".latch a r5 1\n.latch d q 0\n.names a o\n1 1\n.names r1 a n\n11 1\n.names q a d\n01 1\n.end\n",
+       "module once:\n"
+       "input a;\n"
+       "output o, \n"
+       "        q;\n"
+       "\n"
+       "signal r1, r2, r3, r4, r5, n, d in\n"
+       "\n"
+       "  [\n"
+       "    run my_pre [signal o / S,   r1 / preS]\n"
+       "  ]\n"
+       "  ||\n"
+       "  [\n"
+       "    emit r2;\n"
+       "    run my_pre [signal n / S,   r2 / preS]\n"
+       "  ]\n"
+       "  ||\n"
+       "  [\n"
+       "    run my_pre [signal n / S,   r3 / preS]\n"
+       "  ]\n"
+       "  ||\n"
+       "  [\n"
+       "    run my_pre [signal r1 / S,   r4 / preS]\n"
+       "  ]\n"
+       "  ||\n"
+       "  [\n"
+       "    emit r5;\n"
+       "    run my_pre [signal a / S,   r5 / preS]\n"
+       "  ]\n"
+       "  ||\n"
+       "  [\n"
+       "    run my_pre [signal d / S,   q / preS]\n"
+       "  ]\n"
+       "  ||\n"
+       "\n"
+       "  loop\n"
+       "    [\n"
+       "  present [a] then\n"
+       "    emit o\n"
+       "  end present\n"
+       "  ||\n"
+       "  present [r1 and a] then\n"
+       "    emit n\n"
+       "  end present\n"
+       "  ||\n"
+       "  present [not q and a] then\n"
+       "    emit d\n"
+       "  end present\n"
+       "\n"
+       "    ]\n"
+       "  each tick\n"
+       "\n"
+       "end signal\n"
+       "end module\n"
+       "\n"},
+  };
+  for (const text_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(esterel_of(c.base, c.blif), c.expected);
+  }
+}
+
+TEST(EsterelTargetText, BaseNameWithDirectory)
+{
+  generated g = generate("sub/comb", ".model comb\n.inputs a\n.outputs o\n.names a o\n1 1\n.end\n", {"-esterel"});
+  EXPECT_EQ(g.run.exit_code, 0) << g.run.err;
+  EXPECT_EQ(text_lines(g.text).at(0), "module comb:");
+}
+
+// Only the conditions change with the level: each is the sum of products of
+// the plain-text documentation at that level.
+TEST(EsterelTargetText, LevelChangesOnlyTheConditions)
+{
+  std::vector<std::string> at_level[3];
+  std::string condition[3];
+  for (int level = 0; level < 3; level++) {
+    std::string dir = make_temp_dir("esterel");
+    write_file(dir + "/lv.blif", levels_blif);
+    ASSERT_EQ(run_krevin({"lv", "-esterel", "-doc", "-O" + std::to_string(level)}, dir).exit_code, 0);
+    at_level[level] = text_lines(read_file(dir + "/lv.strl"));
+    for (const std::string& l : text_lines(read_file(dir + "/lv.doc")))
+      if (l.compare(0, 4, "o = ") == 0) condition[level] = "  present [" + l.substr(4, l.size() - 5) + "] then";
+  }
+  EXPECT_NE(condition[0], condition[1]);
+  EXPECT_NE(condition[1], condition[2]);
+  for (int level = 0; level < 3; level++) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    ASSERT_EQ(at_level[level].size(), at_level[0].size());
+    for (size_t k = 0; k < at_level[0].size(); k++) {
+      if (at_level[0][k].compare(0, 11, "  present [") == 0)
+        EXPECT_EQ(at_level[level][k], condition[level]);
+      else
+        EXPECT_EQ(at_level[level][k], at_level[0][k]);
+    }
+  }
+}
+
+TEST(EsterelTargetText, OnlyOneIsEmittedAtStart)
+{
+  std::list<String> registers{"r0", "r1", "r2"}, next{"a", "a", "a"};
+  std::set<String> inputs{"a"}, none;
+  b_autom_dec d(registers, next, inputs, none, none);
+  int values[3] = {2, 1, -1};
+  b_automaton a(&d, values, d.manager_associe()->Bdd_one(), d.manager_associe()->Bdd_zero());
+  std::ostringstream out;
+  a.ESTEREL_put(out, 1, "m");
+  EXPECT_EQ(out.str(),
+            "module m:\n"
+            "input a;\n"
+            "\n"
+            "\n"
+            "signal r0, r1, r2 in\n"
+            "\n"
+            "  [\n"
+            "    run my_pre [signal a / S,   r0 / preS]\n"
+            "  ]\n"
+            "  ||\n"
+            "  [\n"
+            "    emit r1;\n"
+            "    run my_pre [signal a / S,   r1 / preS]\n"
+            "  ]\n"
+            "  ||\n"
+            "  [\n"
+            "    run my_pre [signal a / S,   r2 / preS]\n"
+            "  ]\n"
+            "  ||\n"
+            "\n"
+            "  loop\n"
+            "    [\n"
+            "  nothing\n"
+            "\n"
+            "    ]\n"
+            "  each tick\n"
+            "\n"
+            "end signal\n"
+            "end module\n"
+            "\n");
+}
+
+// ---- read back and run
+
+namespace {
+
+bool starts_with(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+bool ends_with(const std::string& s, const std::string& suffix)
+{
+  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// A cursor over the lines of a generated module that insists on its layout.
+struct esterel_reader
+{
+  std::vector<std::string> lines;
+  size_t k = 0;
+  std::string error;
+
+  bool at(const std::string& line) const { return k < lines.size() && lines[k] == line; }
+  bool expect(const std::string& line)
+  {
+    if (at(line)) {
+      k++;
+      return true;
+    }
+    error = "expected \"" + line + "\" at line " + std::to_string(k + 1) + ", found \"" +
+            (k < lines.size() ? lines[k] : std::string("<end>")) + "\"";
+    return false;
+  }
+
+  // "input a, " / "       b;" and the like; an empty line when there is none.
+  bool declaration(const std::string& keyword, std::vector<std::string>& names)
+  {
+    if (at("")) {
+      k++;
+      return true;
+    }
+    std::string prefix = keyword + " ";
+    std::string indent(prefix.size() + 1, ' ');  // one more than the keyword and its blank
+    for (bool first = true;; first = false) {
+      if (k >= lines.size() || !starts_with(lines[k], first ? prefix : indent)) {
+        error = "bad " + keyword + " declaration at line " + std::to_string(k + 1);
+        return false;
+      }
+      std::string rest = lines[k++].substr(first ? prefix.size() : indent.size());
+      if (ends_with(rest, ";")) {
+        names.push_back(rest.substr(0, rest.size() - 1));
+        return true;
+      }
+      if (!ends_with(rest, ", ")) {
+        error = "bad " + keyword + " line " + rest;
+        return false;
+      }
+      names.push_back(rest.substr(0, rest.size() - 2));
+    }
+  }
+
+  bool read(readback_machine& m)
+  {
+    if (lines.empty() || !starts_with(lines[0], "module ") || !ends_with(lines[0], ":")) {
+      error = "no module line";
+      return false;
+    }
+    k = 1;
+    if (!declaration("input", m.inputs) || !declaration("output", m.outputs) || !expect("")) return false;
+    m.declared = m.inputs;
+    m.declared.insert(m.declared.end(), m.outputs.begin(), m.outputs.end());
+    bool signals = k < lines.size() && starts_with(lines[k], "signal ");
+    if (signals) {
+      std::string list = lines[k].substr(7);
+      if (!ends_with(list, " in")) {
+        error = "bad signal line";
+        return false;
+      }
+      list = list.substr(0, list.size() - 3);
+      std::string::size_type start = 0, comma;
+      while ((comma = list.find(", ", start)) != std::string::npos) {
+        m.declared.push_back(list.substr(start, comma - start));
+        start = comma + 2;
+      }
+      m.declared.push_back(list.substr(start));
+      k++;
+      if (!expect("")) return false;
+    }
+    while (at("  [")) {
+      k++;
+      readback_register r{"", "", 0};
+      if (k < lines.size() && starts_with(lines[k], "    emit ")) {
+        r.init = 1;
+        k++;
+      }
+      const std::string run = "    run my_pre [signal ";
+      std::string::size_type s = k < lines.size() ? lines[k].find(" / S,   ") : std::string::npos;
+      if (s == std::string::npos || !starts_with(lines[k], run) || s == std::string::npos || !ends_with(lines[k], " / preS]")) {
+        error = "bad register branch at line " + std::to_string(k + 1);
+        return false;
+      }
+      r.next = lines[k].substr(run.size(), s - run.size());
+      r.name = lines[k].substr(s + 8, lines[k].size() - s - 8 - 8);
+      if (r.init == 1 && lines[k - 1] != "    emit " + r.name + ";") {
+        error = "emits another signal than its register: " + lines[k - 1];
+        return false;
+      }
+      k++;
+      if (!expect("  ]") || !expect("  ||")) return false;
+      m.registers.push_back(r);
+    }
+    if (!expect("") || !expect("  loop") || !expect("    [")) return false;
+    if (at("  nothing")) {
+      k++;
+    } else {
+      for (bool first = true;; first = false) {
+        if (!first && !expect("  ||")) return false;
+        std::string::size_type close = k < lines.size() ? lines[k].rfind("] then") : std::string::npos;
+        if (close == std::string::npos || !starts_with(lines[k], "  present [") || !ends_with(lines[k], "] then")) {
+          error = "bad block at line " + std::to_string(k + 1);
+          return false;
+        }
+        readback_equation e;
+        if (!parse_sop(lines[k].substr(11, close - 11), sop_words{"not tick", "tick"}, e.formula, error)) return false;
+        k++;
+        if (k >= lines.size() || !starts_with(lines[k], "    emit ")) {
+          error = "no emit at line " + std::to_string(k + 1);
+          return false;
+        }
+        e.name = lines[k++].substr(9);
+        if (!expect("  end present")) return false;
+        m.equations.push_back(e);
+        if (!at("  ||")) break;
+      }
+    }
+    if (!expect("") || !expect("    ]") || !expect("  each tick") || !expect("")) return false;
+    if (signals && !expect("end signal")) return false;
+    if (!expect("end module") || !expect("")) return false;
+    if (k != lines.size()) {
+      error = "text after the module";
+      return false;
+    }
+    return true;
+  }
+};
+
+const char* const simulated_fixtures[] = {
+    "comb",       "consts",   "counter",   "dontcare",   "init01",   "layout_plain", "layout_tools",
+    "locals",     "noinputs", "nooutputs", "offset",     "regisout", "regout",       "shared",
+    "sharednext", "shift",    "vhdl_comb", "vhdl_noin",  "vhdl_noout", "vhdl_seq",   "vhdl_shift",
+};
+
+}  // namespace
+
+TEST(EsterelTargetSimulation, EquationsBehaveAsTheModelAtEveryLevel)
+{
+  for (const char* fixture : simulated_fixtures) {
+    for (int level = 0; level < 3; level++) {
+      SCOPED_TRACE(std::string(fixture) + " at level " + std::to_string(level));
+      std::string blif = read_file(fixture_path(fixture));
+      blif_model model;
+      std::string error;
+      ASSERT_TRUE(parse_blif_model(blif, model, error)) << error;
+      generated g = generate(fixture, blif, {"-esterel", "-O" + std::to_string(level)});
+      ASSERT_EQ(g.run.exit_code, 0) << g.run.err;
+      readback_machine m;
+      esterel_reader reader;
+      reader.lines = text_lines(g.text);
+      ASSERT_TRUE(reader.read(m)) << reader.error << "\n" << g.text;
+      EXPECT_EQ(declaration_faults(m), "") << g.text;
+      // An input is never emitted.
+      for (const readback_register& r : m.registers)
+        EXPECT_EQ(std::count(m.inputs.begin(), m.inputs.end(), r.name), 0) << r.name;
+      for (const readback_equation& e : m.equations)
+        EXPECT_EQ(std::count(m.inputs.begin(), m.inputs.end(), e.name), 0) << e.name;
+      for (unsigned seed = 1; seed <= 3; seed++) EXPECT_EQ(compare_with_reference(m, model, 40, seed), "") << g.text;
+    }
+  }
+}
