@@ -9,7 +9,7 @@ packages="build-essential cmake flex bison libfl-dev libfltk1.3-dev libx11-dev l
  texlive-latex-base texlive-latex-recommended texlive-fonts-recommended texlive-lang-french
  xvfb xauth xdotool"
 if [ "$1" = "--bench" ]; then
-  packages="$packages berkeley-abc yosys time valgrind"
+  packages="$packages berkeley-abc yosys time valgrind linux-perf"
 fi
 
 missing=""
