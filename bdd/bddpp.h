@@ -156,6 +156,8 @@ public:
 
   bddpp_manager();
   ~bddpp_manager();
+  bddpp_manager(const bddpp_manager&) = delete;
+  bddpp_manager& operator=(const bddpp_manager&) = delete;
 
   // ---- manager, nodes and variables
   bdd New_var_last(const String& name);
@@ -212,8 +214,9 @@ public:
   bdd Bdd_exist(bdd f, bdd v);
   bdd Bdd_reduce(bdd f, bdd a);
 
-  // Switch for the computed-result cache of Bdd_and / Bdd_or (on by default;
-  // results and node numbers are the same either way).
+  // Switch for the computed-result cache of Bdd_and / Bdd_or and the memo of
+  // the cofactor walk (on by default; results and node numbers are the same
+  // either way, only node reference counts differ).
   bool use_cache;
 
   // ---- covers (products are written from index 0; the count is returned)
@@ -258,29 +261,32 @@ public:
   }
 
 private:
-  struct op_key
+  // Lossy computed-result table of Bdd_and / Bdd_or: one slot per hash, a
+  // newer result overwrites an older one. A miss only costs a recomputation.
+  struct op_entry
   {
     const bdd_node* x;
     const bdd_node* y;
-    int32_t links;  // operator and both links
-    bool operator==(const op_key& o) const { return x == o.x && y == o.y && links == o.links; }
-  };
-  struct op_key_hash
-  {
-    size_t operator()(const op_key& k) const
-    {
-      uint64_t h = reinterpret_cast<uintptr_t>(k.x);
-      h = h * 0x9E3779B97F4A7C15ull + reinterpret_cast<uintptr_t>(k.y);
-      h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(k.links);
-      return static_cast<size_t>(h ^ (h >> 31));
-    }
-  };
-  struct op_result
-  {
+    int32_t links;  // operator and both operand links; 0 marks an empty slot
+    int32_t link;
     bdd_node* node;
-    int link;
   };
-  std::unordered_map<op_key, op_result, op_key_hash> op_cache;
+  std::vector<op_entry> op_cache;
+
+  // Nodes live in fixed-size chunks, never moved and never freed before the
+  // manager.
+  std::vector<bdd_node*> node_chunks;
+  size_t chunk_used;
+
+  bdd_node* new_node(int32_t var_id, int refs, int else_link, bdd_node* t, bdd_node* e);
+  bdd_node* combine(bool conj, int la, bdd_node* x, int lb, bdd_node* y, int& link);
+  size_t op_slot(const bdd_node* x, const bdd_node* y, int32_t links) const;
+  void dump_operands(int la, bdd_node* x, int lb, bdd_node* y, int lr, bdd_node* r);
+  // memo: result of the walk from a node under link +1 (the walk under -1
+  // gives the same node, complemented)
+  bdd_node* cube_walk(bdd_node* n, int l, const int* values,
+                      std::unordered_map<const bdd_node*, std::pair<bdd_node*, int>>* memo,
+                      int& link);
 };
 
 void Chars(char c, int count, std::ostream& os);

@@ -1,0 +1,371 @@
+// The manager, its variables, nodes and unique table, and the simple queries
+// on handles.
+#include "bddpp.h"
+
+#include <algorithm>
+#include <iostream>
+#include <iterator>
+#include <new>
+#include <unordered_set>
+
+#include "../driver/process.h"
+
+namespace {
+
+// Nodes per allocation chunk.
+const size_t node_chunk_size = 4096;
+
+bdd_unique_key unique_key(int32_t var, int else_link, const bdd_node* t, const bdd_node* e)
+{
+  return bdd_unique_key{var, t->number, e->number, else_link == 1 ? 1 : 0};
+}
+
+}  // namespace
+
+g_longlong bdd_node_signature(int32_t v, int e, bdd_node* t, bdd_node* el)
+{
+  if (v == -1) return g_longlong(-1);
+  g_longlong s(static_cast<int32_t>(static_cast<uint32_t>(v) << 20));
+  s = s | static_cast<uint32_t>(t->number);
+  s = s << 20;
+  s = s | static_cast<uint32_t>(el->number);
+  s = s << 1;
+  s = s | static_cast<uint32_t>(((e + 1) & 2) >> 1);
+  return s;
+}
+
+bdd_node::bdd_node(bddpp_manager* manager, int32_t number, int32_t var_id, int refs, int else_link,
+                   bdd_node* then_node, bdd_node* else_node)
+    : manager(manager), var_id(var_id), visit_number(0), number(number), mark(0), refs(refs),
+      else_link(else_link), then_node(then_node), else_node(else_node)
+{
+  if (manager) {
+    std::vector<bdd_node*>& all = manager->all_nodes;
+    if (all.size() <= static_cast<size_t>(number)) all.resize(static_cast<size_t>(number) + 1, nullptr);
+    all[number] = this;
+  }
+  if (var_id >= 0) {
+    const std::vector<int32_t>& ts = then_node->support;
+    const std::vector<int32_t>& es = else_node->support;
+    support.reserve(ts.size() + es.size() + 1);
+    std::set_union(ts.begin(), ts.end(), es.begin(), es.end(), std::back_inserter(support));
+    // The node's own variable is above its children, so it normally goes first.
+    auto at = std::lower_bound(support.begin(), support.end(), var_id);
+    if (at == support.end() || *at != var_id) support.insert(at, var_id);
+    signature = bdd_node_signature(var_id, else_link, then_node, else_node);
+    if (manager) manager->Map_integrate(this);
+  } else {
+    signature = bdd_node_signature(var_id, else_link, then_node, else_node);
+  }
+}
+
+long bdd_node::var_index() const
+{
+  if (!manager) return -3;
+  if (var_id < 0) return var_id;
+  return manager->index_of_id[var_id];
+}
+
+bddpp_manager::bddpp_manager()
+    : nb_vars(0), var_capacity(16), next_number(1), var_names(16), var_nodes(16, nullptr),
+      index_of_id(16, 0), id_of_index(16, 0), nodes_by_index(16, nullptr),
+      unique_map(new std::unordered_map<bdd_unique_key, bdd_node*, bdd_unique_key_hash>()),
+      terminal(nullptr), use_cache(true), chunk_used(node_chunk_size)
+{
+  all_nodes.push_back(nullptr);
+  terminal = new_node(-1, 1, 1, nullptr, nullptr);
+}
+
+bddpp_manager::~bddpp_manager()
+{
+  // Handles must not outlive their manager: they point into these chunks.
+  for (size_t c = 0; c < node_chunks.size(); c++) {
+    size_t used = c + 1 == node_chunks.size() ? chunk_used : node_chunk_size;
+    for (size_t i = 0; i < used; i++) node_chunks[c][i].~bdd_node();
+    ::operator delete(static_cast<void*>(node_chunks[c]));
+  }
+  delete unique_map;
+}
+
+// Creates the next node in number order; its constructor enters it into the
+// unique table and into all_nodes.
+bdd_node* bddpp_manager::new_node(int32_t var_id, int refs, int else_link, bdd_node* t, bdd_node* e)
+{
+  if (chunk_used == node_chunk_size) {
+    node_chunks.push_back(static_cast<bdd_node*>(::operator new(node_chunk_size * sizeof(bdd_node))));
+    chunk_used = 0;
+  }
+  bdd_node* n = new (node_chunks.back() + chunk_used) bdd_node(this, next_number, var_id, refs, else_link, t, e);
+  chunk_used++;
+  next_number++;
+  return n;
+}
+
+bdd bddpp_manager::New_var_last(const String& name) { return bdd(this, 1, New_node_var_last(name)); }
+
+bdd_node* bddpp_manager::New_node_var_last(const String& name)
+{
+  if (nb_vars >= var_capacity) {
+    var_capacity *= 2;
+    var_names.resize(var_capacity);
+    var_nodes.resize(var_capacity, nullptr);
+    index_of_id.resize(var_capacity, 0);
+    id_of_index.resize(var_capacity, 0);
+    nodes_by_index.resize(var_capacity, nullptr);
+  }
+  auto found = ids_by_name.find(name);
+  if (found != ids_by_name.end()) return var_nodes[found->second];
+
+  int32_t k = nb_vars;
+  var_names[k] = name;
+  ids_by_name[name] = k;
+  bdd_node* n = new_node(k, 1, -1, terminal, terminal);
+  var_nodes[k] = n;
+  index_of_id[k] = k;
+  id_of_index[k] = k;
+  nodes_by_index[k] = n;
+  nb_vars = k + 1;
+  return n;
+}
+
+bdd bddpp_manager::Bdd_one() { return bdd(this, 1, terminal); }
+
+bdd bddpp_manager::Bdd_zero() { return bdd(this, -1, terminal); }
+
+int bddpp_manager::Bdd_total_size() { return next_number; }
+
+bdd bddpp_manager::Bdd_var_by_index(long index)
+{
+  if (index >= 0 && index < nb_vars) return bdd(this, 1, var_nodes[id_of_index[index]]);
+  if (index == -1) return Bdd_one();
+  std::cerr << "calling bddpp_manager::Bdd_var_by_index() with index= " << index << " :out of range!"
+            << std::endl;
+  return bdd();
+}
+
+bdd bddpp_manager::Bdd_var_by_name(const String& name)
+{
+  auto found = ids_by_name.find(name);
+  if (found == ids_by_name.end()) return Bdd_zero();
+  return Bdd_var_by_index(found->second);
+}
+
+long bddpp_manager::Index_var_by_name(const String& name)
+{
+  auto found = ids_by_name.find(name);
+  if (found == ids_by_name.end()) return -1;
+  return index_of_id[found->second];
+}
+
+String bddpp_manager::Name_var_by_index(long index) { return var_names[id_of_index[index]]; }
+
+long bddpp_manager::Bdd_if_id(bdd f)
+{
+  if (f.manager != this || !f.root) {
+    std::cerr << "Error in bddpp_manager::Bdd_if_id(): bad Bdd manager or bdd not initialized!"
+              << std::endl;
+    return -3;
+  }
+  return f.root->var_id;
+}
+
+long bddpp_manager::Id_var_by_bdd(bdd f) { return Bdd_if_id(f); }
+
+long bddpp_manager::Bdd_if_index(bdd f)
+{
+  if (f.manager != this || !f.root) {
+    std::cerr << "Error in bddpp_manager::Bdd_if_index(): bad Bdd manager or bdd not initialized!"
+              << std::endl;
+    return -3;
+  }
+  return f.root->var_index();
+}
+
+String bddpp_manager::Name_var_by_bdd(bdd f)
+{
+  long id = f.root ? f.root->var_id : -3;
+  if (id >= 0 && id < nb_vars) return var_names[id];
+  if (f.root == terminal) return f.link == 1 ? "1" : "0";
+  std::cerr << "error in bddpp_manager::Name_var_by_bdd()" << std::endl
+            << "bdd defined by: " << f << ", is not correct ..." << std::endl
+            << "(typebdd = " << id << ")" << std::endl;
+  krevin_exit(1);
+}
+
+bdd bddpp_manager::Bdd_then(bdd f)
+{
+  if (f.root == terminal) return Bdd_one();
+  return bdd(this, f.link, f.root->then_node);
+}
+
+bdd bddpp_manager::Bdd_else(bdd f)
+{
+  if (f.root == terminal) return Bdd_one();
+  return bdd(this, f.link * f.root->else_link, f.root->else_node);
+}
+
+bdd bddpp_manager::Bdd_if(bdd f)
+{
+  long index = f.root ? f.root->var_index() : -3;
+  if (index < 0 || index >= nb_vars) {
+    std::cerr << std::endl
+              << "calling bddpp_manager::Bdd_if() with bdd index= " << index << " :out of range!"
+              << std::endl;
+    return Bdd_zero();
+  }
+  return bdd(this, 1, var_nodes[id_of_index[index]]);
+}
+
+namespace {
+
+bool is_variable_node(const bddpp_manager* m, const bdd_node* n)
+{
+  return n && n->var_id >= 0 && n->var_id < m->nb_vars && m->var_nodes[n->var_id] == n;
+}
+
+}  // namespace
+
+int bddpp_manager::Bdd_is_var(bdd f) { return is_variable_node(this, f.root) && f.link == 1; }
+
+int bddpp_manager::Bdd_is_negvar(bdd f) { return is_variable_node(this, f.root) && f.link == -1; }
+
+int bddpp_manager::Bdd_is_tautology(bdd f) { return f.root == terminal; }
+
+int bddpp_manager::Bdd_is_tautology(bdd f, int v)
+{
+  return v != 0 ? Bdd_is_one_tautologic(f) : Bdd_is_zero_tautologic(f);
+}
+
+int bddpp_manager::Bdd_is_one_tautologic(bdd f) { return f.root == terminal && f.link == 1; }
+
+int bddpp_manager::Bdd_is_zero_tautologic(bdd f) { return f.root == terminal && f.link == -1; }
+
+std::set<long> bddpp_manager::set_of_id_depend_on(bdd f)
+{
+  if (f.manager != this || !f.root) {
+    std::cerr << "Warning: call  bddpp_manager::set_of_index_depend_on() with a bad manager" << std::endl;
+    return std::set<long>();
+  }
+  return std::set<long>(f.root->support.begin(), f.root->support.end());
+}
+
+std::set<long> bddpp_manager::set_of_index_depend_on(bdd f)
+{
+  std::set<long> ids = set_of_id_depend_on(f);
+  std::set<long> indices;
+  for (long id : ids) indices.insert(index_of_id[id]);
+  return indices;
+}
+
+int bddpp_manager::Bdd_depends_on(bdd f, bdd v) { return Bdd_node_depends_on(f.root, v.root); }
+
+int bddpp_manager::Bdd_node_depends_on(bdd_node* n, bdd_node* m)
+{
+  if (!n || !m || n->manager != this || m->manager != this) {
+    std::cerr << "Error in bddpp_manager::Bdd_node_depends_on():  bad Bdd manager or bdd(s) not initialized!"
+              << std::endl;
+    return 0;
+  }
+  if (n->var_id == m->var_id) return 1;
+  if (n == terminal) return 0;
+  return std::binary_search(n->support.begin(), n->support.end(), m->var_id) ? 1 : 0;
+}
+
+int bddpp_manager::exists_common_variables(bdd& f, bdd& g)
+{
+  if (!f.root || !g.root) return 0;
+  const std::vector<int32_t>& a = f.root->support;
+  const std::vector<int32_t>& b = g.root->support;
+  auto i = a.begin();
+  auto j = b.begin();
+  while (i != a.end() && j != b.end()) {
+    if (*i < *j)
+      ++i;
+    else if (*j < *i)
+      ++j;
+    else
+      return 1;
+  }
+  return 0;
+}
+
+bdd_node* bddpp_manager::Find_or_create_bdd_node(long index, int t_link, int e_link, bdd_node* t,
+                                                 bdd_node* e, int& link)
+{
+  e_link *= t_link;
+  link *= t_link;
+  if (index == -1) return terminal;
+  // An index past the last variable has no variable node to stand for.
+  if (index < 0 || index >= nb_vars) return nullptr;
+  if (t == terminal && e == terminal) {
+    if (e_link == 1) return terminal;
+    return var_nodes[id_of_index[index]];
+  }
+  long ti = t->var_index();
+  long ei = e->var_index();
+  if (!(index < ti || ti < 0) || !(index < ei || ei < 0)) {
+    std::cerr << "FATAL ERROR: Bad call of bddpp_manager::Find_or_create_bdd_node():" << std::endl
+              << "  index " << index << " is not less than ";
+    if (!(index < ti || ti < 0))
+      std::cerr << " its then node index (" << ti << ")";
+    else
+      std::cerr << " its else node index (" << ei << ")";
+    std::cerr << std::endl;
+    return nullptr;
+  }
+  auto found = unique_map->find(unique_key(static_cast<int32_t>(index), e_link, t, e));
+  if (found != unique_map->end()) {
+    found->second->refs++;
+    return found->second;
+  }
+  bdd_node* n = new_node(id_of_index[index], 1, e_link, t, e);
+  t->refs++;
+  e->refs++;
+  return n;
+}
+
+void bddpp_manager::Map_integrate(bdd_node* n)
+{
+  (*unique_map)[unique_key(n->var_id, n->else_link, n->then_node, n->else_node)] = n;
+}
+
+void bddpp_manager::Bdd_global_clear_marks()
+{
+  if (!unique_map) return;
+  // all_nodes holds the terminal and every node of the unique table.
+  for (bdd_node* n : all_nodes)
+    if (n) n->mark = 0;
+}
+
+void bddpp_manager::Bdd_clear_marks(bdd_node* n)
+{
+  // Each reachable node once: the marks end up the same as when every path
+  // is walked, without the cost of walking them.
+  std::vector<bdd_node*> todo;
+  std::unordered_set<bdd_node*> seen;
+  if (n) todo.push_back(n);
+  while (!todo.empty()) {
+    bdd_node* m = todo.back();
+    todo.pop_back();
+    if (!seen.insert(m).second) continue;
+    m->mark = 0;
+    long index = m->var_index();
+    if (index < 0 || index >= nb_vars) continue;
+    if (m->else_node) todo.push_back(m->else_node);
+    if (m->then_node) todo.push_back(m->then_node);
+  }
+}
+
+long bddpp_manager::Bdd_incremental_id(bdd_node* n, long start)
+{
+  if (!n) {
+    std::cerr << "Warning: call bddpp_manager::Bdd_incremental_id() with null reference!" << std::endl;
+    return start;
+  }
+  if (n->mark) return start;
+  n->mark = 1;
+  n->visit_number = static_cast<int>(start);
+  if (n == terminal) return start + 1;
+  long s = Bdd_incremental_id(n->then_node, start + 1);
+  return Bdd_incremental_id(n->else_node, s);
+}

@@ -1,0 +1,380 @@
+// Boolean operators, literal arrays, satisfying paths, cofactors,
+// quantification and reduction.
+//
+// Node numbers are handed out in the order in which these operations call
+// Find_or_create_bdd_node, so the order of the recursive calls (then before
+// else, first operand before second) is part of the generated text. The
+// caches below never change that order: a repeated sub-call with the same
+// arguments would only find nodes its first occurrence created.
+#include <iostream>
+#include <utility>
+#include <vector>
+
+#include "../driver/process.h"
+#include "bddpp.h"
+
+namespace {
+
+const size_t op_cache_min = size_t(1) << 12;
+const size_t op_cache_max = size_t(1) << 20;
+
+const int32_t op_tag_and = 1;
+const int32_t op_tag_or = 2;
+
+// Operator and both links in one non-zero word.
+int32_t op_links(bool conj, int la, int lb)
+{
+  return (conj ? op_tag_and : op_tag_or) | (la == 1 ? 4 : 0) | (lb == 1 ? 8 : 0);
+}
+
+}  // namespace
+
+bdd bddpp_manager::Bdd_not(bdd f) { return bdd(f.manager, -f.link, f.root); }
+
+bdd bddpp_manager::Bdd_and(bdd f, bdd g)
+{
+  int link = 1;
+  bdd_node* n = Bdd_and(f.link, f.root, g.link, g.root, link);
+  return bdd(this, link, n);
+}
+
+bdd bddpp_manager::Bdd_or(bdd f, bdd g)
+{
+  int link = 1;
+  bdd_node* n = Bdd_or(f.link, f.root, g.link, g.root, link);
+  return bdd(this, link, n);
+}
+
+bdd_node* bddpp_manager::Bdd_and(int la, bdd_node* x, int lb, bdd_node* y, int& link)
+{
+  return combine(true, la, x, lb, y, link);
+}
+
+bdd_node* bddpp_manager::Bdd_or(int la, bdd_node* x, int lb, bdd_node* y, int& link)
+{
+  return combine(false, la, x, lb, y, link);
+}
+
+size_t bddpp_manager::op_slot(const bdd_node* x, const bdd_node* y, int32_t links) const
+{
+  uint64_t h = static_cast<uint32_t>(x->number);
+  h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(y->number);
+  h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(links);
+  h ^= h >> 29;
+  return static_cast<size_t>(h) & (op_cache.size() - 1);
+}
+
+// Conjunction (conj) or disjunction of (la, x) and (lb, y). Recursion depth
+// is bounded by the number of variables on a path.
+bdd_node* bddpp_manager::combine(bool conj, int la, bdd_node* x, int lb, bdd_node* y, int& link)
+{
+  if (!x || !y) {
+    if (conj) {
+      std::cerr << "ERROR: call bddpp_manager::Bdd_and() with null reference" << std::endl
+                << "Bdd_and(" << static_cast<void*>(x) << "," << static_cast<void*>(y) << ")"
+                << std::endl;
+    } else {
+      std::cerr << "ERROR: call bddpp_manager::Bdd_or() with null reference" << std::endl;
+    }
+    krevin_exit(1);
+  }
+
+  // Terminal cases; the absorbing constant is ZERO for the conjunction and
+  // ONE for the disjunction.
+  const int absorbing = conj ? -1 : 1;
+  if (x == terminal) {
+    if (la == -absorbing) {
+      link = lb;
+      return y;
+    }
+    link = absorbing;
+    return terminal;
+  }
+  if (y == terminal) {
+    if (lb == -absorbing) {
+      link = la;
+      return x;
+    }
+    link = absorbing;
+    return terminal;
+  }
+  if (x == y) {
+    if (la == lb) {
+      link = lb;
+      return y;
+    }
+    link = absorbing;
+    return terminal;
+  }
+
+  // Both operand orders create the same nodes in the same order (the split
+  // operand always goes first and the terminal cases are symmetric), so the
+  // cache keys the pair by ascending node number.
+  const bdd_node* kx = x;
+  const bdd_node* ky = y;
+  int kla = la;
+  int klb = lb;
+  if (kx->number > ky->number) {
+    std::swap(kx, ky);
+    std::swap(kla, klb);
+  }
+  const int32_t links = op_links(conj, kla, klb);
+  if (use_cache && !op_cache.empty()) {
+    const op_entry& hit = op_cache[op_slot(kx, ky, links)];
+    if (hit.links == links && hit.x == kx && hit.y == ky) {
+      link = hit.link;
+      return hit.node;
+    }
+  }
+
+  long ix = x->var_index();
+  long iy = y->var_index();
+  long top;
+  int tl = 1;
+  int el = 1;
+  bdd_node* t;
+  bdd_node* e;
+  if (ix < iy) {
+    top = ix;
+    t = combine(conj, la, x->then_node, lb, y, tl);
+    e = combine(conj, la * x->else_link, x->else_node, lb, y, el);
+  } else if (iy < ix) {
+    top = iy;
+    t = combine(conj, lb, y->then_node, la, x, tl);
+    e = combine(conj, lb * y->else_link, y->else_node, la, x, el);
+  } else {
+    top = ix;
+    t = combine(conj, la, x->then_node, lb, y->then_node, tl);
+    e = combine(conj, la * x->else_link, x->else_node, lb * y->else_link, y->else_node, el);
+  }
+
+  bdd_node* r;
+  if (t == e && tl == el) {
+    r = t;
+    link = tl;
+  } else {
+    link = 1;
+    r = Find_or_create_bdd_node(top, tl, el, t, e, link);
+  }
+
+  long ir = r ? r->var_index() : -1;
+  if (ir != -1 && ir < ix && ir < iy) {
+    std::cerr << "INTERNAL ERROR in " << (conj ? "Bdd_and" : "Bdd_or")
+              << "(): result has an index (" << ir << ") less than the operands (" << ix << ") and ("
+              << iy << ")!" << std::endl;
+    dump_operands(la, x, lb, y, link, r);
+    krevin_exit(1);
+  }
+
+  if (use_cache && r) {
+    // Grow with the node count; a new table starts empty.
+    size_t wanted = op_cache.size() < op_cache_min ? op_cache_min : op_cache.size();
+    while (wanted < op_cache_max && wanted < 2 * static_cast<size_t>(next_number)) wanted *= 2;
+    if (wanted != op_cache.size()) op_cache.assign(wanted, op_entry{nullptr, nullptr, 0, 0, nullptr});
+    op_cache[op_slot(kx, ky, links)] = op_entry{kx, ky, links, link, r};
+  }
+  return r;
+}
+
+void bddpp_manager::dump_operands(int la, bdd_node* x, int lb, bdd_node* y, int lr, bdd_node* r)
+{
+  Bdd_global_clear_marks();
+  long s = Bdd_incremental_id(x, 0);
+  s = Bdd_incremental_id(y, s);
+  Bdd_incremental_id(r, s);
+  Bdd_clear_marks(x);
+  Bdd_clear_marks(y);
+  Bdd_clear_marks(r);
+  std::cerr << std::endl << std::endl;
+  std::cerr << "x= " << (la == -1 ? "NOT" : "") << std::endl;
+  Print_bdd_structure_loc(std::cerr, 5, x);
+  std::cerr << "y=" << (lb == -1 ? "NOT" : "") << std::endl;
+  Print_bdd_structure_loc(std::cerr, 5, y);
+  std::cerr << "result=" << (lr == -1 ? "NOT" : "") << std::endl;
+  Print_bdd_structure_loc(std::cerr, 5, r);
+}
+
+bdd bddpp_manager::Bdd_xor(bdd f, bdd g)
+{
+  bdd a = Bdd_and(f, Bdd_not(g));
+  bdd b = Bdd_and(Bdd_not(f), g);
+  return Bdd_or(a, b);
+}
+
+bdd bddpp_manager::Bdd_xnor(bdd f, bdd g) { return Bdd_not(Bdd_xor(f, g)); }
+
+int bddpp_manager::Bdd_equiv(bdd f, bdd g) { return Bdd_is_one_tautologic(Bdd_xnor(f, g)); }
+
+int bddpp_manager::Bdd_imply(bdd f, bdd g) { return Bdd_is_one_tautologic(Bdd_or(Bdd_not(f), g)); }
+
+int bddpp_manager::Bdds_excl(bdd f, bdd g) { return Bdd_is_zero_tautologic(Bdd_and(f, g)); }
+
+void bddpp_manager::Bdd_node_to_literals(int link, bdd_node* n, int* values)
+{
+  for (int32_t i = 0; i < nb_vars; i++) values[i] = 2;
+  if (!n) {
+    std::cerr << "Warning: bddpp_manager::Bdd_node_to_literals() call with a NULL bdd node !" << std::endl;
+    return;
+  }
+  if (n == terminal) {
+    if (link == 1) {
+      std::cerr << "ERROR in  bddpp_manager::Bdd_node_to_literals() :" << std::endl
+                << "constant 1 is not a literal ..." << std::endl;
+      krevin_exit(1);
+    }
+    return;
+  }
+  int l = link;
+  while (n != terminal) {
+    long index = n->var_index();
+    if (n->then_node == terminal && n->else_node == terminal) {
+      values[index] = l == 1 ? 1 : 0;
+      return;
+    }
+    if (n->then_node == terminal) {
+      values[index] = 0;
+      l *= n->else_link;
+      n = n->else_node;
+    } else {
+      values[index] = 1;
+      n = n->then_node;
+    }
+  }
+}
+
+void bddpp_manager::Bdd_to_literals(bdd f, int* values) { Bdd_node_to_literals(f.link, f.root, values); }
+
+bdd bddpp_manager::Literals_to_bdd(int* values)
+{
+  bdd result = Bdd_one();
+  for (int32_t i = 0; i < nb_vars; i++) {
+    if (values[i] == 0)
+      result = Bdd_and(result, Bdd_not(Bdd_var_by_index(i)));
+    else if (values[i] == 1)
+      result = Bdd_and(result, Bdd_var_by_index(i));
+  }
+  return result;
+}
+
+int bddpp_manager::Bdd_OneSat(bdd_node* n, int link, int* values)
+{
+  if (!n) {
+    std::cerr << "ERROR: call bddpp_manager::Bdd_OneSat() with null reference" << std::endl;
+    krevin_exit(1);
+  }
+  if (n == terminal) return link == 1 ? 1 : 0;
+  long index = n->var_index();
+  values[index] = 1;
+  if (Bdd_OneSat(n->then_node, link, values) == 1) return 1;
+  values[index] = 0;
+  return Bdd_OneSat(n->else_node, link * n->else_link, values);
+}
+
+bdd bddpp_manager::Bdd_satisfy(bdd f)
+{
+  std::vector<int> values(static_cast<size_t>(nb_vars), 2);
+  Bdd_OneSat(f.root, f.link, values.data());
+  return Literals_to_bdd(values.data());
+}
+
+int bddpp_manager::Bdd_is_cube(bdd f)
+{
+  bdd g = f;
+  for (;;) {
+    if (g.root == terminal) return 1;
+    bdd t = Bdd_then(g);
+    bdd e = Bdd_else(g);
+    if (t == Bdd_zero())
+      g = e;
+    else if (e == Bdd_zero())
+      g = t;
+    else
+      return 0;
+  }
+}
+
+bdd_node* bddpp_manager::cube_walk(bdd_node* n, int l, const int* values,
+                                   std::unordered_map<const bdd_node*, std::pair<bdd_node*, int>>* memo,
+                                   int& link)
+{
+  // Variables fixed by the cube: follow the chosen branch.
+  while (n != terminal) {
+    int v = values[n->var_index()];
+    if (v == 1) {
+      n = n->then_node;
+    } else if (v == 0) {
+      l *= n->else_link;
+      n = n->else_node;
+    } else {
+      break;
+    }
+  }
+  if (n == terminal) {
+    link = l;
+    return terminal;
+  }
+  if (memo) {
+    auto found = memo->find(n);
+    if (found != memo->end()) {
+      link = found->second.second * l;
+      return found->second.first;
+    }
+  }
+  int tl = 1;
+  int el = 1;
+  bdd_node* t = cube_walk(n->then_node, l, values, memo, tl);
+  bdd_node* e = cube_walk(n->else_node, l * n->else_link, values, memo, el);
+  link = 1;
+  bdd_node* r = Find_or_create_bdd_node(n->var_index(), tl, el, t, e, link);
+  if (memo) (*memo)[n] = std::make_pair(r, link * l);
+  return r;
+}
+
+bdd bddpp_manager::Bdd_cube_reduce(bdd f, bdd c)
+{
+  if (!f.root) {
+    std::cerr << "Error in Bdd_cube_reduce(): bdd has a Null pointer!" << std::endl;
+    krevin_exit(1);
+  }
+  if (f.root == terminal) return f;
+  if (!c.root) {
+    std::cerr << "Error in Bdd_cube_reduce(): assertion has a Null pointer!" << std::endl;
+    krevin_exit(1);
+  }
+  if (c.root == terminal) return f;
+  std::vector<int> values(static_cast<size_t>(nb_vars), 2);
+  Bdd_node_to_literals(c.link, c.root, values.data());
+  std::unordered_map<const bdd_node*, std::pair<bdd_node*, int>> memo;
+  int link = 1;
+  bdd_node* r = cube_walk(f.root, f.link, values.data(), use_cache ? &memo : nullptr, link);
+  return bdd(this, link, r);
+}
+
+bdd bddpp_manager::Bdd_exist(bdd f, bdd v)
+{
+  if (!Bdd_is_var(v) && !Bdd_is_negvar(v)) return f;
+  if (!Bdd_depends_on(f, v)) return f;
+  bdd c = Bdd_cube_reduce(f, v);
+  bdd d = Bdd_cube_reduce(f, Bdd_not(v));
+  return Bdd_or(d, c);
+}
+
+bdd bddpp_manager::Bdd_reduce(bdd f, bdd a)
+{
+  if (!exists_common_variables(f, a)) return f;
+  if (Bdd_is_cube(a)) return Bdd_cube_reduce(f, a);
+  bdd r = Bdd_one();
+  bdd e = a;
+  while (e != Bdd_zero()) {
+    bdd p = Bdd_satisfy(e);
+    if (!Bdd_is_cube(p)) {
+      std::cerr << "ERREUR sur !!!" << std::endl;
+      Print_bdd_structure(std::cerr, p);
+      krevin_exit(1);
+    }
+    bdd q = Bdd_cube_reduce(f, p);
+    r = Bdd_and(r, q);
+    e = Bdd_and(e, Bdd_not(p));
+  }
+  return r;
+}
