@@ -100,14 +100,15 @@ void b_automaton::SYSTEMC_put(std::ostream& source, std::ostream& header, int le
   for (int i = 0; i < nb_state_vars; i++) header << "    sc_signal<bool> " << state_var_names[i] << ";" << std::endl;
   // Next-state signals and locals are written and then read within one
   // activation of the process, so they are plain variables, not signals
-  // (whose new value would only show one delta later).
+  // (whose new value would only show one delta later). One that nothing
+  // defines reads false, as a signal would.
   std::set<String> next_states;
   for (int i = 0; i < nb_state_vars; i++) {
     const String& n = next_state_var_names[i];
     if (item_in(n, ports) || item_in(n, registers) || !next_states.insert(n).second) continue;
-    header << "    bool " << n << ";" << std::endl;
+    header << "    bool " << n << " = false;" << std::endl;
   }
-  for (int i = 0; i < nb_locals; i++) header << "    bool " << local_names[i] << ";" << std::endl;
+  for (int i = 0; i < nb_locals; i++) header << "    bool " << local_names[i] << " = false;" << std::endl;
   header << std::endl;
   header << "    // Constructor" << std::endl;
   header << "    SC_CTOR(" << module << ")" << std::endl;

@@ -110,7 +110,8 @@ TEST(SystemcSimulation, EveryModelBehavesAsTheModel)
   std::vector<sc_case> cases;
   for (const char* f : {"comb", "consts", "counter", "dontcare", "init01", "locals", "noinputs", "nooutputs",
                         "offset", "regout", "shared", "sharednext", "shift", "vhdl_comb", "vhdl_seq", "vhdl_noin",
-                        "vhdl_noout", "vhdl_outread", "vhdl_shift", "systemc_names", "systemc_noeq"})
+                        "vhdl_noout", "vhdl_outread", "vhdl_shift", "systemc_names", "systemc_noeq",
+                        "systemc_undefined"})
     cases.push_back(sc_case{fixture(f), f, f, false});
   for (const char* f : {"s27", "s344", "bbara"})
     cases.push_back(sc_case{std::string(KREVIN_BENCHMARKS) + "/" + f + ".blif", f, f, false});
@@ -168,8 +169,8 @@ SC_MODULE(gold)
 
    // Data Members
     sc_signal<bool> r;
-    bool n;
-    bool t;
+    bool n = false;
+    bool t = false;
 
     // Constructor
     SC_CTOR(gold)
@@ -285,7 +286,7 @@ TEST(SystemcText, EdgeShapes)
   h = read_file(dir.path + "/vhdl_noout_sc.h");
   std::string s = read_file(dir.path + "/vhdl_noout_sc.cc");
   EXPECT_EQ(h.find("sc_out"), std::string::npos);
-  EXPECT_NE(h.find("    sc_in<bool> clk;\n\n   // Data Members\n    sc_signal<bool> r;\n    bool n;\n\n"),
+  EXPECT_NE(h.find("    sc_in<bool> clk;\n\n   // Data Members\n    sc_signal<bool> r;\n    bool n = false;\n\n"),
             std::string::npos)
       << h;
   EXPECT_NE(s.find("  if (reset == !false){\n\n    r = false;\n  }\n"), std::string::npos) << s;
@@ -306,7 +307,7 @@ TEST(SystemcText, EdgeShapes)
   // signal is declared once, the input not again.
   ASSERT_EQ(generate_systemc(dir.path, fixture("sharednext"), "sharednext").exit_code, 0);
   h = read_file(dir.path + "/sharednext_sc.h");
-  EXPECT_NE(h.find("    sc_signal<bool> r3;\n    bool n;\n\n"), std::string::npos) << h;
+  EXPECT_NE(h.find("    sc_signal<bool> r3;\n    bool n = false;\n\n"), std::string::npos) << h;
 }
 
 TEST(SystemcText, OutputsReadBackUseTheirFormula)
