@@ -10,12 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <set>
 
-#include "support/batch_sim.h"
-#include "support/formula_check.h"
+#include "support/all_targets.h"
 #include "support/random_model.h"
-#include "support/testutil.h"
 
 namespace {
 
@@ -29,118 +29,6 @@ int env_int(const char* name, int fallback)
   return v && *v ? std::atoi(v) : fallback;
 }
 
-const std::vector<std::string> kAllTargets = {"-lustre", "-esterel", "-mi", "-c",   "-cs",
-                                              "-vhdl",   "-systemc", "-doc", "-latex"};
-
-// A scratch directory that stays when the test failed, for a look at the files.
-struct work_dir
-{
-  std::string path;
-  explicit work_dir(const std::string& tag) : path(make_temp_dir(tag)) {}
-  ~work_dir()
-  {
-    if (!::testing::Test::HasFailure()) run_command("rm -rf " + shell_quote(path));
-    else std::cerr << "files kept in " << path << std::endl;
-  }
-};
-
-// Signals of the .names blocks that are none of the other kinds: what the
-// program counts as locals.
-int local_count(const blif_model& m)
-{
-  std::set<std::string> others(m.inputs.begin(), m.inputs.end());
-  others.insert(m.outputs.begin(), m.outputs.end());
-  for (const blif_latch& l : m.latches) {
-    others.insert(l.reg);
-    others.insert(l.next);
-  }
-  std::set<std::string> locals;
-  for (const blif_cover& c : m.covers)
-    for (const std::string& n : c.names)
-      if (!others.count(n)) locals.insert(n);
-  return static_cast<int>(locals.size());
-}
-
-struct generated
-{
-  std::string label;
-  batch_model files;
-  run_result run;
-};
-
-// Writes the model into dir as base.blif and runs every target at the level.
-generated generate(const random_model& rm, const blif_model& model, const std::string& dir, const std::string& base,
-                   int level, const std::string& label)
-{
-  generated g;
-  g.label = label;
-  write_file(dir + "/" + base + ".blif", rm.blif);
-  std::vector<std::string> args{base};
-  args.insert(args.end(), kAllTargets.begin(), kAllTargets.end());
-  args.push_back("-O" + std::to_string(level));
-  g.run = run_krevin(args, dir);
-  g.files.dir = dir;
-  g.files.base = base;
-  g.files.label = label;
-  g.files.model = model;
-  g.files.plan = make_plan(model, kSteps, 1000 + level);
-  return g;
-}
-
-// The formula files of one run, read back and checked against the model.
-void check_formulas(const generated& g)
-{
-  const std::string stem = g.files.dir + "/" + g.files.base;
-  struct file_case
-  {
-    formula_target target;
-    std::string file, header;
-  } files[] = {
-      {formula_target::doc, ".doc", ""},       {formula_target::latex, ".tex", ""},
-      {formula_target::lustre, ".lus", ""},    {formula_target::esterel, ".strl", ""},
-      {formula_target::miral, ".mi", ""},      {formula_target::systemc, "_sc.cc", "_sc.h"},
-  };
-  std::vector<std::string> known = model_names(g.files.model);
-  for (const file_case& f : files) {
-    std::string text = read_file(stem + f.file);
-    std::string header = f.header.empty() ? "" : read_file(stem + f.header);
-    file_automaton a;
-    std::string error = read_formula_file(f.target, text, header, known, a);
-    if (error.empty()) error = check_formula_file(a, g.files.model, g.files.plan.steps);
-    EXPECT_EQ(error, "") << g.label << ", " << formula_target_name(f.target) << " file " << stem + f.file;
-  }
-}
-
-void expect_clean_run(const generated& g)
-{
-  int locals = local_count(g.files.model);
-  std::string lustre_line = "nb_var locale detecte: " + std::to_string(locals) + "\n";
-  EXPECT_EQ(g.run.exit_code, 0) << g.label << "\n" << g.run.err;
-  EXPECT_EQ(g.run.out, lustre_line) << g.label;
-  EXPECT_EQ(g.run.err, "parsing terminated ...\n" + lustre_line) << g.label;
-}
-
-void expect_batch_ok(const char* target, const batch_outcome& o)
-{
-  EXPECT_EQ(o.error, "") << target;
-  for (const std::string& d : o.diagnostics) ADD_FAILURE() << target << " diagnostic: " << d;
-  for (const std::string& m : o.mismatches) ADD_FAILURE() << target << ": " << m;
-}
-
-// Compiles and simulates every model of a level with the four code targets.
-void simulate_all(const std::string& dir, const std::vector<batch_model>& models)
-{
-  int b = 0;
-  for (const std::vector<batch_model>& batch : separate_batches(models, 200)) {
-    std::string sub = dir + "/batch" + std::to_string(b++);
-    for (const char* t : {"c", "cs", "vhdl", "sc"}) run_command("mkdir -p " + shell_quote(sub + "/" + t));
-    expect_batch_ok("C", run_c_batch(sub + "/c", batch, true));
-    expect_batch_ok("C#", run_csharp_batch(sub + "/cs", batch));
-    expect_batch_ok("VHDL", run_vhdl_batch(sub + "/vhdl", batch));
-    expect_batch_ok("SystemC", run_systemc_batch(sub + "/sc", batch));
-  }
-}
-
 class RandomModels : public ::testing::TestWithParam<int>
 {
 };
@@ -150,7 +38,7 @@ TEST_P(RandomModels, EveryTargetAtEveryLevelBehavesAsTheModel)
   int seeds = env_int("KREVIN_SEEDS", kDefaultSeeds);
   int first = env_int("KREVIN_FIRST_SEED", 1);
   int group = GetParam();
-  work_dir work("validation");
+  scratch_dir work("validation");
   std::vector<batch_model> models;
   for (int s = first + group; s < first + seeds; s += kGroups) {
     unsigned seed = static_cast<unsigned>(s);
@@ -164,16 +52,174 @@ TEST_P(RandomModels, EveryTargetAtEveryLevelBehavesAsTheModel)
       // One base name per level, so that one compilation takes every level.
       std::string base = rm.name + "_O" + std::to_string(level);
       std::string label = "seed " + std::to_string(seed) + " -O" + std::to_string(level);
-      generated g = generate(rm, model, dir, base, level, label);
-      expect_clean_run(g);
-      if (g.run.exit_code != 0) continue;
-      check_formulas(g);
-      models.push_back(g.files);
+      target_run r = run_every_target(rm.blif, model, dir, base, level, label, kSteps);
+      expect_clean_run(r);
+      if (r.run.exit_code != 0) continue;
+      for (formula_target t : kFormulaTargets) EXPECT_EQ(formula_file_fault(r, t), "") << label;
+      models.push_back(r.files);
     }
   }
-  simulate_all(work.path + "/sim", models);
+  for (code_target t : {code_target::c, code_target::csharp, code_target::vhdl, code_target::systemc})
+    expect_simulations_agree(t, work.path, models);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomModels, ::testing::Range(0, kGroups));
+
+}  // namespace
+
+namespace {
+
+// ---- the judges themselves
+
+// The generator makes every kind of model part the validation is meant to
+// cover, over the default seeds.
+TEST(RandomModelGenerator, CoversEveryKindOfModelPart)
+{
+  std::map<std::string, int> seen;
+  for (unsigned seed = 1; seed <= 160; seed++) {
+    random_model rm = make_random_model(seed, random_model_options());
+    EXPECT_EQ(make_random_model(seed, random_model_options()).blif, rm.blif) << "not reproducible";
+    blif_model m;
+    std::string error;
+    ASSERT_TRUE(parse_blif_model(rm.blif, m, error)) << seed << ": " << error;
+    std::set<std::string> outputs(m.outputs.begin(), m.outputs.end()), nexts, read;
+    std::map<std::string, int> depth;
+    for (const blif_latch& l : m.latches) {
+      nexts.insert(l.next);
+      seen[l.init ? "register init 1" : "register init 0"]++;
+    }
+    std::set<std::pair<std::vector<std::string>, std::vector<std::string>>> bodies;
+    std::set<std::string> defined_so_far;
+    for (const blif_cover& c : m.covers) {
+      std::vector<std::string> fanin(c.names.begin(), c.names.end() - 1);
+      for (const std::string& f : fanin) {
+        read.insert(f);
+        if (m.covers.size() > 1 && !defined_so_far.count(f)) {
+          for (const blif_cover& later : m.covers)
+            if (later.names.back() == f) seen["block read before its definition"]++;
+        }
+      }
+      defined_so_far.insert(c.names.back());
+      if (fanin.empty()) seen["constant block"]++;
+      if (c.rows.empty()) seen["block without rows"]++;
+      bool off = false, dash = false;
+      for (const std::string& r : c.rows) {
+        if (r.size() == c.names.size() && r.back() == '0') off = true;
+        if (r.substr(0, fanin.size()).find('-') != std::string::npos) dash = true;
+      }
+      seen[off ? "OFF-set cover" : "ON-set cover"]++;
+      if (dash) seen["don't-care"]++;
+      if (!bodies.insert({fanin, c.rows}).second && !fanin.empty()) seen["shared function"]++;
+    }
+    // Longest chain of blocks.
+    std::map<std::string, const blif_cover*> cover_of;
+    for (const blif_cover& c : m.covers) cover_of[c.names.back()] = &c;
+    std::function<int(const std::string&, int)> level = [&](const std::string& n, int guard) -> int {
+      auto c = cover_of.find(n);
+      if (c == cover_of.end() || guard > 50) return 0;
+      int d = 0;
+      for (size_t i = 0; i + 1 < c->second->names.size(); i++) d = std::max(d, level(c->second->names[i], guard + 1));
+      return d + 1;
+    };
+    int deepest = 0;
+    for (const blif_cover& c : m.covers) deepest = std::max(deepest, level(c.names.back(), 0));
+    if (deepest >= 3) seen["three levels or more"]++;
+    for (const std::string& o : outputs)
+      if (read.count(o)) seen["output read by an equation"]++;
+    for (const std::string& n : nexts)
+      if (read.count(n)) seen["next-state signal read by an equation"]++;
+    if (m.inputs.empty()) seen["no input"]++;
+    if (m.outputs.empty()) seen["no output"]++;
+    if (m.latches.empty()) seen["no register"]++;
+  }
+  for (const char* part :
+       {"register init 0", "register init 1", "block read before its definition", "constant block", "block without rows",
+        "OFF-set cover", "ON-set cover", "don't-care", "shared function", "three levels or more",
+        "output read by an equation", "next-state signal read by an equation", "no input", "no output", "no register"})
+    EXPECT_GE(seen[part], 5) << part;
+}
+
+const char kJudgedModel[] =
+    ".model judged\n.inputs a b\n.outputs o p\n.latch n r 1\n"
+    ".names a b t\n1- 1\n-0 1\n.names t r o\n11 1\n.names a o n\n10 1\n01 1\n.names r p\n0 1\n.end\n";
+
+// A file that says something else than the model is caught: the read-back
+// check and the simulations are only worth what they reject.
+TEST(Judges, FormulaCheckRejectsWhatTheModelDoesNotSay)
+{
+  scratch_dir work("judges");
+  blif_model model;
+  std::string error;
+  ASSERT_TRUE(parse_blif_model(kJudgedModel, model, error)) << error;
+  target_run r = run_every_target(kJudgedModel, model, work.path, "judged", 0, "judged");
+  expect_clean_run(r);
+  const std::string doc_path = work.path + "/judged.doc";
+  const std::string doc = read_file(doc_path);
+  ASSERT_EQ(formula_file_fault(r, formula_target::doc), "");
+  struct mutation
+  {
+    const char* from;
+    const char* to;
+  } mutations[] = {
+      {"o = ", "p = "},                             // an equation under another name
+      {"valeur initiale: true", "valeur initiale: false"},  // initial value
+      {"prochaine valeur: n", "prochaine valeur: t"},         // next-state signal
+      {"Sortie(s) booleenne(s): o, p", "Sortie(s) booleenne(s): o"},
+      {"p = not r;", "p = r;"},                     // a literal
+      {"p = not r;", "p = not q;"},                 // a name the model lacks
+      {"p = not r;\n", ""},                          // a missing equation
+  };
+  for (const mutation& m : mutations) {
+    std::string changed = doc;
+    std::string::size_type at = changed.find(m.from);
+    ASSERT_NE(at, std::string::npos) << m.from << "\n" << doc;
+    changed.replace(at, std::string(m.from).size(), m.to);
+    write_file(doc_path, changed);
+    EXPECT_NE(formula_file_fault(r, formula_target::doc), "") << "not caught: " << m.from << " -> " << m.to;
+  }
+  write_file(doc_path, doc);
+}
+
+TEST(Judges, SimulationsRejectAChangedOutput)
+{
+  scratch_dir work("judges");
+  blif_model model;
+  std::string error;
+  ASSERT_TRUE(parse_blif_model(kJudgedModel, model, error)) << error;
+  target_run r = run_every_target(kJudgedModel, model, work.path, "judged", 0, "judged");
+  expect_clean_run(r);
+  // The inverter of p becomes a buffer in the C, C#, VHDL and SystemC files.
+  struct edit
+  {
+    code_target target;
+    const char* file;
+    const char* from;
+    const char* to;
+  } edits[] = {
+      {code_target::c, ".c", "*judged_p= !", "*judged_p= "},
+      {code_target::csharp, ".cs", "   p= !", "   p= "},
+      {code_target::vhdl, ".vhd", "p <= not ", "p <= "},
+      {code_target::systemc, "_sc.cc", "p = ! r;", "p = r;"},
+  };
+  for (const edit& e : edits) {
+    std::string path = work.path + "/judged" + e.file;
+    std::string text = read_file(path);
+    std::string::size_type at = text.find(e.from);
+    ASSERT_NE(at, std::string::npos) << e.from << "\n" << text;
+    text.replace(at, std::string(e.from).size(), e.to);
+    write_file(path, text);
+    std::string dir = work.path + "/sim_" + std::to_string(static_cast<int>(e.target));
+    run_command("mkdir -p " + shell_quote(dir));
+    batch_outcome o;
+    switch (e.target) {
+      case code_target::c: o = run_c_batch(dir, {r.files}, true); break;
+      case code_target::csharp: o = run_csharp_batch(dir, {r.files}); break;
+      case code_target::vhdl: o = run_vhdl_batch(dir, {r.files}); break;
+      case code_target::systemc: o = run_systemc_batch(dir, {r.files}); break;
+    }
+    EXPECT_EQ(o.error, "") << code_target_name(e.target);
+    EXPECT_EQ(o.mismatches.size(), 1u) << code_target_name(e.target) << " did not catch the change";
+  }
+}
 
 }  // namespace

@@ -1,0 +1,111 @@
+#include "all_targets.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+const std::vector<std::string> kEveryTarget = {"-lustre", "-esterel", "-mi", "-c",   "-cs",
+                                               "-vhdl",   "-systemc", "-doc", "-latex"};
+
+const formula_target kFormulaTargets[6] = {formula_target::doc,     formula_target::latex, formula_target::lustre,
+                                           formula_target::esterel, formula_target::miral, formula_target::systemc};
+
+scratch_dir::scratch_dir(const std::string& tag) : path(make_temp_dir(tag)) {}
+
+scratch_dir::~scratch_dir()
+{
+  if (!::testing::Test::HasFailure()) run_command("rm -rf " + shell_quote(path));
+  else std::cerr << "files kept in " << path << std::endl;
+}
+
+int local_count(const blif_model& m)
+{
+  std::set<std::string> others(m.inputs.begin(), m.inputs.end());
+  others.insert(m.outputs.begin(), m.outputs.end());
+  for (const blif_latch& l : m.latches) {
+    others.insert(l.reg);
+    others.insert(l.next);
+  }
+  std::set<std::string> locals;
+  for (const blif_cover& c : m.covers)
+    for (const std::string& n : c.names)
+      if (!others.count(n)) locals.insert(n);
+  return static_cast<int>(locals.size());
+}
+
+target_run run_every_target(const std::string& blif, const blif_model& model, const std::string& dir,
+                            const std::string& base, int level, const std::string& label, int steps)
+{
+  target_run r;
+  r.label = label;
+  write_file(dir + "/" + base + ".blif", blif);
+  std::vector<std::string> args{base};
+  args.insert(args.end(), kEveryTarget.begin(), kEveryTarget.end());
+  args.push_back("-O" + std::to_string(level));
+  r.run = run_krevin(args, dir);
+  r.files.dir = dir;
+  r.files.base = base;
+  r.files.label = label;
+  r.files.model = model;
+  r.files.plan = make_plan(model, steps, 1000 + static_cast<unsigned>(level));
+  return r;
+}
+
+std::string formula_file_fault(const target_run& r, formula_target t)
+{
+  const std::string stem = r.files.dir + "/" + r.files.base;
+  std::string file, header;
+  switch (t) {
+    case formula_target::doc: file = ".doc"; break;
+    case formula_target::latex: file = ".tex"; break;
+    case formula_target::lustre: file = ".lus"; break;
+    case formula_target::esterel: file = ".strl"; break;
+    case formula_target::miral: file = ".mi"; break;
+    case formula_target::systemc: file = "_sc.cc", header = "_sc.h"; break;
+  }
+  file_automaton a;
+  std::string error = read_formula_file(t, read_file(stem + file), header.empty() ? "" : read_file(stem + header),
+                                        model_names(r.files.model), a);
+  if (error.empty()) error = check_formula_file(a, r.files.model, r.files.plan.steps);
+  return error.empty() ? "" : stem + file + ": " + error;
+}
+
+void expect_clean_run(const target_run& r, const std::string& extra_err)
+{
+  std::string lustre_line = "nb_var locale detecte: " + std::to_string(local_count(r.files.model)) + "\n";
+  EXPECT_EQ(r.run.exit_code, 0) << r.label << "\n" << r.run.err;
+  EXPECT_EQ(r.run.out, lustre_line) << r.label;
+  EXPECT_EQ(r.run.err, "parsing terminated ...\n" + lustre_line + extra_err) << r.label;
+}
+
+const char* code_target_name(code_target t)
+{
+  switch (t) {
+    case code_target::c: return "C";
+    case code_target::csharp: return "C#";
+    case code_target::vhdl: return "VHDL";
+    case code_target::systemc: return "SystemC";
+  }
+  return "?";
+}
+
+void expect_simulations_agree(code_target t, const std::string& dir, const std::vector<batch_model>& models)
+{
+  int b = 0;
+  for (const std::vector<batch_model>& batch : separate_batches(models, 200)) {
+    std::string sub = dir + "/" + code_target_name(t) + std::to_string(b++);
+    for (char& c : sub)
+      if (c == '#') c = 's';
+    run_command("mkdir -p " + shell_quote(sub));
+    batch_outcome o;
+    switch (t) {
+      case code_target::c: o = run_c_batch(sub, batch, true); break;
+      case code_target::csharp: o = run_csharp_batch(sub, batch); break;
+      case code_target::vhdl: o = run_vhdl_batch(sub, batch); break;
+      case code_target::systemc: o = run_systemc_batch(sub, batch); break;
+    }
+    EXPECT_EQ(o.error, "") << code_target_name(t);
+    for (const std::string& d : o.diagnostics) ADD_FAILURE() << code_target_name(t) << " diagnostic: " << d;
+    for (const std::string& m : o.mismatches) ADD_FAILURE() << code_target_name(t) << ": " << m;
+  }
+}

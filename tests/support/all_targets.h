@@ -1,0 +1,59 @@
+// Running the program with every target on one model, and judging all that
+// it writes: the run's exit code and streams, the formula files read back,
+// and the code targets compiled and simulated in batches (batch_sim.h).
+#ifndef KREVIN_ALL_TARGETS_H
+#define KREVIN_ALL_TARGETS_H
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "batch_sim.h"
+#include "formula_check.h"
+#include "refsim.h"
+#include "testutil.h"
+
+// The options of every target that writes a file.
+extern const std::vector<std::string> kEveryTarget;
+
+// A scratch directory, removed at the end unless the test failed.
+struct scratch_dir
+{
+  std::string path;
+  explicit scratch_dir(const std::string& tag);
+  ~scratch_dir();
+};
+
+// What the program counts as locals: the names of the .names blocks that are
+// no input, output, register or next-state signal.
+int local_count(const blif_model& m);
+
+struct target_run
+{
+  std::string label;
+  batch_model files;
+  run_result run;
+};
+
+// Writes blif as dir/base.blif and runs every target at the level; the plan
+// has steps random steps with a reset in the middle.
+target_run run_every_target(const std::string& blif, const blif_model& model, const std::string& dir,
+                            const std::string& base, int level, const std::string& label, int steps = 40);
+
+// "" when the formula file of the target agrees with the model, otherwise why not.
+std::string formula_file_fault(const target_run& r, formula_target t);
+
+extern const formula_target kFormulaTargets[6];
+
+// Exit 0, and on the streams only "parsing terminated ..." and the LUSTRE
+// line (on both streams), plus the given extra lines on the error stream.
+void expect_clean_run(const target_run& r, const std::string& extra_err = "");
+
+enum class code_target { c, csharp, vhdl, systemc };
+const char* code_target_name(code_target t);
+
+// Compiles and simulates the models with one code target, in as few batches
+// as the names allow; every disagreement is a test failure.
+void expect_simulations_agree(code_target t, const std::string& dir, const std::vector<batch_model>& models);
+
+#endif
