@@ -110,8 +110,7 @@ TEST(SystemcSimulation, EveryModelBehavesAsTheModel)
   std::vector<sc_case> cases;
   for (const char* f : {"comb", "consts", "counter", "dontcare", "init01", "locals", "noinputs", "nooutputs",
                         "offset", "regout", "shared", "sharednext", "shift", "vhdl_comb", "vhdl_seq", "vhdl_noin",
-                        "vhdl_noout", "vhdl_outread", "vhdl_shift", "systemc_names", "systemc_noeq",
-                        "systemc_undefined"})
+                        "vhdl_noout", "vhdl_outread", "vhdl_shift", "systemc_names", "systemc_noeq"})
     cases.push_back(sc_case{fixture(f), f, f, false});
   for (const char* f : {"s27", "s344", "bbara"})
     cases.push_back(sc_case{std::string(KREVIN_BENCHMARKS) + "/" + f + ".blif", f, f, false});
@@ -316,12 +315,11 @@ TEST(SystemcText, OutputsReadBackUseTheirFormula)
   ASSERT_EQ(generate_systemc(dir.path, fixture("vhdl_outread"), "vhdl_outread").exit_code, 0);
   std::string s = read_file(dir.path + "/vhdl_outread_sc.cc");
   // r comes before o1 in the variable order, so its literal comes first.
-  EXPECT_NE(s.find("    o1 = a && b;\n    o2 = r && ! (a && b) || ! r && (a && b);\n    l = ! (a && b);\n"
+  EXPECT_NE(s.find("    o1 = a && b;\n    o4 = ! b;\n    o2 = r && ! (a && b) || ! r && (a && b);\n    l = ! (a && b);\n"
                    "    n = (r && ! (a && b) || ! r && (a && b));\n"),
             std::string::npos)
       << s;
-  // o4 is never written, so reading the port gives its reset value.
-  EXPECT_NE(s.find("    o3 = o4 || ! o4 && l;\n"), std::string::npos) << s;
+  EXPECT_NE(s.find("    o3 = (! b) && l;\n"), std::string::npos) << s;
 
   ASSERT_EQ(generate_systemc(dir.path, fixture("regout"), "regout").exit_code, 0);
   s = read_file(dir.path + "/regout_sc.cc");
@@ -352,18 +350,42 @@ TEST(SystemcNames, RefusedNames)
       {"m", ".model m\n.inputs m_H\n.outputs o\n.names m_H o\n1 1\n.end\n", "the signal name m_H is a name the module uses itself"},
       {"my-model", ".model m\n.inputs a\n.outputs o\n.names a o\n1 1\n.end\n", "the module name my-model is not a C++ identifier"},
       {"class", ".model m\n.inputs a\n.outputs o\n.names a o\n1 1\n.end\n", "the module name class is a C++ keyword"},
-      {"regisout", nullptr, "register q is also a primary output"},
   };
   for (const row& r : rows) {
     scratch dir("systemc-refused");
-    write_file(dir.path + "/" + r.base + ".blif", r.blif ? std::string(r.blif) : read_file(fixture(r.base)));
+    write_file(dir.path + "/" + r.base + ".blif", r.blif);
     run_result res = run_krevin({r.base, "-systemc", "-vhdl"}, dir.path);
     EXPECT_EQ(res.exit_code, 0) << r.base;
     EXPECT_NE(res.err.find(std::string("SystemC target not written: ") + r.message + "\n"), std::string::npos)
         << r.message << "\n" << res.err;
     EXPECT_EQ(read_file(dir.path + "/" + r.base + "_sc.cc"), "") << r.message;
     EXPECT_EQ(read_file(dir.path + "/" + r.base + "_sc.h"), "") << r.message;
-    if (r.blif) EXPECT_NE(read_file(dir.path + "/" + r.base + ".vhd"), "") << r.message;  // VHDL escapes them
+    EXPECT_NE(read_file(dir.path + "/" + r.base + ".vhd"), "") << r.message;  // VHDL escapes them
+  }
+}
+
+// The run refuses such models before any writer; the writer refuses them too.
+TEST(SystemcNames, RegisterThatIsAPortIsRefused)
+{
+  for (bool output : {true, false}) {
+    std::list<String> regs{"q"}, nexts{"d"};
+    std::set<String> ins{"a"}, outs{"z"}, locs;
+    (output ? outs : ins).insert("q");
+    b_autom_dec* d = new b_autom_dec(regs, nexts, ins, outs, locs);
+    bddpp_manager* m = d->manager_associe();
+    new Bddexpression("d", d->wood_associee(), m->Bdd_var_by_name("d"),
+                      m->Bdd_xor(m->Bdd_var_by_name("a"), m->Bdd_var_by_name("q")), 0, 0);
+    int init[] = {0};
+    b_automaton* aut = new b_automaton(d, init, m->Bdd_one(), m->Bdd_zero());
+    aut->sort();
+    std::ostringstream source, header;
+    ::testing::internal::CaptureStderr();
+    aut->SYSTEMC_put(source, header, 0, "regport");
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, std::string("SystemC target not written: register q is also a primary ") +
+                       (output ? "output" : "input") + "\n");
+    EXPECT_EQ(source.str(), "");
+    EXPECT_EQ(header.str(), "");
   }
 }
 

@@ -352,13 +352,16 @@ TEST(VhdlText, OutputsReadBackReadTheirNode)
   scratch dir("vhdl-outread");
   std::string v = generate_vhdl(dir, fixture("vhdl_outread"), "vhdl_outread");
   // o1 = a and b is node k; o2 reads it, l = not o1 reads it as a single
-  // variable, n = o2 likewise, and o4 (never defined) reads as its reset value.
+  // variable, n = o2 likewise, and o3 reads o4 = not b in parentheses.
   std::smatch m;
   ASSERT_TRUE(std::regex_search(v, m, std::regex(R"(\n      o1 <= (vhdl_outread_node\(\d+\));\n)")));
   std::string o1 = m[1];
   EXPECT_NE(v.find("<= " + o1 + ";\n"), std::string::npos);
   EXPECT_NE(v.find("      n <= (not vhdl_outread_node("), std::string::npos) << v;
-  EXPECT_NE(v.find("<= '0';\n      vhdl_outread_node("), std::string::npos) << v;
+  EXPECT_NE(v.find(" <= ((not vhdl_outread_node(5)) and vhdl_outread_node(10)) or "
+                   "(not (not vhdl_outread_node(5)) and not vhdl_outread_node(1));\n"),
+            std::string::npos)
+      << v;
   for (const char* port : {"o1", "o2", "o3", "o4"}) {
     EXPECT_EQ(v.find(std::string("(") + port + " and"), std::string::npos) << port;
     EXPECT_EQ(v.find(std::string("<= ") + port + ";"), std::string::npos) << port;
@@ -380,14 +383,28 @@ TEST(VhdlText, DirectoryPartNamesFilesNotTheEntity)
   EXPECT_EQ(a.exit_code, 0) << a.err;
 }
 
+// The run refuses such models before any writer; the writer refuses them too.
 TEST(VhdlText, RegisterThatIsAPortIsRefused)
 {
-  scratch dir("vhdl-regport");
-  write_file(dir.path + "/regisout.blif", read_file(fixture("regisout")));
-  run_result r = run_krevin({"regisout", "-vhdl"}, dir);
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_NE(r.err.find("VHDL target not written: register q is also a primary output\n"), std::string::npos) << r.err;
-  EXPECT_EQ(read_file(dir.path + "/regisout.vhd"), "");
+  for (bool output : {true, false}) {
+    std::list<String> regs{"q"}, nexts{"d"};
+    std::set<String> ins{"a"}, outs{"z"}, locs;
+    (output ? outs : ins).insert("q");
+    b_autom_dec* d = new b_autom_dec(regs, nexts, ins, outs, locs);
+    bddpp_manager* m = d->manager_associe();
+    new Bddexpression("d", d->wood_associee(), m->Bdd_var_by_name("d"),
+                      m->Bdd_xor(m->Bdd_var_by_name("a"), m->Bdd_var_by_name("q")), 0, 0);
+    int init[] = {0};
+    b_automaton* aut = new b_automaton(d, init, m->Bdd_one(), m->Bdd_zero());
+    aut->sort();
+    std::ostringstream out;
+    ::testing::internal::CaptureStderr();
+    aut->VHDL_put(out, 1, "regport");
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, std::string("VHDL target not written: register q is also a primary ") +
+                       (output ? "output" : "input") + "\n");
+    EXPECT_EQ(out.str(), "");
+  }
 }
 
 TEST(VhdlNames, SpellingOfEachKindOfName)
