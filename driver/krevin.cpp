@@ -10,6 +10,7 @@
 #include "../blif/parse_blif.h"
 #include "Stringpp.h"
 #include "formspp.h"
+#include "model_checks.h"
 #include "process.h"
 
 static const String version = "1.0.0";
@@ -121,8 +122,15 @@ static int run(const run_settings& rs)
   }
 
   b_automaton* a = parser.automaton;
+  // A model that no target can write soundly stops here, before any file.
+  if (!check_signal_roles(*a, std::cerr)) {
+    std::cerr << "checking of blif file failed ! aborting ..." << std::endl;
+    input.close();
+    log.close();
+    krevin_exit(1);
+  }
   if (rs.on[t_awaited]) a->export_awaited_inputs();
-  a->sort();
+  warn_combinational_cycles(*a, a->sort(), std::cerr);
 
   std::ofstream single, source, header;
   std::list<String> failed;

@@ -452,7 +452,7 @@ std::string csharp_driver(const std::vector<sim_model>& models, const std::strin
 
 const char* const kSimulatedFixtures[] = {"comb",     "init01", "counter",  "locals",    "consts",
                                           "dontcare", "offset", "noinputs", "nooutputs", "regout",
-                                          "shared",   "shift",  "sharednext", "regisout"};
+                                          "shared",   "shift",  "sharednext"};
 const char* const kSimulatedBenchmarks[] = {"s27", "bbtas", "dk27", "shiftreg", "lion"};
 
 void expect_same_behaviour(const std::string& dir, const std::string& program, const std::string& name,
@@ -519,17 +519,18 @@ TEST(CsharpTargetSimulation, BaseNameWithDirectory)
 }
 
 // The class keeps inputs and registers in fields of their own, but one signal
-// cannot be both: the writer says so and writes nothing.
+// cannot be both: the run stops before any target, naming it.
 TEST(CsharpTargetSimulation, RegisterThatIsAnInputIsRefused)
 {
   std::string dir = make_temp_dir("cs-clash");
   run_result r = generate(dir, "regin", ".model regin\n.inputs a q\n.outputs z\n.latch a q 0\n.names q z\n1 1\n.end\n",
                           {"-cs", "-c"});
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_NE(r.err.find("C# target not written: register q is also a primary input\n"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("C target not written: register q is also a primary input\n"), std::string::npos) << r.err;
-  EXPECT_EQ(read_file(dir + "/regin.cs"), "");
-  EXPECT_EQ(read_file(dir + "/regin.c"), "");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("PARSING ERROR: sets of registers and inputs are not exclusive !\n --> Found Signal(s): {q}\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(file_exists(dir + "/regin.cs"));
+  EXPECT_FALSE(file_exists(dir + "/regin.c"));
 }
 
 }  // namespace

@@ -232,7 +232,7 @@ TEST(DocFiles, ConstantEquationsWithoutRegisters)
 TEST(DocFiles, RegisterWithoutEquationsOrOutputs)
 {
   // Registers and inputs only: no output line, no equation section.
-  generated g = run_model("r", ".model r\n.inputs b a\n.latch n q 0\n.end\n", "-O0");
+  generated g = run_model("r", ".model r\n.inputs b a\n.latch b q 0\n.end\n", "-O0");
   EXPECT_EQ(g.doc,
             "module: r\n"
             "\n"
@@ -241,7 +241,7 @@ TEST(DocFiles, RegisterWithoutEquationsOrOutputs)
             "Aucune Sortie ...\n"
             "\n"
             "Registre(s):\n"
-            " - q valeur initiale: false, prochaine valeur: n\n"
+            " - q valeur initiale: false, prochaine valeur: b\n"
             "\n"
             "fin de la documentation ...\n"
             "\n");
@@ -257,7 +257,7 @@ TEST(DocFiles, RegisterWithoutEquationsOrOutputs)
                        "\n"
                        "\\section{Registre(s):}\n"
                        "\\begin{itemize}\n"
-                       "\\item $q$ valeur initiale: $false$, nouvelle valeur sur front: $n$\n"
+                       "\\item $q$ valeur initiale: $false$, nouvelle valeur sur front: $b$\n"
                        "\\end{itemize}\n"
                        "\n"
                        "\\end{document}\n"

@@ -128,10 +128,9 @@ TEST(MiralTargetText, Templates)
        "\n"
        "end\n"
        "\n"},
-      {"no equations", "ports", ".model ports\n.inputs a\n.outputs o\n.latch a r 1\n.end\n",
+      {"no equations", "ports", ".model ports\n.inputs a\n.latch a r 1\n.end\n",
        "module ports:\n"
        "Input: a;\n"
-       "Output: o;\n"
        "\n"
        "\n"
        "Mealy Machine\n"
@@ -319,7 +318,7 @@ bool read_miral(const std::string& text, readback_machine& m, std::string& error
 
 const char* const simulated_fixtures[] = {
     "comb",       "consts",   "counter",   "dontcare",   "init01",   "layout_plain", "layout_tools",
-    "locals",     "noinputs", "nooutputs", "offset",     "regisout", "regout",       "shared",
+    "locals",     "noinputs", "nooutputs", "offset",     "regout",       "shared",
     "sharednext", "shift",    "vhdl_comb", "vhdl_noin",  "vhdl_noout", "vhdl_seq",   "vhdl_shift",
 };
 

@@ -1,0 +1,74 @@
+#include "model_checks.h"
+
+#include <set>
+
+#include "../automaton/b_automaton.h"
+
+namespace {
+
+void report(std::ostream& err, const char* what, const std::set<String>& names)
+{
+  err << "PARSING ERROR: " << what << " !" << std::endl;
+  err << " --> Found Signal(s): {";
+  bool first = true;
+  for (const String& n : names) {
+    err << (first ? "" : ",") << n;
+    first = false;
+  }
+  err << "}" << std::endl << std::endl;
+}
+
+}  // namespace
+
+bool check_signal_roles(b_automaton& a, std::ostream& err)
+{
+  bddpp_manager* m = a.manager_associe();
+  Bddexpressionwood* wood = a.wood;
+  auto defined = [&](const String& name) {
+    long index = m->Index_var_by_name(name);
+    return index >= 0 && index < wood->Nb_bdd_vars() && wood->Exp_table()[index] != nullptr;
+  };
+  std::set<String> inputs(a.input_names, a.input_names + a.nb_inputs);
+  std::set<String> outputs(a.output_names, a.output_names + a.nb_outputs);
+  std::set<String> registers(a.state_var_names, a.state_var_names + a.nb_state_vars);
+
+  std::set<String> register_inputs, register_outputs, defined_sources, undriven;
+  for (const String& r : registers) {
+    if (inputs.count(r)) register_inputs.insert(r);
+    if (outputs.count(r)) register_outputs.insert(r);
+    if (defined(r)) defined_sources.insert(r);
+  }
+  for (const String& i : inputs)
+    if (defined(i)) defined_sources.insert(i);
+  auto needs_driver = [&](const String& n) {
+    if (!inputs.count(n) && !registers.count(n) && !defined(n)) undriven.insert(n);
+  };
+  for (const String& o : outputs) needs_driver(o);
+  for (int i = 0; i < a.nb_state_vars; i++) needs_driver(a.next_state_var_names[i]);
+  for (int l = 0; l < a.nb_locals; l++) needs_driver(a.local_names[l]);
+
+  // A register port would be both stored and driven from outside (input), or
+  // both the state and the step's output; a defined input or register has
+  // two drivers; an undriven signal has none, and every target would read a
+  // value that nothing sets.
+  if (!register_inputs.empty()) report(err, "sets of registers and inputs are not exclusive", register_inputs);
+  if (!register_outputs.empty()) report(err, "sets of registers and outputs are not exclusive", register_outputs);
+  if (!defined_sources.empty()) report(err, "inputs or registers defined by a .names block", defined_sources);
+  if (!undriven.empty()) report(err, "signals used but defined by no .names block, input or register", undriven);
+  return register_inputs.empty() && register_outputs.empty() && defined_sources.empty() && undriven.empty();
+}
+
+void warn_combinational_cycles(b_automaton& a, const std::list<long>& loops, std::ostream& err)
+{
+  if (loops.empty()) return;
+  bddpp_manager* m = a.manager_associe();
+  std::set<String> names;
+  for (long index : loops) names.insert(m->Name_var_by_index(index));
+  err << "WARNING: combinational cycle: no evaluation order for signal(s) {";
+  bool first = true;
+  for (const String& n : names) {
+    err << (first ? "" : ",") << n;
+    first = false;
+  }
+  err << "}, which the generated files may read before they are computed" << std::endl;
+}
