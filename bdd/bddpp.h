@@ -278,6 +278,14 @@ private:
   std::vector<bdd_node*> node_chunks;
   size_t chunk_used;
 
+  // Literal array shared by the path walks: every entry is 2 between calls;
+  // a walk notes the entries it writes and puts them back.
+  std::vector<int> scratch_values;
+  std::vector<int32_t> scratch_noted;
+  void scratch_ready();
+  int one_sat_noted(bdd_node* n, int link);
+  bdd noted_literals_to_bdd();
+
   bdd_node* new_node(int32_t var_id, int refs, int else_link, bdd_node* t, bdd_node* e);
   bdd_node* combine(bool conj, int la, bdd_node* x, int lb, bdd_node* y, int& link);
   size_t op_slot(const bdd_node* x, const bdd_node* y, int32_t links) const;

@@ -6,6 +6,7 @@
 // else, first operand before second) is part of the generated text. The
 // caches below never change that order: a repeated sub-call with the same
 // arguments would only find nodes its first occurrence created.
+#include <algorithm>
 #include <iostream>
 #include <utility>
 #include <vector>
@@ -270,11 +271,58 @@ int bddpp_manager::Bdd_OneSat(bdd_node* n, int link, int* values)
   return Bdd_OneSat(n->else_node, link * n->else_link, values);
 }
 
+// Bdd_OneSat on the manager's scratch array, noting each entry it writes.
+int bddpp_manager::one_sat_noted(bdd_node* n, int link)
+{
+  if (!n) {
+    std::cerr << "ERROR: call bddpp_manager::Bdd_OneSat() with null reference" << std::endl;
+    krevin_exit(1);
+  }
+  if (n == terminal) return link == 1 ? 1 : 0;
+  long index = n->var_index();
+  scratch_values[index] = 1;
+  scratch_noted.push_back(static_cast<int32_t>(index));
+  if (one_sat_noted(n->then_node, link) == 1) return 1;
+  scratch_values[index] = 0;
+  return one_sat_noted(n->else_node, link * n->else_link);
+}
+
+void bddpp_manager::scratch_ready()
+{
+  if (scratch_values.size() < static_cast<size_t>(nb_vars)) scratch_values.resize(nb_vars, 2);
+  scratch_noted.clear();
+}
+
+// Literals_to_bdd over the scratch array, visiting only the noted entries:
+// every other entry is 2 and adds no conjunction, so the conjunctions made,
+// and the nodes they create, are the same and in the same (index) order.
+// The noted entries are reset to 2.
+bdd bddpp_manager::noted_literals_to_bdd()
+{
+  std::sort(scratch_noted.begin(), scratch_noted.end());
+  bdd result = Bdd_one();
+  int32_t last = -1;
+  for (int32_t i : scratch_noted) {
+    if (i == last) continue;
+    last = i;
+    int v = scratch_values[i];
+    scratch_values[i] = 2;
+    if (v == 0)
+      result = Bdd_and(result, Bdd_not(Bdd_var_by_index(i)));
+    else if (v == 1)
+      result = Bdd_and(result, Bdd_var_by_index(i));
+  }
+  scratch_noted.clear();
+  return result;
+}
+
+// A full literal array would cost nb_vars per product; the path walk writes
+// only the entries of the variables it meets.
 bdd bddpp_manager::Bdd_satisfy(bdd f)
 {
-  std::vector<int> values(static_cast<size_t>(nb_vars), 2);
-  Bdd_OneSat(f.root, f.link, values.data());
-  return Literals_to_bdd(values.data());
+  scratch_ready();
+  one_sat_noted(f.root, f.link);
+  return noted_literals_to_bdd();
 }
 
 int bddpp_manager::Bdd_is_cube(bdd f)
@@ -342,11 +390,34 @@ bdd bddpp_manager::Bdd_cube_reduce(bdd f, bdd c)
     krevin_exit(1);
   }
   if (c.root == terminal) return f;
-  std::vector<int> values(static_cast<size_t>(nb_vars), 2);
-  Bdd_node_to_literals(c.link, c.root, values.data());
+  // The literals of c on the scratch array: the walk of Bdd_node_to_literals
+  // writes only the variables of c's path, every other entry stays 2.
+  scratch_ready();
+  {
+    bdd_node* n = c.root;
+    int l = c.link;
+    while (n != terminal) {
+      int32_t index = static_cast<int32_t>(n->var_index());
+      scratch_noted.push_back(index);
+      if (n->then_node == terminal && n->else_node == terminal) {
+        scratch_values[index] = l == 1 ? 1 : 0;
+        break;
+      }
+      if (n->then_node == terminal) {
+        scratch_values[index] = 0;
+        l *= n->else_link;
+        n = n->else_node;
+      } else {
+        scratch_values[index] = 1;
+        n = n->then_node;
+      }
+    }
+  }
   std::unordered_map<const bdd_node*, std::pair<bdd_node*, int>> memo;
   int link = 1;
-  bdd_node* r = cube_walk(f.root, f.link, values.data(), use_cache ? &memo : nullptr, link);
+  bdd_node* r = cube_walk(f.root, f.link, scratch_values.data(), use_cache ? &memo : nullptr, link);
+  for (int32_t i : scratch_noted) scratch_values[i] = 2;
+  scratch_noted.clear();
   return bdd(this, link, r);
 }
 
