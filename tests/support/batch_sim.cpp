@@ -80,8 +80,9 @@ bool expected_c_diagnostic(const std::string& line)
   if (line.find("warning:") == std::string::npos) return false;
   if (line.find("[-Wparentheses]") != std::string::npos) return true;
   if (line.find("set but not used [-Wunused-but-set-variable]") != std::string::npos) return true;
+  // The quotes around the name follow the locale.
   return line.find("warning: unused variable") != std::string::npos &&
-         line.find("_def_node'") != std::string::npos && line.find("[-Wunused-variable]") != std::string::npos;
+         line.find("_def_node") != std::string::npos && line.find("[-Wunused-variable]") != std::string::npos;
 }
 
 std::string first_line_with(const std::string& text, const std::string& prefix)

@@ -655,6 +655,7 @@ std::string read_formula_file(formula_target target, const std::string& text, co
                           : target == formula_target::lustre  ? formula_syntax::lustre
                           : target == formula_target::esterel ? formula_syntax::esterel
                                                               : formula_syntax::doc;
+  a.syntax = syntax;
   reader_context c{syntax, known_names, a, ""};
   std::vector<std::string> lines = lines_of(text);
   switch (target) {
@@ -689,10 +690,15 @@ std::string check_formula_file(const file_automaton& a, const blif_model& model,
     return "outputs " + joined(a.outputs) + ", model " + joined(unique_sorted(model.outputs));
   if (a.registers.size() != model.latches.size())
     return "registers: " + std::to_string(a.registers.size()) + ", model " + std::to_string(model.latches.size());
+  // A register may be loaded from a formula of the next-state signal's value
+  // (SystemC does so for an output it cannot read back); then that formula
+  // is checked at every step.
+  std::vector<std::vector<formula_tree>> next_formulas(a.registers.size());
   for (size_t i = 0; i < a.registers.size(); i++) {
     const file_register& r = a.registers[i];
     const blif_latch& l = model.latches[i];
-    if (r.name != l.reg || r.next != l.next || r.init != l.init)
+    if (r.next != l.next) next_formulas[i] = parse_formula(r.next, a.syntax, model_names(model));
+    if (r.name != l.reg || r.init != l.init || (r.next != l.next && next_formulas[i].empty()))
       return "register " + std::to_string(i) + ": " + r.name + " init " + std::to_string(r.init) + " next " + r.next +
              ", model " + l.reg + " init " + std::to_string(l.init) + " next " + l.next;
   }
@@ -717,6 +723,14 @@ std::string check_formula_file(const file_automaton& a, const blif_model& model,
     sim.step(steps[s]);
     std::map<std::string, int> values;
     for (const std::string& n : names) values[n] = sim.value(n);
+    for (size_t i = 0; i < next_formulas.size(); i++) {
+      if (next_formulas[i].empty()) continue;
+      int got = eval_formula(next_formulas[i][0], values), expected = sim.value(model.latches[i].next);
+      if (got != expected)
+        return "step " + std::to_string(s) + ": register " + a.registers[i].name + " loaded from " +
+               a.registers[i].next + " = " + std::to_string(got) + ", model " + model.latches[i].next + " = " +
+               std::to_string(expected);
+    }
     for (size_t k = 0; k < a.equations.size(); k++) {
       const file_equation& e = a.equations[k];
       int expected = sim.value(e.name);

@@ -59,6 +59,7 @@ struct file_equation
 // What a formula target's file says about the automaton.
 struct file_automaton
 {
+  formula_syntax syntax = formula_syntax::doc;
   std::vector<std::string> inputs, outputs;  // as written
   std::vector<file_register> registers;  // as written
   std::vector<file_equation> equations;  // in file order
@@ -74,7 +75,8 @@ std::string read_formula_file(formula_target target, const std::string& text, co
                       const std::vector<std::string>& known_names, file_automaton& a);
 
 // Compares a read-back automaton with the model: the same inputs, outputs and
-// registers (initial value, next-state signal), one equation per signal that
+// registers (initial value, next-state signal, or a formula equal to it at
+// every step), one equation per signal that
 // a cover defines, and every equation equal to the model's value of its
 // signal at every step of steps (after a reset). "" when all agree,
 // otherwise the first disagreement.

@@ -1,0 +1,214 @@
+// Signals in more than one role, as hand-written BLIF has them: either every
+// target writes them soundly, or the run stops before any target with one
+// message naming the signal. And combinational cycles: no crash, a warning.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <algorithm>
+
+#include "support/all_targets.h"
+#include "support/random_model.h"
+
+namespace {
+
+struct sound_case
+{
+  const char* name;
+  const char* blif;
+};
+
+// Every target is written and behaves as the model.
+const sound_case sound_cases[] = {
+    {"next_is_input", ".model m\n.inputs a b\n.outputs o\n.latch a r 0\n.names r b o\n11 1\n.end\n"},
+    {"next_is_output", ".model m\n.inputs a\n.outputs o\n.latch o r 1\n.names r a o\n10 1\n01 1\n.end\n"},
+    {"next_is_output_read",
+     ".model m\n.inputs a b\n.outputs o p\n.latch o r 0\n.names a r o\n1- 1\n-1 1\n.names o b p\n11 0\n.end\n"},
+    {"output_read_by_equations",
+     ".model m\n.inputs a b\n.outputs o p q\n.latch n r 0\n.names a b o\n11 1\n.names o r p\n10 1\n01 1\n"
+     ".names p o q\n00 1\n.names o p n\n1- 1\n.end\n"},
+    {"next_read_by_equations",
+     ".model m\n.inputs a\n.outputs o\n.latch n r 1\n.names a r n\n10 1\n01 1\n.names n o\n0 1\n.end\n"},
+    {"shift_from_registers",
+     ".model m\n.inputs a\n.outputs o\n.latch a r1 1\n.latch r1 r2 0\n.latch r2 r3 1\n.names r3 o\n1 1\n.end\n"},
+    {"ring_of_registers", ".model m\n.outputs o\n.latch r2 r1 1\n.latch r1 r2 0\n.names r1 r2 o\n10 1\n.end\n"},
+    {"register_loaded_from_itself", ".model m\n.inputs a\n.outputs o\n.latch r r 1\n.names r a o\n11 1\n.end\n"},
+    {"two_registers_one_next",
+     ".model m\n.inputs a b\n.outputs o\n.latch n r1 0\n.latch n r2 1\n.names a b n\n10 1\n"
+     ".names r1 r2 o\n01 1\n10 1\n.end\n"},
+    {"two_registers_one_input", ".model m\n.inputs a\n.outputs o\n.latch a r1 0\n.latch a r2 1\n.names r1 r2 o\n11 1\n.end\n"},
+    {"one_name_in_two_columns", ".model m\n.inputs a b\n.outputs o p\n.names a a o\n10 1\n.names a a b p\n11- 1\n.end\n"},
+    {"next_is_input_and_output_read",
+     ".model m\n.inputs a\n.outputs o\n.latch a r 0\n.latch o s 1\n.names a r s o\n1-0 1\n-1- 1\n.end\n"},
+};
+
+// One compilation per code target for all the cases at every level.
+TEST(SoundRoles, EveryTargetBehavesAsTheModel)
+{
+  scratch_dir work("roles");
+  std::vector<batch_model> models;
+  for (const sound_case& c : sound_cases) {
+    blif_model model;
+    std::string error;
+    ASSERT_TRUE(parse_blif_model(c.blif, model, error)) << c.name << ": " << error;
+    for (int level = 0; level < 3; level++) {
+      std::string base = std::string(c.name) + "_O" + std::to_string(level);
+      target_run r = run_every_target(c.blif, model, work.path, base, level, base);
+      expect_clean_run(r);
+      for (formula_target t : kFormulaTargets) EXPECT_EQ(formula_file_fault(r, t), "");
+      models.push_back(r.files);
+    }
+  }
+  for (code_target t : {code_target::c, code_target::csharp, code_target::vhdl, code_target::systemc})
+    expect_simulations_agree(t, work.path, models);
+}
+
+struct refused_case
+{
+  const char* name;
+  const char* blif;
+  const char* message;  // the report, up to the signal list
+};
+
+// The run stops before any target, exit 1, naming the signals.
+const refused_case refused_cases[] = {
+    {"register_is_output", ".model m\n.inputs a\n.outputs q z\n.latch d q 0\n.names a q d\n10 1\n01 1\n.names q a z\n11 1\n.end\n",
+     "PARSING ERROR: sets of registers and outputs are not exclusive !\n --> Found Signal(s): {q}\n\n"},
+    {"register_is_input", ".model m\n.inputs a q\n.outputs z\n.latch a q 0\n.names q z\n1 1\n.end\n",
+     "PARSING ERROR: sets of registers and inputs are not exclusive !\n --> Found Signal(s): {q}\n\n"},
+    {"undriven_local", ".model m\n.inputs a\n.outputs o\n.names a u o\n11 1\n.end\n",
+     "PARSING ERROR: signals used but defined by no .names block, input or register !\n --> Found Signal(s): {u}\n\n"},
+    {"undriven_local_not_read", ".model m\n.inputs a\n.outputs o\n.names u a o\n-1 1\n.end\n",
+     "PARSING ERROR: signals used but defined by no .names block, input or register !\n --> Found Signal(s): {u}\n\n"},
+    {"undriven_next", ".model m\n.inputs a\n.outputs o\n.latch n r 0\n.names a r o\n11 1\n.end\n",
+     "PARSING ERROR: signals used but defined by no .names block, input or register !\n --> Found Signal(s): {n}\n\n"},
+    {"undriven_output", ".model m\n.inputs a\n.outputs o p\n.names a o\n1 1\n.end\n",
+     "PARSING ERROR: signals used but defined by no .names block, input or register !\n --> Found Signal(s): {p}\n\n"},
+    {"input_defined", ".model m\n.inputs a b\n.outputs o\n.names b a\n1 1\n.names a b o\n11 1\n.end\n",
+     "PARSING ERROR: inputs or registers defined by a .names block !\n --> Found Signal(s): {a}\n\n"},
+    {"register_defined", ".model m\n.inputs a\n.outputs o\n.latch n r 0\n.names a r\n1 1\n.names a n\n0 1\n.names r o\n1 1\n.end\n",
+     "PARSING ERROR: inputs or registers defined by a .names block !\n --> Found Signal(s): {r}\n\n"},
+    {"several_kinds",
+     ".model m\n.inputs a q\n.outputs o z\n.latch a q 0\n.latch n z 1\n.names a u o\n11 1\n.end\n",
+     "PARSING ERROR: sets of registers and inputs are not exclusive !\n --> Found Signal(s): {q}\n\n"
+     "PARSING ERROR: sets of registers and outputs are not exclusive !\n --> Found Signal(s): {z}\n\n"
+     "PARSING ERROR: signals used but defined by no .names block, input or register !\n --> Found Signal(s): {n,u}\n\n"},
+};
+
+class RefusedRoles : public ::testing::TestWithParam<refused_case>
+{
+};
+
+std::vector<std::string> files_in(const std::string& dir)
+{
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      std::string n = e->d_name;
+      if (n != "." && n != "..") names.push_back(n);
+    }
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_P(RefusedRoles, RunStopsBeforeAnyTargetNamingTheSignals)
+{
+  const refused_case& c = GetParam();
+  scratch_dir work("roles");
+  write_file(work.path + "/m.blif", c.blif);
+  std::vector<std::string> args{"m"};
+  args.insert(args.end(), kEveryTarget.begin(), kEveryTarget.end());
+  run_result r = run_krevin(args, work.path);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, std::string("parsing terminated ...\n") + c.message + "checking of blif file failed ! aborting ...\n");
+  EXPECT_EQ(files_in(work.path), (std::vector<std::string>{"m.blif", "m.log"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedRoles, ::testing::ValuesIn(refused_cases),
+                         [](const ::testing::TestParamInfo<refused_case>& info) { return info.param.name; });
+
+// Random models whose registers are loaded from inputs, outputs, registers,
+// locals and shared next-state signals.
+TEST(RandomRoles, EveryTargetBehavesAsTheModel)
+{
+  scratch_dir work("roles");
+  std::vector<batch_model> models;
+  random_model_options options;
+  options.role_overlaps = true;
+  options.max_registers = 6;
+  for (unsigned seed = 1; seed <= 24; seed++) {
+    random_model rm = make_random_model(seed, options);
+    blif_model model;
+    std::string error;
+    ASSERT_TRUE(parse_blif_model(rm.blif, model, error)) << error;
+    int level = static_cast<int>(seed % 3);
+    std::string dir = work.path + "/s" + std::to_string(seed);
+    run_command("mkdir -p " + shell_quote(dir));
+    std::string label = "roles seed " + std::to_string(seed);
+    target_run r = run_every_target(rm.blif, model, dir, rm.name, level, label);
+    expect_clean_run(r);
+    if (r.run.exit_code != 0) continue;
+    for (formula_target t : kFormulaTargets) EXPECT_EQ(formula_file_fault(r, t), "") << label;
+    models.push_back(r.files);
+  }
+  for (code_target t : {code_target::c, code_target::csharp, code_target::vhdl, code_target::systemc})
+    expect_simulations_agree(t, work.path, models);
+}
+
+// A combinational cycle has no step: every target is still written, the run
+// exits 0 and warns, naming the signals in and behind the cycle.
+TEST(CombinationalCycles, WarnAndWriteEveryTarget)
+{
+  struct cycle_case
+  {
+    const char* blif;
+    const char* names;
+    int locals;
+  } cases[] = {
+      {".model m\n.inputs a\n.outputs o\n.names c2 a c1\n1- 1\n-1 1\n.names c1 a c2\n10 1\n01 1\n.names c1 o\n1 1\n.end\n",
+       "{c1,c2,o}", 2},
+      {".model m\n.inputs a\n.outputs o\n.names o a o\n1- 1\n-1 1\n.end\n", "{o}", 0},
+      {".model m\n.inputs a\n.outputs o\n.latch o r 1\n.names x r x2\n11 1\n.names x2 a x\n1- 1\n-1 1\n"
+       ".names x o\n0 1\n.end\n",
+       "{o,x,x2}", 2},
+  };
+  for (const cycle_case& c : cases) {
+    scratch_dir work("cycles");
+    write_file(work.path + "/m.blif", c.blif);
+    for (const char* level : {"-O0", "-O1", "-O2"}) {
+      std::vector<std::string> args{"m", level};
+      args.insert(args.end(), kEveryTarget.begin(), kEveryTarget.end());
+      run_result r = run_krevin(args, work.path);
+      EXPECT_EQ(r.exit_code, 0) << c.blif << r.err;
+      std::string warning = std::string("WARNING: combinational cycle: no evaluation order for signal(s) ") + c.names +
+                            ", which the generated files may read before they are computed\n";
+      EXPECT_EQ(r.err, "parsing terminated ...\n" + warning + "nb_var locale detecte: " +
+                           std::to_string(c.locals) + "\n")
+          << c.blif;
+      for (const char* f : {".c", ".h", ".cs", ".vhd", "_sc.cc", "_sc.h", ".lus", ".strl", ".mi", ".doc", ".tex"})
+        EXPECT_NE(read_file(work.path + "/m" + f), "") << f;
+    }
+  }
+}
+
+TEST(CombinationalCycles, RandomModelsDoNotCrash)
+{
+  random_model_options options;
+  options.cycles = true;
+  for (unsigned seed = 1; seed <= 30; seed++) {
+    scratch_dir work("cycles");
+    random_model rm = make_random_model(seed, options);
+    write_file(work.path + "/" + rm.name + ".blif", rm.blif);
+    std::vector<std::string> args{rm.name, "-O" + std::to_string(seed % 3)};
+    args.insert(args.end(), kEveryTarget.begin(), kEveryTarget.end());
+    run_result r = run_krevin(args, work.path);
+    EXPECT_EQ(r.exit_code, 0) << "seed " << seed << "\n" << r.err << rm.blif;
+    EXPECT_NE(r.err.find("WARNING: combinational cycle: no evaluation order for signal(s) {"), std::string::npos)
+        << "seed " << seed << "\n" << r.err << rm.blif;
+  }
+}
+
+}  // namespace
