@@ -1,0 +1,150 @@
+// libFuzzer harness of the whole run: the bytes are the BLIF file, and the
+// program runs on it as from the command line, with every target.
+//
+// Every run ends in krevin_exit. This harness defines krevin_exit and
+// krevin_set_log itself, so the linker never takes driver/process.o out of
+// the library; its krevin_exit does what the program's does, then unwinds
+// back here with the exit code instead of ending the process. Unwinding (not
+// longjmp) runs the destructors of the run's streams, so no file stays open.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "automaton/b_automaton.h"
+#include "blif/lex_blif.h"
+#include "blif/parse_blif.h"
+#include "driver/krevin.h"
+#include "driver/process.h"
+
+namespace {
+
+struct run_ended
+{
+  int code;
+};
+
+std::ostream* run_log = nullptr;
+
+// What a run built and the program never releases (it ends the process
+// instead), taken when the run ends; the harness releases it so that memory
+// stays flat over millions of runs.
+struct run_leftovers
+{
+  blifFlexLexer* scanner = nullptr;
+  b_autom_dec* declaration = nullptr;
+  b_automaton* automaton = nullptr;
+  int* initial_values = nullptr;
+};
+run_leftovers leftovers;
+
+std::string work_dir;
+int home_dir = -1;
+
+void release(run_leftovers& l)
+{
+  delete l.scanner;
+  delete[] l.initial_values;
+  if (l.automaton) {
+    delete[] l.automaton->initial_values;
+    delete l.automaton;  // its handles go before the manager
+  }
+  if (b_autom_dec* d = l.declaration) {
+    if (Bddexpressionwood* w = d->wood) {
+      for (Bddexpression* e : w->exp_table) delete e;
+      bddpp_manager* m = w->manager;
+      delete w;
+      delete m;
+    }
+    delete[] d->state_var_names;
+    delete[] d->next_state_var_names;
+    delete[] d->input_names;
+    delete[] d->output_names;
+    delete[] d->local_names;
+    delete d;
+  }
+  l = run_leftovers();
+}
+
+// The state a fresh process starts with.
+void reset_globals()
+{
+  lex_blif_newline_mode = 0;
+  lex_blif_continued_mode = -1;
+  lex_blif_names_line = 0;
+  pblif_parser = nullptr;
+  run_log = nullptr;
+}
+
+}  // namespace
+
+void krevin_set_log(std::ostream* log) { run_log = log; }
+
+void krevin_exit(int code)
+{
+  if (run_log) run_log->flush();
+  std::cout.flush();
+  std::cerr.flush();
+  // The reader lives on the stack of the run, which is still there.
+  if (pblif_parser) {
+    leftovers.scanner = pblif_parser->scanner;
+    leftovers.declaration = pblif_parser->declaration;
+    leftovers.automaton = pblif_parser->automaton;
+    leftovers.initial_values = pblif_parser->initial_values;
+  }
+  throw run_ended{code};
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+  // Messages go to standard error, never to a window that waits for a click.
+  unsetenv("DISPLAY");
+  const char* tmp = std::getenv("TMPDIR");
+  std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/krevin-fuzz-XXXXXX";
+  if (!mkdtemp(&templ[0])) {
+    std::perror("krevin-fuzz: temporary directory");
+    std::abort();
+  }
+  work_dir = templ;
+  home_dir = open(".", O_RDONLY | O_DIRECTORY);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+  FILE* f = std::fopen((work_dir + "/m.blif").c_str(), "wb");
+  if (!f || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) {
+    std::perror("krevin-fuzz: m.blif");
+    std::abort();
+  }
+
+  // The level follows from the input, so that a failing input replays alike.
+  static const char* const levels[3] = {"-O0", "-O1", "-O2"};
+  const char* argv[] = {"krevin", "m", "-awaited", "-bac", "-lustre", "-esterel", "-mi", "-c", "-cs",
+                        "-vhdl", "-systemc", "-doc", "-latex", levels[size % 3], nullptr};
+  int argc = static_cast<int>(sizeof(argv) / sizeof(argv[0])) - 1;
+
+  reset_globals();
+  // The run writes next to its input; libFuzzer's own paths may be relative.
+  if (chdir(work_dir.c_str()) != 0) std::abort();
+  int code = -1;
+  try {
+    krevin_main(argc, const_cast<char**>(argv));
+  } catch (const run_ended& e) {
+    code = e.code;
+  }
+  if (fchdir(home_dir) != 0) std::abort();
+  release(leftovers);
+  pblif_parser = nullptr;
+
+  // 0, 1 and 2 are the program's exit codes; returning at all is not one.
+  if (code < 0 || code > 2) {
+    std::fprintf(stderr, "krevin-fuzz: run ended with code %d\n", code);
+    std::abort();
+  }
+  return 0;
+}
