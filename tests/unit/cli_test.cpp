@@ -134,8 +134,10 @@ TEST(CommandLine, MessageBoxOnADisplay)
       "  w=$(xdotool getmouselocation --shell | sed -n s/WINDOW=//p); "
       "  [ \"$w\" != \"$r\" ] && break; sleep 0.25; done; "
       "xdotool key Return; wait $pid'";
+  // Two servers started at once can race for one display number: try again.
   run_result r = run_command(cmd, dir);
-  EXPECT_EQ(r.exit_code, 0);
+  for (int attempt = 0; attempt < 3 && r.exit_code != 0; attempt++) r = run_command(cmd, dir);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
   // Shown in the box, not on the fallback stream.
   EXPECT_EQ(r.err.find("krevin : version"), std::string::npos) << r.err;
   run_command("rm -rf " + shell_quote(dir));
