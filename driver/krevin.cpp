@@ -2,8 +2,10 @@
 // run from the BLIF file to the generated files.
 #include "krevin.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "../automaton/b_automaton.h"
 #include "../blif/lex_blif.h"
@@ -80,16 +82,62 @@ struct run_settings
       doc_name, tex_name;
 };
 
-// Opens one output file on a stream that starts in the good state.
-static void open_output(std::ofstream& s, const String& file_name)
+// An output file and the text a writer writes for it. Writers end every
+// line with std::endl, which on a file stream is one system write per line;
+// they write to memory, and the text goes to the file when it is closed.
+struct output_file
 {
-  s.clear();
-  s.open(file_name.c_str(), std::ios::out | std::ios::trunc);
+  std::ofstream file;
+  std::stringstream text;
+};
+
+// The output files of the run, while their writers run. A fatal error ends
+// the process through std::exit, which calls write_held_lines: each file
+// then gets the lines written so far, as a stream flushed at every line
+// end would have had them.
+static output_file* held_outputs[3];
+
+static void write_held_lines()
+{
+  for (output_file* o : held_outputs) {
+    if (!o) continue;
+    const String t = o->text.str();
+    String::size_type end = t.rfind('\n');
+    if (end != String::npos) o->file.write(t.data(), static_cast<std::streamsize>(end + 1));
+    o->file.flush();
+  }
+}
+
+// Forgets the files when the run's frame goes (a harness may unwind it
+// instead of ending the process).
+struct held_outputs_guard
+{
+  held_outputs_guard(output_file& a, output_file& b, output_file& c)
+  {
+    static bool registered = false;
+    if (!registered) registered = std::atexit(write_held_lines) == 0;
+    held_outputs[0] = &a;
+    held_outputs[1] = &b;
+    held_outputs[2] = &c;
+  }
+  ~held_outputs_guard() { held_outputs[0] = held_outputs[1] = held_outputs[2] = nullptr; }
+};
+
+// Opens one output file on a stream that starts in the good state.
+static void open_output(output_file& o, const String& file_name)
+{
+  o.text.str("");
+  o.text.clear();
+  o.file.clear();
+  o.file.open(file_name.c_str(), std::ios::out | std::ios::trunc);
 }
 
 // Closes the file; a file never created or not fully written is remembered.
-static void close_output(std::ofstream& s, const String& file_name, std::list<String>& failed)
+static void close_output(output_file& o, const String& file_name, std::list<String>& failed)
 {
+  std::ofstream& s = o.file;
+  if (o.text.rdbuf()->in_avail() > 0) s << o.text.rdbuf();
+  o.text.str("");
   bool ok = s.is_open() && !s.fail();
   if (s.is_open()) {
     s.close();
@@ -132,61 +180,62 @@ static int run(const run_settings& rs)
   if (rs.on[t_awaited]) a->export_awaited_inputs();
   warn_combinational_cycles(*a, a->sort(), std::cerr);
 
-  std::ofstream single, source, header;
+  output_file single, source, header;
+  held_outputs_guard held(single, source, header);
   std::list<String> failed;
   const String& m = rs.base;
   if (rs.on[t_bac]) {
     open_output(single, rs.ba_name);
-    a->BAC_put(single, rs.level, m);
+    a->BAC_put(single.text, rs.level, m);
     close_output(single, rs.ba_name, failed);
   }
   if (rs.on[t_lustre]) {
     open_output(single, rs.lus_name);
-    a->LUSTRE_put(single, rs.level, m);
+    a->LUSTRE_put(single.text, rs.level, m);
     close_output(single, rs.lus_name, failed);
   }
   if (rs.on[t_esterel]) {
     open_output(single, rs.strl_name);
-    a->ESTEREL_put(single, rs.level, m);
+    a->ESTEREL_put(single.text, rs.level, m);
     close_output(single, rs.strl_name, failed);
   }
   if (rs.on[t_mi]) {
     open_output(single, rs.mi_name);
-    a->MI_put(single, rs.level, m);
+    a->MI_put(single.text, rs.level, m);
     close_output(single, rs.mi_name, failed);
   }
   if (rs.on[t_c]) {
     open_output(source, rs.c_name);
     open_output(header, rs.h_name);
-    a->C_put(source, header, rs.level, m);
+    a->C_put(source.text, header.text, rs.level, m);
     close_output(source, rs.c_name, failed);
     close_output(header, rs.h_name, failed);
   }
   if (rs.on[t_cs]) {
     open_output(source, rs.cs_name);
-    a->CSHARP_put(source, rs.level, m);
+    a->CSHARP_put(source.text, rs.level, m);
     close_output(source, rs.cs_name, failed);
   }
   if (rs.on[t_vhdl]) {
     open_output(single, rs.vhd_name);
-    a->VHDL_put(single, 1, m);  // VHDL is always written with std_logic
+    a->VHDL_put(single.text, 1, m);  // VHDL is always written with std_logic
     close_output(single, rs.vhd_name, failed);
   }
   if (rs.on[t_systemc]) {
     open_output(source, rs.sc_cc_name);
     open_output(header, rs.sc_h_name);
-    a->SYSTEMC_put(source, header, rs.level, m);
+    a->SYSTEMC_put(source.text, header.text, rs.level, m);
     close_output(source, rs.sc_cc_name, failed);
     close_output(header, rs.sc_h_name, failed);
   }
   if (rs.on[t_doc]) {
     open_output(single, rs.doc_name);
-    a->DOC_put(single, rs.level, m);
+    a->DOC_put(single.text, rs.level, m);
     close_output(single, rs.doc_name, failed);
   }
   if (rs.on[t_latex]) {
     open_output(single, rs.tex_name);
-    a->LATEX_put(single, rs.level, m);
+    a->LATEX_put(single.text, rs.level, m);
     close_output(single, rs.tex_name, failed);
   }
 
