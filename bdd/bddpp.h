@@ -143,7 +143,7 @@ public:
   std::vector<int32_t> id_of_index;     // by index
   std::vector<bdd_node*> nodes_by_index;// by index
   std::unordered_map<bdd_unique_key, bdd_node*, bdd_unique_key_hash>* unique_map;
-  std::map<String, int32_t> ids_by_name;
+  std::unordered_map<String, int32_t> ids_by_name;
   bdd_node* terminal;
 
   // Every node, indexed by its number (slot 0 unused); walks over the whole

@@ -1,8 +1,11 @@
 #include "parse_blif.h"
 
+#include <algorithm>
 #include <iostream>
-#include <map>
 #include <set>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "../driver/process.h"
@@ -20,7 +23,75 @@ class_blif_parser::class_blif_parser()
 
 class_blif_parser::~class_blif_parser() {}
 
-bool blif_is_identifier(const String& word)
+namespace {
+
+// Words of a BLIF file, comments left out, each with the line it starts on.
+// The words are views into the text, which outlives them.
+class word_reader
+{
+public:
+  explicit word_reader(const String& text)
+      : at(text.data()), end(text.data() + text.size()), line(1), line_ends(0)
+  {
+  }
+
+  // Next word, or false at the end of the input. line_ends counts the line
+  // feeds passed since the previous word.
+  bool next(std::string_view& word, int& word_line)
+  {
+    line_ends = 0;
+    while (at != end) {
+      char c = *at++;
+      if (c == '#') {
+        while (at != end && *at != '\n') at++;
+        if (at == end) break;
+        c = *at++;
+      }
+      if (c == '\n') {
+        line++;
+        line_ends++;
+        continue;
+      }
+      if (c == ' ' || c == '\t' || c == '\r') continue;
+      word_line = line;
+      const char* first = at - 1;
+      while (at != end && *at != ' ' && *at != '\t' && *at != '\r' && *at != '\n' && *at != '#') at++;
+      word = std::string_view(first, static_cast<size_t>(at - first));
+      return true;
+    }
+    word = std::string_view();
+    return false;
+  }
+
+  const char* at;
+  const char* end;
+  int line;
+  int line_ends;
+};
+
+// The whole stream, read in large blocks.
+String read_all(std::istream& in)
+{
+  String text;
+  char block[1 << 16];
+  while (in.read(block, sizeof block) || in.gcount() > 0)
+    text.append(block, static_cast<size_t>(in.gcount()));
+  return text;
+}
+
+enum preparse_state { before_model, header, inputs_state, outputs_state, body, latch_state, after_end };
+
+void report_bad_name(std::string_view name, int line)
+{
+  std::cerr << "PARSING ERROR: line " << line << ": signal name \"" << name
+            << "\" is not an identifier (letters, digits, \"_\" and \"@\", not starting with a digit) !"
+            << std::endl
+            << " --> rename the signals first, e.g. with the short-names pass of a logic synthesis tool"
+            << std::endl
+            << std::endl;
+}
+
+bool is_identifier(std::string_view word)
 {
   if (word.empty()) return false;
   for (size_t i = 0; i < word.size(); i++) {
@@ -32,67 +103,21 @@ bool blif_is_identifier(const String& word)
   return true;
 }
 
-namespace {
-
-// Words of a BLIF file, comments left out, each with the line it starts on.
-class word_reader
-{
-public:
-  explicit word_reader(std::istream& in) : in(in), line(1), line_ends(0) {}
-
-  // Next word, or false at the end of the input. line_ends counts the line
-  // feeds passed since the previous word.
-  bool next(String& word, int& word_line)
-  {
-    word.clear();
-    line_ends = 0;
-    int c;
-    while ((c = in.get()) != EOF) {
-      if (c == '#') {
-        while ((c = in.get()) != EOF && c != '\n') {
-        }
-        if (c == EOF) break;
-      }
-      if (c == '\n') {
-        line++;
-        line_ends++;
-        continue;
-      }
-      if (c == ' ' || c == '\t' || c == '\r') continue;
-      word_line = line;
-      word += static_cast<char>(c);
-      while ((c = in.peek()) != EOF && c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '#') {
-        word += static_cast<char>(in.get());
-      }
-      return true;
-    }
-    return false;
-  }
-
-  std::istream& in;
-  int line;
-  int line_ends;
-};
-
-enum preparse_state { before_model, header, inputs_state, outputs_state, body, latch_state, after_end };
-
-void report_bad_name(const String& name, int line)
-{
-  std::cerr << "PARSING ERROR: line " << line << ": signal name \"" << name
-            << "\" is not an identifier (letters, digits, \"_\" and \"@\", not starting with a digit) !"
-            << std::endl
-            << " --> rename the signals first, e.g. with the short-names pass of a logic synthesis tool"
-            << std::endl
-            << std::endl;
-}
-
 }  // namespace
+
+bool blif_is_identifier(const String& word) { return is_identifier(word); }
 
 int blif_preparse_stream(class_blif_parser& reader, std::istream& in)
 {
-  std::set<String> inputs, outputs, locals, registers, next_states;
+  const String text = read_all(in);
+  std::set<String> inputs, outputs;
+  std::unordered_set<std::string_view> registers, next_states;
   std::list<String> register_list, next_state_list;
-  std::map<String, int> register_lines;
+  std::unordered_map<std::string_view, int> register_lines;
+  // Names met in .names blocks: locals unless declared otherwise. Every
+  // input and output is known before the first of them (the header comes
+  // first), registers and next-state names are taken out at the end.
+  std::unordered_set<std::string_view> body_names;
   preparse_state state = before_model;
   int latch_step = 0;        // in a .latch line: 0 next-state name, 1 register, 2 initial value
   bool names_header = false; // words of a .names header line are signal names
@@ -103,8 +128,8 @@ int blif_preparse_stream(class_blif_parser& reader, std::istream& in)
   // Every name in a name position must be one that the scanner reads as a
   // single identifier; otherwise the scanner splits it into other names. A
   // directive there is scanned as a directive, and the grammar rejects it.
-  auto check_name = [&](const String& name, int line) {
-    if (blif_is_identifier(name) || bad_name_seen) return;
+  auto check_name = [&](std::string_view name, int line) {
+    if (is_identifier(name) || bad_name_seen) return;
     if (name == ".model" || name == ".inputs" || name == ".outputs" || name == ".names" || name == ".latch" ||
         name == ".end")
       return;
@@ -113,8 +138,8 @@ int blif_preparse_stream(class_blif_parser& reader, std::istream& in)
     failed = true;
   };
 
-  word_reader words(in);
-  String w;
+  word_reader words(text);
+  std::string_view w;
   int line = 0;
   while (words.next(w, line)) {
     if (words.line_ends > 0 && !continued) names_header = false;
@@ -136,8 +161,8 @@ int blif_preparse_stream(class_blif_parser& reader, std::istream& in)
         else if (w == ".end") state = after_end;
         else if (w == ".outputs" && state != outputs_state) state = outputs_state;
         else if (w == ".inputs" && state == header) state = inputs_state;
-        else if (state == inputs_state) check_name(w, line), inputs.insert(w);
-        else if (state == outputs_state) check_name(w, line), outputs.insert(w);
+        else if (state == inputs_state) check_name(w, line), inputs.insert(String(w));
+        else if (state == outputs_state) check_name(w, line), outputs.insert(String(w));
         break;  // in the header any other word is the model name
       case body:
         if (w == ".end") state = after_end;
@@ -146,8 +171,7 @@ int blif_preparse_stream(class_blif_parser& reader, std::istream& in)
         else {
           if (names_header) check_name(w, line);
           if ((w[0] >= '0' && w[0] <= '9') || w[0] == '-') break;  // a row of a cover
-          if (inputs.count(w) || outputs.count(w) || registers.count(w)) break;
-          locals.insert(w);
+          body_names.insert(w);
         }
         break;
       case latch_state:
@@ -157,7 +181,7 @@ int blif_preparse_stream(class_blif_parser& reader, std::istream& in)
           else {
             check_name(w, line);
             next_states.insert(w);
-            next_state_list.push_back(w);
+            next_state_list.push_back(String(w));
             latch_step = 1;
           }
         } else if (latch_step == 1) {
@@ -173,7 +197,7 @@ int blif_preparse_stream(class_blif_parser& reader, std::istream& in)
             register_lines[w] = line;
           }
           registers.insert(w);
-          register_list.push_back(w);
+          register_list.push_back(String(w));
           latch_step = 2;
         } else {
           state = body;  // the initial value is the grammar's concern
@@ -186,8 +210,16 @@ int blif_preparse_stream(class_blif_parser& reader, std::istream& in)
     }
   }
 
-  for (const String& r : registers) locals.erase(r);
-  for (const String& n : next_states) locals.erase(n);
+  std::vector<std::string_view> local_views;
+  local_views.reserve(body_names.size());
+  for (std::string_view n : body_names)
+    if (!registers.count(n) && !next_states.count(n)) local_views.push_back(n);
+  std::sort(local_views.begin(), local_views.end());
+  std::set<String> locals;
+  for (std::string_view n : local_views) {
+    String name(n);
+    if (!inputs.count(name) && !outputs.count(name)) locals.insert(locals.end(), std::move(name));
+  }
 
   std::set<String> common;
   for (const String& i : inputs)
@@ -259,6 +291,11 @@ Bddexpression* class_equation_blif::bddexpression_convert(Bddexpressionwood* woo
     krevin_exit(1);
   }
 
+  // The input variables, looked up once for all the rows.
+  std::vector<bdd> inputs;
+  inputs.reserve(n - 1);
+  for (size_t i = 0; i + 1 < n; i++) inputs.push_back(m->Bdd_var_by_name(names[i]));
+
   // Row by row, in source order: node numbers depend on this order.
   bdd f = m->Bdd_zero();
   for (const std::list<int>& row : pla) {
@@ -266,8 +303,8 @@ Bddexpression* class_equation_blif::bddexpression_convert(Bddexpressionwood* woo
     size_t i = 0;
     for (int v : row) {
       if (i + 1 >= n) break;  // the output column
-      if (v == 1) cube = m->Bdd_and(cube, m->Bdd_var_by_name(names[i]));
-      else if (v == 0) cube = m->Bdd_and(cube, m->Bdd_not(m->Bdd_var_by_name(names[i])));
+      if (v == 1) cube = m->Bdd_and(cube, inputs[i]);
+      else if (v == 0) cube = m->Bdd_and(cube, m->Bdd_not(inputs[i]));
       i++;
     }
     f = m->Bdd_or(f, cube);

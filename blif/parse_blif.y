@@ -11,6 +11,7 @@
 
 %code {
 #include <iostream>
+#include <utility>
 
 #include "blif/lex_blif.h"
 #include "blif/parse_blif.h"
@@ -84,8 +85,8 @@ output_declarations:
   ;
 
 ident_list:
-    ident { law(5, 1, "creation liste ident"); $$ = new std::list<String>(1, *$1); delete $1; }
-  | ident_list ident { law(5, 2, "ajout ident liste"); $1->push_back(*$2); delete $2; $$ = $1; }
+    ident { law(5, 1, "creation liste ident"); $$ = new std::list<String>(); $$->push_back(std::move(*$1)); delete $1; }
+  | ident_list ident { law(5, 2, "ajout ident liste"); $1->push_back(std::move(*$2)); delete $2; $$ = $1; }
   ;
 
 ident:
@@ -120,8 +121,8 @@ equation_bool:
     {
       law(10, 1, "def equation bool");
       class_equation_blif block;
-      block.add_vars(*$1);
-      block.add_pla(*$3);
+      block.vars.swap(*$1);  // the lists are not used again: taken, not copied
+      block.pla.swap(*$3);
       block.line = block_line;
       block.bddexpression_convert(pblif_parser->declaration->wood_associee());
       delete $1;
@@ -131,7 +132,7 @@ equation_bool:
     {
       law(10, 2, "def equation bool restreinte");
       class_equation_blif block;
-      block.add_vars(*$1);
+      block.vars.swap(*$1);
       block.line = block_line;
       block.bddexpression_convert(pblif_parser->declaration->wood_associee());
       delete $1;
@@ -161,8 +162,8 @@ initial_value:
   ;
 
 prod_list:
-    prod { law(15, 1, "premier produit"); $$ = new std::list<std::list<int> >(1, *$1); delete $1; }
-  | prod_list TOKEN_NL prod { law(15, 2, "OR produit"); $1->push_back(*$3); delete $3; $$ = $1; }
+    prod { law(15, 1, "premier produit"); $$ = new std::list<std::list<int> >(); $$->push_back(std::move(*$1)); delete $1; }
+  | prod_list TOKEN_NL prod { law(15, 2, "OR produit"); $1->push_back(std::move(*$3)); delete $3; $$ = $1; }
   ;
 
 prod:
