@@ -9,4 +9,7 @@ sh scripts/build.sh
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKREVIN_SANITIZE=ON -DCMAKE_CXX_FLAGS="-O1" >/dev/null
 cmake --build build-asan -j"$(nproc)"
-(cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$(nproc)")
+# The sanitizer pass is about memory and undefined behaviour in krevin itself:
+# fewer random models, since the Release pass already judged their behaviour.
+(cd build-asan && KREVIN_SEEDS=24 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --output-on-failure -j"$(nproc)")
