@@ -4,6 +4,7 @@
 #include <set>
 
 #include "automaton/b_automaton.h"
+#include "targets/name_rules.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ void b_automaton::C_put(std::ostream& source, std::ostream& header, int level, c
   const String M = module_identifier(name);
   const String P = M + "_";
   const String A = M + "_def_node";
+  if (!c_names_accepted(*this, M)) return;
 
   std::set<String> inputs(input_names, input_names + nb_inputs);
   std::set<String> outputs(output_names, output_names + nb_outputs);
@@ -130,8 +132,9 @@ void b_automaton::C_put(std::ostream& source, std::ostream& header, int level, c
         if (next_state_var_names[i] != state_var_names[i] + "next")
           source << "  " << P << state_var_names[i] << "next= " << read_name(next_state_var_names[i])
                  << ";" << std::endl;
+      // A companion that is an output is the output's pointer parameter.
       for (int i = 0; i < nb_state_vars; i++)
-        source << "  " << P << state_var_names[i] << "= " << P << state_var_names[i] << "next;"
+        source << "  " << P << state_var_names[i] << "= " << read_name(state_var_names[i] + "next") << ";"
                << std::endl;
     }
     source << std::endl;

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "automaton/b_automaton.h"
+#include "targets/name_rules.h"
 
 namespace {
 
@@ -106,6 +107,7 @@ void b_automaton::CSHARP_put(std::ostream& out, int level, const String& name)
   const String P = M + "_";
   const String A = M + "_def_node";
   const String D = "//" + String(77, '.');
+  if (!csharp_names_accepted(*this, M)) return;
 
   std::set<String> inputs(input_names, input_names + nb_inputs);
   std::set<String> outputs(output_names, output_names + nb_outputs);

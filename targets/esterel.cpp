@@ -6,9 +6,11 @@
 
 #include "automaton/b_automaton.h"
 #include "targets/module_name.h"
+#include "targets/name_rules.h"
 
 void b_automaton::ESTEREL_put(std::ostream& out, int level, const String& name)
 {
+  if (!esterel_names_accepted(*this, module_last_component(name))) return;
   out << "module " << module_last_component(name) << ":" << std::endl;
   if (nb_inputs > 0) {
     out << "input " << input_names[0];

@@ -7,6 +7,7 @@
 
 #include "automaton/b_automaton.h"
 #include "targets/module_name.h"
+#include "targets/name_rules.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ String lustre_equation(const Bddexpression* e, const String& line)
 
 void b_automaton::LUSTRE_put(std::ostream& out, int level, const String& name)
 {
+  if (!lustre_names_accepted(*this, module_last_component(name))) return;
   out << "node " << module_last_component(name);
   if (nb_inputs > 0) {
     out << "(" << input_names[0];

@@ -191,7 +191,8 @@ batch_outcome run_csharp_batch(const std::string& work_dir, const std::vector<ba
     d << "    string[] script = {";
     for (const std::string& s : script_of(m)) d << "\"" << s << "\", ";
     d << "};\n";
-    d << "    var m = new @" << m.base << "();\n" << show;
+    // Spelled out: a class may be called var.
+    d << "    @" << m.base << " m = new @" << m.base << "();\n" << show;
     d << "    foreach (string s in script) {\n";
     d << "      if (s == \"R\") {\n        m = new @" << m.base << "();\n  " << show << "        continue;\n      }\n";
     for (size_t i = 0; i < ins.size(); i++) d << "      m.@P_" << ins[i] << " = s[" << i << "] == '1';\n";

@@ -349,7 +349,7 @@ std::string read_latex(reader_context& c, const std::vector<std::string>& lines)
         // "$a$: " or "$o$"
         std::string::size_type close = body.find('$', 1);
         if (body.empty() || body[0] != '$' || close == std::string::npos) return "bad item \"" + l + "\"";
-        (section == ins ? c.a.inputs : c.a.outputs).push_back(body.substr(1, close - 1));
+        (section == ins ? c.a.inputs : c.a.outputs).push_back(latex_unfilter(body.substr(1, close - 1)));
       } else if (section == regs) {
         // "$r$ valeur initiale: $V$, nouvelle valeur sur front: $n$"
         std::string::size_type v = body.find("$ valeur initiale: $"), p = body.find("$, nouvelle valeur sur front: $");

@@ -28,7 +28,9 @@ const char* const kAwkwardStatic[] = {
     "sc_in", "sc_out", "sc_signal", "sensitive", "reset", "clk", "Reset", "CLK", "React", "Next", "Automaton",
     "Reset_Inputs", "Reset_Outputs", "Reset_Registers", "Reset_Automaton",
     // characters and the rules on "_"
-    "x__y", "_lead", "trail_", "__", "_", "a@b", "@at", "new_n54_", "signal_", "d@"};
+    "x__y", "_lead", "trail_", "__", "_", "a@b", "@at", "new_n54_", "signal_", "d@",
+    // what the C target and the LUSTRE node add
+    "def_node", "automaton", "reset_automaton", "useless"};
 
 // A plain name: always ends with a digit, so it is no keyword of any target
 // and never equals a name a target adds.

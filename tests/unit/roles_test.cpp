@@ -38,6 +38,13 @@ const sound_case sound_cases[] = {
      ".names r1 r2 o\n01 1\n10 1\n.end\n"},
     {"two_registers_one_input", ".model m\n.inputs a\n.outputs o\n.latch a r1 0\n.latch a r2 1\n.names r1 r2 o\n11 1\n.end\n"},
     {"one_name_in_two_columns", ".model m\n.inputs a b\n.outputs o p\n.names a a o\n10 1\n.names a a b p\n11- 1\n.end\n"},
+    // Loaded from an output named like its companion, beside a register
+    // loaded from another register.
+    {"companion_is_output",
+     ".model m\n.inputs a\n.outputs rnext o\n.latch rnext r 0\n.latch r s 1\n.names a rnext\n0 1\n"
+     ".names s o\n1 1\n.end\n"},
+    {"companion_is_input",
+     ".model m\n.inputs rnext\n.outputs o\n.latch rnext r 0\n.latch r s 1\n.names s r o\n10 1\n.end\n"},
     {"next_is_input_and_output_read",
      ".model m\n.inputs a\n.outputs o\n.latch a r 0\n.latch o s 1\n.names a r s o\n1-0 1\n-1- 1\n.end\n"},
 };
