@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <iostream>
 
 const std::vector<std::string> kEveryTarget = {"-lustre", "-esterel", "-mi", "-c",   "-cs",
@@ -16,6 +17,12 @@ scratch_dir::~scratch_dir()
 {
   if (!::testing::Test::HasFailure()) run_command("rm -rf " + shell_quote(path));
   else std::cerr << "files kept in " << path << std::endl;
+}
+
+int env_int(const char* name, int fallback)
+{
+  const char* v = std::getenv(name);
+  return v && *v ? std::atoi(v) : fallback;
 }
 
 int local_count(const blif_model& m)

@@ -24,6 +24,10 @@ struct scratch_dir
   ~scratch_dir();
 };
 
+// An integer from the environment (the soak script raises the counts of
+// random models), or fallback.
+int env_int(const char* name, int fallback);
+
 // What the program counts as locals: the names of the .names blocks that are
 // no input, output, register or next-state signal.
 int local_count(const blif_model& m);

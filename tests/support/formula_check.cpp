@@ -281,7 +281,7 @@ int init_word(const std::string& w)
 struct reader_context
 {
   formula_syntax syntax;
-  std::vector<std::string> known;
+  std::set<std::string> known;
   file_automaton& a;
   std::string error;
 
@@ -566,9 +566,8 @@ std::string joined(const std::vector<std::string>& v)
 }  // namespace
 
 std::vector<formula_tree> parse_formula(const std::string& text, formula_syntax syntax,
-                                   const std::vector<std::string>& known_names)
+                                        const std::set<std::string>& known)
 {
-  std::set<std::string> known(known_names.begin(), known_names.end());
   std::vector<token> toks;
   bool ok = syntax == formula_syntax::latex     ? tokenize_latex(text, toks)
             : syntax == formula_syntax::systemc ? tokenize_systemc(text, toks)
@@ -656,7 +655,7 @@ std::string read_formula_file(formula_target target, const std::string& text, co
                           : target == formula_target::esterel ? formula_syntax::esterel
                                                               : formula_syntax::doc;
   a.syntax = syntax;
-  reader_context c{syntax, known_names, a, ""};
+  reader_context c{syntax, std::set<std::string>(known_names.begin(), known_names.end()), a, ""};
   std::vector<std::string> lines = lines_of(text);
   switch (target) {
     case formula_target::doc: return read_doc(c, lines);
@@ -694,10 +693,12 @@ std::string check_formula_file(const file_automaton& a, const blif_model& model,
   // (SystemC does so for an output it cannot read back); then that formula
   // is checked at every step.
   std::vector<std::vector<formula_tree>> next_formulas(a.registers.size());
+  std::vector<std::string> all_names = model_names(model);
+  std::set<std::string> known(all_names.begin(), all_names.end());
   for (size_t i = 0; i < a.registers.size(); i++) {
     const file_register& r = a.registers[i];
     const blif_latch& l = model.latches[i];
-    if (r.next != l.next) next_formulas[i] = parse_formula(r.next, a.syntax, model_names(model));
+    if (r.next != l.next) next_formulas[i] = parse_formula(r.next, a.syntax, known);
     if (r.name != l.reg || r.init != l.init || (r.next != l.next && next_formulas[i].empty()))
       return "register " + std::to_string(i) + ": " + r.name + " init " + std::to_string(r.init) + " next " + r.next +
              ", model " + l.reg + " init " + std::to_string(l.init) + " next " + l.next;

@@ -7,6 +7,7 @@
 #define KREVIN_FORMULA_CHECK_H
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,7 @@ enum class formula_syntax
 // word make more than one); empty when it cannot be read. known_names are the
 // signals of the model, as the target spells them.
 std::vector<formula_tree> parse_formula(const std::string& text, formula_syntax syntax,
-                                   const std::vector<std::string>& known_names);
+                                        const std::set<std::string>& known_names);
 
 // Value of a formula; -1 when it reads a name that values lacks.
 int eval_formula(const formula_tree& f, const std::map<std::string, int>& values);

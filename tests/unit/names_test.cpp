@@ -121,7 +121,8 @@ TEST(AwkwardNames, EveryTargetIsCorrectOrRefusesNamingTheName)
   std::map<std::string, int> refused, written;
   random_model_options options;
   options.awkward_names = true;
-  for (unsigned seed = 1; seed <= 60; seed++) {
+  unsigned seeds = static_cast<unsigned>(env_int("KREVIN_AWKWARD_SEEDS", 60));
+  for (unsigned seed = 1; seed <= seeds; seed++) {
     random_model rm = make_random_model(seed, options);
     blif_model model;
     std::string error;
@@ -165,8 +166,8 @@ TEST(AwkwardNames, EveryTargetIsCorrectOrRefusesNamingTheName)
   for (const auto& s : to_simulate) expect_simulations_agree(kCodeOf.at(s.first), work.path, s.second);
   // Not a vacuous pass: the names make some targets refuse, and others write.
   for (const auto& t : kTargets) std::cout << t.first << ": " << written[t.first] << " written, " << refused[t.first] << " refused\n";
-  EXPECT_GT(written["VHDL"], 50);
-  EXPECT_GT(refused["SystemC"], 10);
+  EXPECT_GT(written["VHDL"], static_cast<int>(seeds) * 5 / 6);
+  EXPECT_GT(refused["SystemC"], static_cast<int>(seeds) / 6);
 }
 
 }  // namespace

@@ -146,7 +146,8 @@ TEST(RandomRoles, EveryTargetBehavesAsTheModel)
   random_model_options options;
   options.role_overlaps = true;
   options.max_registers = 6;
-  for (unsigned seed = 1; seed <= 24; seed++) {
+  unsigned seeds = static_cast<unsigned>(env_int("KREVIN_ROLE_SEEDS", 24));
+  for (unsigned seed = 1; seed <= seeds; seed++) {
     random_model rm = make_random_model(seed, options);
     blif_model model;
     std::string error;
@@ -205,7 +206,8 @@ TEST(CombinationalCycles, RandomModelsDoNotCrash)
 {
   random_model_options options;
   options.cycles = true;
-  for (unsigned seed = 1; seed <= 30; seed++) {
+  unsigned seeds = static_cast<unsigned>(env_int("KREVIN_CYCLE_SEEDS", 30));
+  for (unsigned seed = 1; seed <= seeds; seed++) {
     scratch_dir work("cycles");
     random_model rm = make_random_model(seed, options);
     write_file(work.path + "/" + rm.name + ".blif", rm.blif);

@@ -23,12 +23,6 @@ const int kDefaultSeeds = 160;
 const int kGroups = 8;  // seeds are split into this many tests, which ctest runs side by side
 const int kSteps = 40;
 
-int env_int(const char* name, int fallback)
-{
-  const char* v = std::getenv(name);
-  return v && *v ? std::atoi(v) : fallback;
-}
-
 class RandomModels : public ::testing::TestWithParam<int>
 {
 };
