@@ -278,6 +278,17 @@ private:
   std::vector<bdd_node*> node_chunks;
   size_t chunk_used;
 
+  // Covers already computed. Computing the cover of a function again would
+  // repeat the same operations on the same nodes and create none, so the
+  // cover computed first is kept and given again. For the handle (link,
+  // node), sop_at[method][2 * number + (link == 1)] is one past the position
+  // in sop_products of: the product count, the number of entries the method
+  // wrote, then each product as its node number, negated for a complemented
+  // handle. 0 when not computed.
+  std::vector<uint32_t> sop_at[3];
+  std::vector<int32_t> sop_products;
+  int sop_1(bdd f, std::vector<bdd>& products, int& written);
+
   // Literal array shared by the path walks: every entry is 2 between calls;
   // a walk notes the entries it writes and puts them back.
   std::vector<int> scratch_values;

@@ -1,5 +1,6 @@
 // Renderers: functions as sums of products in a target's syntax, as one
 // assignment per node for the node-array targets, and the diagnostic dumps.
+#include <charconv>
 #include <iostream>
 #include <string>
 
@@ -99,6 +100,26 @@ String bddpp_manager::Print_sop_to_ESTEREL_String(bdd f, int method)
 
 // ---- node arrays (C, C#)
 
+namespace {
+
+void append_number(String& s, int32_t v)
+{
+  char digits[16];
+  std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, v);
+  s.append(digits, static_cast<size_t>(r.ptr - digits));
+}
+
+// One node's line is built whole and written at once: inserting its dozen
+// pieces one by one into the stream costs more than building it.
+void write_line(std::ostream& os, String& line)
+{
+  line += '\n';
+  os.write(line.data(), static_cast<std::streamsize>(line.size()));
+  line.clear();
+}
+
+}  // namespace
+
 void bddpp_manager::Print_node_for_eval(const String& or_op, const String& and_op, const String& not_open,
                                         const String& not_close, const String& var_prefix,
                                         const String& var_suffix, const String& false_const,
@@ -108,15 +129,32 @@ void bddpp_manager::Print_node_for_eval(const String& or_op, const String& and_o
   if (n == nullptr || n->mark) return;
   n->mark = 1;
 
+  String line;
   if (n == terminal) {
-    os << "   " << array_name << "[" << n->number << "]= " << not_open << false_const << not_close
-       << terminator << std::endl;
+    line += "   ";
+    line += array_name;
+    line += '[';
+    append_number(line, n->number);
+    line += "]= ";
+    line += not_open;
+    line += false_const;
+    line += not_close;
+    line += terminator;
+    write_line(os, line);
     return;
   }
   const String& name = display_name(n->var_id);
   if (is_variable_node(this, n)) {
-    os << "  " << array_name << "[" << n->number << "]= " << var_prefix << name << var_suffix
-       << terminator << std::endl;
+    line += "  ";
+    line += array_name;
+    line += '[';
+    append_number(line, n->number);
+    line += "]= ";
+    line += var_prefix;
+    line += name;
+    line += var_suffix;
+    line += terminator;
+    write_line(os, line);
     return;
   }
 
@@ -127,15 +165,41 @@ void bddpp_manager::Print_node_for_eval(const String& or_op, const String& and_o
     Print_node_for_eval(or_op, and_op, not_open, not_close, var_prefix, var_suffix, false_const,
                         terminator, array_name, os, n->else_node);
 
-  os << "  " << array_name << "[" << n->number << "]= ";
-  os << var_prefix << name << var_suffix << and_op << array_name << "[" << n->then_node->number << "]";
-  os << or_op;
-  os << not_open << var_prefix << name << var_suffix << not_close << and_op;
-  if (n->else_link == 1)
-    os << array_name << "[" << n->else_node->number << "]";
-  else
-    os << not_open << array_name << "[" << n->else_node->number << "]" << not_close;
-  os << terminator << std::endl;
+  line += "  ";
+  line += array_name;
+  line += '[';
+  append_number(line, n->number);
+  line += "]= ";
+  line += var_prefix;
+  line += name;
+  line += var_suffix;
+  line += and_op;
+  line += array_name;
+  line += '[';
+  append_number(line, n->then_node->number);
+  line += ']';
+  line += or_op;
+  line += not_open;
+  line += var_prefix;
+  line += name;
+  line += var_suffix;
+  line += not_close;
+  line += and_op;
+  if (n->else_link == 1) {
+    line += array_name;
+    line += '[';
+    append_number(line, n->else_node->number);
+    line += ']';
+  } else {
+    line += not_open;
+    line += array_name;
+    line += '[';
+    append_number(line, n->else_node->number);
+    line += ']';
+    line += not_close;
+  }
+  line += terminator;
+  write_line(os, line);
 }
 
 // ---- node arrays (VHDL)
@@ -146,30 +210,57 @@ void bddpp_manager::Print_node_for_eval_VHDL(const String& var_prefix, const Str
   if (n == nullptr || n->mark) return;
   n->mark = 1;
 
+  String line;
   if (n == terminal) {
-    os << "      " << array_name << "(" << n->number << ") <= '1';" << std::endl;
+    line += "      ";
+    line += array_name;
+    line += '(';
+    append_number(line, n->number);
+    line += ") <= '1';";
+    write_line(os, line);
     return;
   }
   const String& name = display_name(n->var_id);
   if (is_variable_node(this, n)) {
-    os << "      " << array_name << "(" << n->number << ") <= " << var_prefix << name << var_suffix << ";"
-       << std::endl;
+    line += "      ";
+    line += array_name;
+    line += '(';
+    append_number(line, n->number);
+    line += ") <= ";
+    line += var_prefix;
+    line += name;
+    line += var_suffix;
+    line += ';';
+    write_line(os, line);
     return;
   }
 
   if (n->then_node) Print_node_for_eval_VHDL(var_prefix, var_suffix, array_name, os, n->then_node);
   if (n->else_node) Print_node_for_eval_VHDL(var_prefix, var_suffix, array_name, os, n->else_node);
 
-  os << "      " << array_name << "(" << n->number << ") <= ";
-  os << "(" << var_prefix << name << var_suffix << " and " << array_name << "(" << n->then_node->number
-     << "))";
-  os << " or ";
-  os << "(not " << var_prefix << name << var_suffix << " and ";
-  if (n->else_link == 1)
-    os << array_name << "(" << n->else_node->number << ")";
-  else
-    os << "not " << array_name << "(" << n->else_node->number << ")";
-  os << ")" << ";" << std::endl;
+  line += "      ";
+  line += array_name;
+  line += '(';
+  append_number(line, n->number);
+  line += ") <= (";
+  line += var_prefix;
+  line += name;
+  line += var_suffix;
+  line += " and ";
+  line += array_name;
+  line += '(';
+  append_number(line, n->then_node->number);
+  line += ")) or (not ";
+  line += var_prefix;
+  line += name;
+  line += var_suffix;
+  line += " and ";
+  if (n->else_link != 1) line += "not ";
+  line += array_name;
+  line += '(';
+  append_number(line, n->else_node->number);
+  line += "));";
+  write_line(os, line);
 }
 
 // Each variable has exactly one variable node, so the input renderers go

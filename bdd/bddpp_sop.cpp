@@ -5,6 +5,7 @@
 // Every step below creates nodes through the operators, and node numbers
 // show in the generated node arrays, so the call order here is part of the
 // output: keep it.
+#include <algorithm>
 #include <iostream>
 
 #include "bddpp.h"
@@ -47,14 +48,42 @@ int bddpp_manager::Bdd_sop(bdd f, std::vector<bdd>& products, int method)
               << std::endl;
     krevin_exit(1);
   }
-  switch (method) {
-  case 1:
-    return Bdd_sop_1(f, products);
-  case 2:
-    return Bdd_sop_2(f, products);
-  default:
+  const int m = method == 1 || method == 2 ? method : 0;
+  if (!use_cache || !f.root) {
+    if (m == 1) return Bdd_sop_1(f, products);
+    if (m == 2) return Bdd_sop_2(f, products);
     return Bdd_sop_0(f, products);
   }
+
+  std::vector<uint32_t>& at = sop_at[m];
+  const size_t slot = 2 * static_cast<size_t>(f.root->number) + (f.link == 1 ? 1 : 0);
+  if (slot < at.size() && at[slot] != 0) {
+    const int32_t* entry = &sop_products[at[slot] - 1];
+    const int count = entry[0];
+    const int written = entry[1];
+    for (int i = 0; i < count; i++) {
+      const int32_t p = entry[2 + i];
+      put_at(products, i, bdd(this, p < 0 ? -1 : 1, all_nodes[p < 0 ? -p : p]));
+    }
+    for (int i = count; i < written; i++) put_at(products, i, Bdd_zero());
+    return count;
+  }
+
+  int count;
+  int written;
+  if (m == 1) {
+    count = sop_1(f, products, written);
+  } else {
+    count = m == 2 ? Bdd_sop_2(f, products) : Bdd_sop_0(f, products);
+    written = count;
+  }
+
+  if (at.size() <= slot) at.resize(std::max(slot + 1, 2 * static_cast<size_t>(next_number)), 0);
+  at[slot] = static_cast<uint32_t>(sop_products.size() + 1);
+  sop_products.push_back(count);
+  sop_products.push_back(written);
+  for (int i = 0; i < count; i++) sop_products.push_back(products[i].link * products[i].root->number);
+  return count;
 }
 
 int bddpp_manager::Bdd_sop_0(bdd f, std::vector<bdd>& products)
@@ -83,11 +112,21 @@ int bddpp_manager::Bdd_sop_0(bdd f, std::vector<bdd>& products)
 
 int bddpp_manager::Bdd_sop_1(bdd f, std::vector<bdd>& products)
 {
+  int written;
+  return sop_1(f, products, written);
+}
+
+// Bdd_sop_1, also telling how many entries it wrote (the products kept, then
+// ZERO up to the number of paths).
+int bddpp_manager::sop_1(bdd f, std::vector<bdd>& products, int& written)
+{
   if (Bdd_is_tautology(f)) {
     put_at(products, 0, f);
+    written = 1;
     return 1;
   }
   int n = Bdd_sop_0(f, products);
+  written = n;
 
   // Drop every literal whose removal keeps the product inside f. The present
   // variables are those of the product as it came from the path cover.

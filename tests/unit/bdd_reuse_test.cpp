@@ -1,0 +1,117 @@
+// What the engine keeps to go faster must leave every result and every node
+// number as computing it afresh would: satisfying paths built from the path
+// alone, and covers given again from the ones already computed.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "bdd/bddpp.h"
+
+namespace {
+
+const int nvars = 7;
+
+// The same random functions in two managers, built by the same calls.
+class TwinManagers : public ::testing::Test
+{
+protected:
+  bddpp_manager a;
+  bddpp_manager b;
+  std::vector<bdd> fa, fb;
+  std::mt19937 rng{7};
+
+  void SetUp() override
+  {
+    for (int i = 0; i < nvars; i++) {
+      fa.push_back(a.New_var_last("v" + std::to_string(i)));
+      fb.push_back(b.New_var_last("v" + std::to_string(i)));
+    }
+    fa.push_back(a.Bdd_one());
+    fb.push_back(b.Bdd_one());
+    fa.push_back(a.Bdd_zero());
+    fb.push_back(b.Bdd_zero());
+  }
+
+  // Combines two functions of the pool into a new one, in both managers.
+  void grow()
+  {
+    size_t i = rng() % fa.size();
+    size_t j = rng() % fa.size();
+    switch (rng() % 3) {
+      case 0:
+        fa.push_back(a.Bdd_and(fa[i], a.Bdd_not(fa[j])));
+        fb.push_back(b.Bdd_and(fb[i], b.Bdd_not(fb[j])));
+        break;
+      case 1:
+        fa.push_back(a.Bdd_or(fa[i], fa[j]));
+        fb.push_back(b.Bdd_or(fb[i], fb[j]));
+        break;
+      default:
+        fa.push_back(a.Bdd_xor(fa[i], fa[j]));
+        fb.push_back(b.Bdd_xor(fb[i], fb[j]));
+        break;
+    }
+  }
+};
+
+void expect_same(const bdd& x, const bdd& y)
+{
+  ASSERT_NE(x.root, nullptr);
+  ASSERT_NE(y.root, nullptr);
+  EXPECT_EQ(x.link, y.link);
+  EXPECT_EQ(x.root->number, y.root->number);
+}
+
+TEST_F(TwinManagers, SatisfyingPathAsFromTheFullLiteralArray)
+{
+  for (int step = 0; step < 400; step++) {
+    grow();
+    const bdd& f = fa.back();
+    const bdd& g = fb.back();
+    bdd p = a.Bdd_satisfy(f);
+    // The definition: the first path into an array of every variable, then
+    // the conjunction of all its entries in index order.
+    std::vector<int> values(static_cast<size_t>(b.nb_vars), 2);
+    b.Bdd_OneSat(g.root, g.link, values.data());
+    bdd q = b.Literals_to_bdd(values.data());
+    ASSERT_NO_FATAL_FAILURE(expect_same(p, q)) << "step " << step;
+    ASSERT_EQ(a.Bdd_total_size(), b.Bdd_total_size()) << "step " << step;
+  }
+}
+
+TEST_F(TwinManagers, CoversGivenAgainAreThoseComputedAfresh)
+{
+  b.use_cache = false;
+  for (int step = 0; step < 120; step++) {
+    grow();
+    // A function of the pool, new or already covered, at any level.
+    size_t k = rng() % 3 == 0 ? fa.size() - 1 : rng() % fa.size();
+    int method = static_cast<int>(rng() % 3);
+    // Entries past those the method writes keep the caller's values.
+    std::vector<bdd> la(40, a.Bdd_one()), lb(40, b.Bdd_one());
+    int na = a.Bdd_sop(fa[k], la, method);
+    int nb = b.Bdd_sop(fb[k], lb, method);
+    ASSERT_EQ(na, nb) << "step " << step;
+    ASSERT_EQ(la.size(), lb.size()) << "step " << step;
+    for (size_t i = 0; i < la.size(); i++) ASSERT_NO_FATAL_FAILURE(expect_same(la[i], lb[i])) << "entry " << i;
+    ASSERT_EQ(a.Bdd_total_size(), b.Bdd_total_size()) << "step " << step;
+  }
+}
+
+TEST_F(TwinManagers, CoverOfTheSameFunctionTwiceCreatesNothing)
+{
+  for (int step = 0; step < 30; step++) grow();
+  b.use_cache = false;
+  for (size_t k = 0; k < fb.size(); k++)
+    for (int method = 0; method < 3; method++) {
+      std::vector<bdd> first, second;
+      int n = b.Bdd_sop(fb[k], first, method);
+      const int size = b.Bdd_total_size();
+      ASSERT_EQ(b.Bdd_sop(fb[k], second, method), n);
+      ASSERT_EQ(b.Bdd_total_size(), size) << "function " << k << " method " << method;
+      for (int i = 0; i < n; i++) ASSERT_EQ(first[i], second[i]);
+    }
+}
+
+}  // namespace
