@@ -174,6 +174,25 @@ TEST(Judges, FormulaCheckRejectsWhatTheModelDoesNotSay)
   write_file(doc_path, doc);
 }
 
+// A C file that reads a variable before it is set draws a diagnostic: the
+// files of a combinational cycle do.
+TEST(Judges, CompilerReportsAnUninitialisedRead)
+{
+  scratch_dir work("judges");
+  const char blif[] = ".model cyc\n.inputs a\n.outputs o\n.names c2 a c1\n1- 1\n-1 1\n.names c1 a c2\n10 1\n01 1\n"
+                      ".names c1 o\n1 1\n.end\n";
+  blif_model model;
+  std::string error;
+  ASSERT_TRUE(parse_blif_model(blif, model, error)) << error;
+  target_run r = run_every_target(blif, model, work.path, "cyc", 0, "cyc");
+  ASSERT_EQ(r.run.exit_code, 0);
+  batch_outcome o = run_c_batch(work.path, {r.files}, true);
+  bool reported = false;
+  for (const std::string& d : o.diagnostics)
+    if (d.find("uninitialized") != std::string::npos) reported = true;
+  EXPECT_TRUE(reported);
+}
+
 TEST(Judges, SimulationsRejectAChangedOutput)
 {
   scratch_dir work("judges");
