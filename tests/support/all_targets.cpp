@@ -41,12 +41,15 @@ int local_count(const blif_model& m)
 }
 
 target_run run_every_target(const std::string& blif, const blif_model& model, const std::string& dir,
-                            const std::string& base, int level, const std::string& label, int steps)
+                            const std::string& base, int level, const std::string& label, int steps,
+                            bool awaited_and_bac)
 {
   target_run r;
   r.label = label;
+  r.awaited_and_bac = awaited_and_bac;
   write_file(dir + "/" + base + ".blif", blif);
   std::vector<std::string> args{base};
+  if (awaited_and_bac) args.insert(args.end(), {"-bac", "-awaited"});
   args.insert(args.end(), kEveryTarget.begin(), kEveryTarget.end());
   args.push_back("-O" + std::to_string(level));
   r.run = run_krevin(args, dir);
@@ -82,7 +85,12 @@ void expect_clean_run(const target_run& r, const std::string& extra_err)
   std::string lustre_line = "nb_var locale detecte: " + std::to_string(local_count(r.files.model)) + "\n";
   EXPECT_EQ(r.run.exit_code, 0) << r.label << "\n" << r.run.err;
   EXPECT_EQ(r.run.out, lustre_line) << r.label;
-  EXPECT_EQ(r.run.err, "parsing terminated ...\n" + lustre_line + extra_err) << r.label;
+  std::string awaited_and_bac = r.awaited_and_bac ? "A REVOIR ...\nto do !\n" : "";
+  EXPECT_EQ(r.run.err, "parsing terminated ...\n" + awaited_and_bac + lustre_line + extra_err) << r.label;
+  if (r.awaited_and_bac) {
+    EXPECT_TRUE(file_exists(r.files.dir + "/" + r.files.base + ".ba")) << r.label;
+    EXPECT_EQ(read_file(r.files.dir + "/" + r.files.base + ".ba"), "") << r.label;
+  }
 }
 
 const char* code_target_name(code_target t)

@@ -37,20 +37,23 @@ struct target_run
   std::string label;
   batch_model files;
   run_result run;
+  bool awaited_and_bac = false;  // "-awaited" and "-bac" were given too
 };
 
 // Writes blif as dir/base.blif and runs every target at the level; the plan
 // has steps random steps with a reset in the middle.
 target_run run_every_target(const std::string& blif, const blif_model& model, const std::string& dir,
-                            const std::string& base, int level, const std::string& label, int steps = 40);
+                            const std::string& base, int level, const std::string& label, int steps = 40,
+                            bool awaited_and_bac = false);
 
 // "" when the formula file of the target agrees with the model, otherwise why not.
 std::string formula_file_fault(const target_run& r, formula_target t);
 
 extern const formula_target kFormulaTargets[6];
 
-// Exit 0, and on the streams only "parsing terminated ..." and the LUSTRE
-// line (on both streams), plus the given extra lines on the error stream.
+// Exit 0, and on the streams only "parsing terminated ...", the lines of
+// "-awaited" and "-bac" when given, and the LUSTRE line (on both streams),
+// plus the given extra lines on the error stream; an empty ".ba" file.
 void expect_clean_run(const target_run& r, const std::string& extra_err = "");
 
 enum class code_target { c, csharp, vhdl, systemc };

@@ -46,7 +46,8 @@ TEST_P(RandomModels, EveryTargetAtEveryLevelBehavesAsTheModel)
       // One base name per level, so that one compilation takes every level.
       std::string base = rm.name + "_O" + std::to_string(level);
       std::string label = "seed " + std::to_string(seed) + " -O" + std::to_string(level);
-      target_run r = run_every_target(rm.blif, model, dir, base, level, label, kSteps);
+      // Level 2 also with "-awaited" and "-bac", which change nothing but their lines.
+      target_run r = run_every_target(rm.blif, model, dir, base, level, label, kSteps, level == 2);
       expect_clean_run(r);
       if (r.run.exit_code != 0) continue;
       for (formula_target t : kFormulaTargets) EXPECT_EQ(formula_file_fault(r, t), "") << label;
