@@ -288,6 +288,9 @@ private:
   std::vector<uint32_t> sop_at[3];
   std::vector<int32_t> sop_products;
   int sop_1(bdd f, std::vector<bdd>& products, int& written);
+  // The kept cover of f at a level, computed if needed; null when covers
+  // are not kept.
+  const int32_t* cover_of(bdd f, int method);
 
   // Literal array shared by the path walks: every entry is 2 between calls;
   // a walk notes the entries it writes and puts them back.

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "bddpp.h"
 
@@ -18,10 +19,57 @@ bool is_variable_node(const bddpp_manager* m, const bdd_node* n)
 
 // ---- sums of products
 
+namespace {
+
+// Operator texts of a formula, measured once.
+struct sop_texts
+{
+  std::string_view or_op, and_op, not_open, not_close, prefix, suffix;
+};
+
+}  // namespace
+
+// Appends the text of the cube (link, n): its literals lie on its one path,
+// top variable first, which is the order of the variables, so the path gives
+// them in the order of a full literal array.
+static void append_product(const bddpp_manager* m, String& s, int link, const bdd_node* n, const sop_texts& t)
+{
+  if (n == m->terminal) {
+    s += link == 1 ? '1' : '0';
+    return;
+  }
+  bool first = true;
+  int l = link;
+  while (n != m->terminal) {
+    int value;
+    const bdd_node* next;
+    if (n->then_node == m->terminal && n->else_node == m->terminal) {
+      value = (l == 1) ? 1 : 0;
+      next = m->terminal;
+    } else if (n->then_node == m->terminal) {
+      value = 0;
+      l = l * n->else_link;
+      next = n->else_node;
+    } else {
+      value = 1;
+      next = n->then_node;
+    }
+    if (!first) s += t.and_op;
+    first = false;
+    if (value == 0) s += t.not_open;
+    s += t.prefix;
+    s += m->display_name(n->var_id);
+    s += t.suffix;
+    if (value == 0) s += t.not_close;
+    n = next;
+  }
+}
+
 void bddpp_manager::Print_sop(const char* or_op, const char* and_op, const char* not_open,
                               const char* not_close, std::ostream& os, bdd f, int method)
 {
-  os << Print_sop_to_String_pref_suff(or_op, and_op, not_open, not_close, f, "", "", method);
+  const String s = Print_sop_to_String_pref_suff(or_op, and_op, not_open, not_close, f, "", "", method);
+  os.write(s.data(), static_cast<std::streamsize>(s.size()));
 }
 
 String bddpp_manager::Print_sop_to_String(const char* or_op, const char* and_op, const char* not_open,
@@ -34,10 +82,23 @@ String bddpp_manager::Print_sop_to_String_pref_suff(const char* or_op, const cha
                                                     const char* not_open, const char* not_close, bdd f,
                                                     const char* prefix, const char* suffix, int method)
 {
+  const sop_texts t{or_op, and_op, not_open, not_close, prefix, suffix};
+  String s;
+  // The kept cover, read in place; the same products as a list from Bdd_sop.
+  if (const int32_t* cover = cover_of(f, method)) {
+    const int n = cover[0];
+    if (n < 1) return "0";
+    for (int i = 0; i < n; i++) {
+      if (i > 0) s += t.or_op;
+      const int32_t p = cover[2 + i];
+      append_product(this, s, p < 0 ? -1 : 1, all_nodes[p < 0 ? -p : p], t);
+    }
+    return s;
+  }
   std::vector<bdd> products;
   int n = Bdd_sop(f, products, method);
   if (n < 1) return "0";
-  String s = Print_product_to_String_pref_suff(and_op, not_open, not_close, products[0], prefix, suffix);
+  s = Print_product_to_String_pref_suff(and_op, not_open, not_close, products[0], prefix, suffix);
   for (int i = 1; i < n; i++) {
     s += or_op;
     s += Print_product_to_String_pref_suff(and_op, not_open, not_close, products[i], prefix, suffix);
@@ -57,37 +118,8 @@ String bddpp_manager::Print_product_to_String_pref_suff(const char* and_op, cons
     Bdd_to_literals(p, values.data());
     return "";
   }
-
-  // The literals of a cube lie on its one path, top variable first, which is
-  // the order of the variables: walk that path rather than a whole literal
-  // array (same text, cost in the product's length).
   String s;
-  bool first = true;
-  int l = p.link;
-  const bdd_node* n = p.root;
-  while (n != terminal) {
-    int value;
-    const bdd_node* next;
-    if (n->then_node == terminal && n->else_node == terminal) {
-      value = (l == 1) ? 1 : 0;
-      next = terminal;
-    } else if (n->then_node == terminal) {
-      value = 0;
-      l = l * n->else_link;
-      next = n->else_node;
-    } else {
-      value = 1;
-      next = n->then_node;
-    }
-    if (!first) s += and_op;
-    first = false;
-    if (value == 0) s += not_open;
-    s += prefix;
-    s += display_name(n->var_id);
-    s += suffix;
-    if (value == 0) s += not_close;
-    n = next;
-  }
+  append_product(this, s, p.link, p.root, sop_texts{"", and_op, not_open, not_close, prefix, suffix});
   return s;
 }
 

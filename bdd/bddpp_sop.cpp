@@ -86,6 +86,18 @@ int bddpp_manager::Bdd_sop(bdd f, std::vector<bdd>& products, int method)
   return count;
 }
 
+const int32_t* bddpp_manager::cover_of(bdd f, int method)
+{
+  if (!use_cache || f.manager != this || !f.root) return nullptr;
+  const int m = method == 1 || method == 2 ? method : 0;
+  const size_t slot = 2 * static_cast<size_t>(f.root->number) + (f.link == 1 ? 1 : 0);
+  if (slot >= sop_at[m].size() || sop_at[m][slot] == 0) {
+    std::vector<bdd> products;
+    Bdd_sop(f, products, method);
+  }
+  return &sop_products[sop_at[m][slot] - 1];
+}
+
 int bddpp_manager::Bdd_sop_0(bdd f, std::vector<bdd>& products)
 {
   if (Bdd_is_one_tautologic(f)) {
