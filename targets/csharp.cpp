@@ -3,6 +3,8 @@
 #include <iostream>
 #include <map>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 
 #include "automaton/b_automaton.h"
 #include "targets/name_rules.h"
@@ -46,12 +48,21 @@ public:
     for (int j = 0; j < a.nb_state_vars; j++) spelling[a.state_var_names[j]] = prefix + a.state_var_names[j];
     // A next-state value lives in its register's companion; when several
     // registers share it, in the companion that bears its name, else the first.
+    // The last register whose companion bears the name, found in one pass:
+    // j below is always the first register loaded from n, so every k that
+    // loads from n counts.
+    std::unordered_map<std::string_view, int> named_companion;
+    for (int k = 0; k < a.nb_state_vars; k++) {
+      const String& n = a.next_state_var_names[k];
+      const String& r = a.state_var_names[k];
+      if (n.size() == r.size() + 4 && n.compare(0, r.size(), r) == 0 && n.compare(r.size(), 4, "next") == 0)
+        named_companion[n] = k;
+    }
     for (int j = 0; j < a.nb_state_vars; j++) {
       const String& n = a.next_state_var_names[j];
       if (spelling.count(n)) continue;
-      int owner = j;
-      for (int k = j; k < a.nb_state_vars; k++)
-        if (a.next_state_var_names[k] == n && a.state_var_names[k] + "next" == n) owner = k;
+      auto named = named_companion.find(n);
+      int owner = named == named_companion.end() ? j : named->second;
       spelling[n] = prefix + a.state_var_names[owner] + "next";
     }
     // Locals must not hide a field of the class.

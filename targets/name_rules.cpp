@@ -1,8 +1,12 @@
 #include "targets/name_rules.h"
 
+#include <functional>
 #include <iostream>
 #include <map>
 #include <set>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "automaton/b_automaton.h"
 
@@ -46,11 +50,13 @@ bool refuse(const char* target, const char* kind, const String& name, const Stri
   return false;
 }
 
-// Every distinct signal name, registers first, in the automaton's order.
-std::list<String> signal_names(const b_automaton& a)
+// Every distinct signal name, registers first, in the automaton's order
+// (references into the automaton's arrays, hashed: one walk per target over
+// tens of thousands of names).
+std::vector<std::reference_wrapper<const String>> signal_names(const b_automaton& a)
 {
-  std::list<String> names;
-  std::set<String> seen;
+  std::vector<std::reference_wrapper<const String>> names;
+  std::unordered_set<std::string_view> seen;
   auto add = [&](const String& n) {
     if (seen.insert(n).second) names.push_back(n);
   };
