@@ -2,7 +2,10 @@
 // evaluates the equations as sums of products and then loads the registers.
 #include <algorithm>
 #include <iostream>
+#include <iterator>
 #include <set>
+#include <string_view>
+#include <unordered_set>
 
 #include "automaton/b_automaton.h"
 
@@ -26,8 +29,9 @@ String cpp_name_problem(const String& s, const std::set<String>& taken)
   for (char c : s)
     if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
       return "is not a C++ identifier";
-  for (const char* k : cpp_keywords)
-    if (s == k) return "is a C++ keyword";
+  // Asked for every signal name: a hash lookup, not a pass over the keywords.
+  static const std::unordered_set<std::string_view> keywords(std::begin(cpp_keywords), std::end(cpp_keywords));
+  if (keywords.count(s)) return "is a C++ keyword";
   if (taken.count(s)) return "is a name the module uses itself";
   return "";
 }
@@ -77,11 +81,11 @@ void b_automaton::SYSTEMC_put(std::ostream& source, std::ostream& header, int le
     }
   }
 
-  std::list<String> ports;
-  for (int i = 0; i < nb_inputs; i++) ports.push_back(input_names[i]);
-  for (int i = 0; i < nb_outputs; i++) ports.push_back(output_names[i]);
-  std::list<String> registers;
-  for (int i = 0; i < nb_state_vars; i++) registers.push_back(state_var_names[i]);
+  // Ports and registers, asked once per next-state signal.
+  std::unordered_set<std::string_view> ports_and_registers;
+  for (int i = 0; i < nb_inputs; i++) ports_and_registers.insert(input_names[i]);
+  for (int i = 0; i < nb_outputs; i++) ports_and_registers.insert(output_names[i]);
+  for (int i = 0; i < nb_state_vars; i++) ports_and_registers.insert(state_var_names[i]);
 
   header << "#ifndef " << module << "_H" << std::endl;
   header << "#define " << module << "_H" << std::endl;
@@ -105,7 +109,7 @@ void b_automaton::SYSTEMC_put(std::ostream& source, std::ostream& header, int le
   std::set<String> next_states;
   for (int i = 0; i < nb_state_vars; i++) {
     const String& n = next_state_var_names[i];
-    if (item_in(n, ports) || item_in(n, registers) || !next_states.insert(n).second) continue;
+    if (ports_and_registers.count(n) || !next_states.insert(n).second) continue;
     header << "    bool " << n << " = false;" << std::endl;
   }
   for (int i = 0; i < nb_locals; i++) header << "    bool " << local_names[i] << " = false;" << std::endl;

@@ -1,7 +1,11 @@
 #include "targets/vhdl_names.h"
 
 #include <cctype>
+#include <iterator>
 #include <map>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -54,10 +58,9 @@ bool vhdl_basic_identifier(const String& s)
 
 bool vhdl_reserved_word(const String& s)
 {
-  String l = lower(s);
-  for (const char* w : reserved_words)
-    if (l == w) return true;
-  return false;
+  // Asked for every signal name: a hash lookup, not a pass over the words.
+  static const std::unordered_set<std::string_view> words(std::begin(reserved_words), std::end(reserved_words));
+  return words.count(lower(s)) != 0;
 }
 
 String vhdl_extended(const String& s)
@@ -77,7 +80,7 @@ String vhdl_identifier(const String& s)
 
 std::vector<String> vhdl_spellings(const std::vector<String>& names, int count, const std::set<String>& added)
 {
-  std::map<String, int> uses;
+  std::unordered_map<String, int> uses;
   for (int i = 0; i < count; i++) uses[lower(names[i])]++;
   std::set<String> added_lower;
   for (const String& a : added) added_lower.insert(lower(a));
