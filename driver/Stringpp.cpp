@@ -11,14 +11,30 @@ char* Stoa(const String& s)
 
 bool item_in(const String& s, const std::list<String>& l)
 {
+  // Signal names of a circuit tend to share their length and their first
+  // characters: the last character settles most comparisons before memcmp.
+  const size_t n = s.size();
   for (const String& x : l)
-    if (x == s) return true;
+    if (x.size() == n && (n == 0 || x[n - 1] == s[n - 1]) && x == s) return true;
   return false;
 }
 
 String substitute_string(const String& source, const String& pattern, const String& replacement)
 {
   String result;
+  if (!pattern.empty()) {
+    // Leftmost matches, none overlapping: the text between them is copied
+    // whole rather than a character at a time.
+    result.reserve(source.size());
+    size_t i = 0;
+    for (size_t at = source.find(pattern); at != String::npos; at = source.find(pattern, i)) {
+      result.append(source, i, at - i);
+      result += replacement;
+      i = at + pattern.size();
+    }
+    result.append(source, i, String::npos);
+    return result;
+  }
   size_t i = 0;
   while (i < source.size()) {
     if (source.compare(i, pattern.size(), pattern) == 0 && i + pattern.size() <= source.size()) {
