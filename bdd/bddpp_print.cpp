@@ -308,7 +308,7 @@ void bddpp_manager::Print_node_for_eval_VHDL_input(const String& var_prefix, con
   bdd_node* n = var_nodes[id];
   n->mark = 1;
   os << "      " << array_name << "(" << n->number << ") <= " << var_prefix << display_name(id)
-     << var_suffix << ";" << std::endl;
+     << var_suffix << ";" << '\n';
 }
 
 void bddpp_manager::Print_node_for_eval_VHDL_reset_input(const String& array_name, std::ostream& os,
@@ -318,7 +318,7 @@ void bddpp_manager::Print_node_for_eval_VHDL_reset_input(const String& array_nam
   long index = Index_var_by_name(name);
   if (index < 0 || index >= nb_vars) return;
   bdd_node* n = var_nodes[id_of_index[index]];
-  os << "      " << array_name << "(" << n->number << ") <= '0';" << std::endl;
+  os << "      " << array_name << "(" << n->number << ") <= '0';" << '\n';
 }
 
 String bdd::vhdl_node_name(const String& array_name) const

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "../automaton/b_automaton.h"
 #include "../blif/lex_blif.h"
@@ -82,30 +81,23 @@ struct run_settings
       doc_name, tex_name;
 };
 
-// An output file and the text a writer writes for it. Writers end every
-// line with std::endl, which on a file stream is one system write per line;
-// they write to memory, and the text goes to the file when it is closed.
+// An output file. Writers end their lines with '\n', so what they write
+// reaches the file in blocks of the stream's buffer, larger than the default.
 struct output_file
 {
   std::ofstream file;
-  std::stringstream text;
+  char buffer[1 << 16];
 };
 
 // The output files of the run, while their writers run. A fatal error ends
-// the process through std::exit, which calls write_held_lines: each file
-// then gets the lines written so far, as a stream flushed at every line
-// end would have had them.
+// the process through std::exit, which calls flush_outputs: each file then
+// holds what its writer wrote before the error.
 static output_file* held_outputs[3];
 
-static void write_held_lines()
+static void flush_outputs()
 {
-  for (output_file* o : held_outputs) {
-    if (!o) continue;
-    const String t = o->text.str();
-    String::size_type end = t.rfind('\n');
-    if (end != String::npos) o->file.write(t.data(), static_cast<std::streamsize>(end + 1));
-    o->file.flush();
-  }
+  for (output_file* o : held_outputs)
+    if (o && o->file.is_open()) o->file.flush();
 }
 
 // Forgets the files when the run's frame goes (a harness may unwind it
@@ -115,7 +107,7 @@ struct held_outputs_guard
   held_outputs_guard(output_file& a, output_file& b, output_file& c)
   {
     static bool registered = false;
-    if (!registered) registered = std::atexit(write_held_lines) == 0;
+    if (!registered) registered = std::atexit(flush_outputs) == 0;
     held_outputs[0] = &a;
     held_outputs[1] = &b;
     held_outputs[2] = &c;
@@ -126,9 +118,8 @@ struct held_outputs_guard
 // Opens one output file on a stream that starts in the good state.
 static void open_output(output_file& o, const String& file_name)
 {
-  o.text.str("");
-  o.text.clear();
   o.file.clear();
+  o.file.rdbuf()->pubsetbuf(o.buffer, sizeof o.buffer);
   o.file.open(file_name.c_str(), std::ios::out | std::ios::trunc);
 }
 
@@ -136,8 +127,6 @@ static void open_output(output_file& o, const String& file_name)
 static void close_output(output_file& o, const String& file_name, std::list<String>& failed)
 {
   std::ofstream& s = o.file;
-  if (o.text.rdbuf()->in_avail() > 0) s << o.text.rdbuf();
-  o.text.str("");
   bool ok = s.is_open() && !s.fail();
   if (s.is_open()) {
     s.close();
@@ -186,56 +175,56 @@ static int run(const run_settings& rs)
   const String& m = rs.base;
   if (rs.on[t_bac]) {
     open_output(single, rs.ba_name);
-    a->BAC_put(single.text, rs.level, m);
+    a->BAC_put(single.file, rs.level, m);
     close_output(single, rs.ba_name, failed);
   }
   if (rs.on[t_lustre]) {
     open_output(single, rs.lus_name);
-    a->LUSTRE_put(single.text, rs.level, m);
+    a->LUSTRE_put(single.file, rs.level, m);
     close_output(single, rs.lus_name, failed);
   }
   if (rs.on[t_esterel]) {
     open_output(single, rs.strl_name);
-    a->ESTEREL_put(single.text, rs.level, m);
+    a->ESTEREL_put(single.file, rs.level, m);
     close_output(single, rs.strl_name, failed);
   }
   if (rs.on[t_mi]) {
     open_output(single, rs.mi_name);
-    a->MI_put(single.text, rs.level, m);
+    a->MI_put(single.file, rs.level, m);
     close_output(single, rs.mi_name, failed);
   }
   if (rs.on[t_c]) {
     open_output(source, rs.c_name);
     open_output(header, rs.h_name);
-    a->C_put(source.text, header.text, rs.level, m);
+    a->C_put(source.file, header.file, rs.level, m);
     close_output(source, rs.c_name, failed);
     close_output(header, rs.h_name, failed);
   }
   if (rs.on[t_cs]) {
     open_output(source, rs.cs_name);
-    a->CSHARP_put(source.text, rs.level, m);
+    a->CSHARP_put(source.file, rs.level, m);
     close_output(source, rs.cs_name, failed);
   }
   if (rs.on[t_vhdl]) {
     open_output(single, rs.vhd_name);
-    a->VHDL_put(single.text, 1, m);  // VHDL is always written with std_logic
+    a->VHDL_put(single.file, 1, m);  // VHDL is always written with std_logic
     close_output(single, rs.vhd_name, failed);
   }
   if (rs.on[t_systemc]) {
     open_output(source, rs.sc_cc_name);
     open_output(header, rs.sc_h_name);
-    a->SYSTEMC_put(source.text, header.text, rs.level, m);
+    a->SYSTEMC_put(source.file, header.file, rs.level, m);
     close_output(source, rs.sc_cc_name, failed);
     close_output(header, rs.sc_h_name, failed);
   }
   if (rs.on[t_doc]) {
     open_output(single, rs.doc_name);
-    a->DOC_put(single.text, rs.level, m);
+    a->DOC_put(single.file, rs.level, m);
     close_output(single, rs.doc_name, failed);
   }
   if (rs.on[t_latex]) {
     open_output(single, rs.tex_name);
-    a->LATEX_put(single.text, rs.level, m);
+    a->LATEX_put(single.file, rs.level, m);
     close_output(single, rs.tex_name, failed);
   }
 

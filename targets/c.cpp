@@ -77,34 +77,34 @@ void b_automaton::C_put(std::ostream& source, std::ostream& header, int level, c
 
   if (nb_state_vars > 0) {
     source << "int " << P << state_var_names[0];
-    for (int i = 1; i < nb_state_vars; i++) source << "," << std::endl << "    " << P << state_var_names[i];
+    for (int i = 1; i < nb_state_vars; i++) source << "," << '\n' << "    " << P << state_var_names[i];
     for (int i = 0; i < nb_state_vars; i++)
-      source << "," << std::endl << "    " << P << state_var_names[i] << "next";
-    for (const String& n : undeclared_next) source << "," << std::endl << "    " << P << n;
-    source << ";" << std::endl;
-    source << std::endl;
+      source << "," << '\n' << "    " << P << state_var_names[i] << "next";
+    for (const String& n : undeclared_next) source << "," << '\n' << "    " << P << n;
+    source << ";" << '\n';
+    source << '\n';
   }
 
-  source << "void " << M << "_reset_automaton(" << PL << ")" << std::endl;
-  source << "{" << std::endl;
+  source << "void " << M << "_reset_automaton(" << PL << ")" << '\n';
+  source << "{" << '\n';
   for (int i = 0; i < nb_state_vars; i++)
     source << "  " << P << state_var_names[i] << "= " << (initial_values[i] == 1 ? "!0" : "0") << ";"
-           << std::endl;
-  source << "}" << std::endl;
-  source << std::endl;
+           << '\n';
+  source << "}" << '\n';
+  source << '\n';
 
-  source << "void " << M << "_automaton(" << PL << ")" << std::endl;
-  source << "{" << std::endl;
+  source << "void " << M << "_automaton(" << PL << ")" << '\n';
+  source << "{" << '\n';
   if (nb_locals > 0) {
     source << "  int " << P << local_names[0];
     for (int i = 1; i < nb_locals; i++) source << ", " << P << local_names[i];
-    source << ";" << std::endl;
-    source << std::endl;
+    source << ";" << '\n';
+    source << '\n';
   }
   bddpp_manager* manager = manager_associe();
-  source << "  int " << A << "[" << (manager ? manager->Bdd_total_size() : 0) << "];" << std::endl;
+  source << "  int " << A << "[" << (manager ? manager->Bdd_total_size() : 0) << "];" << '\n';
   if (nb_equ_def() > 0) {
-    source << "  /* internal definitions */" << std::endl;
+    source << "  /* internal definitions */" << '\n';
     if (manager && nb_outputs > 0) {
       manager->rename.assign(manager->var_names.begin(), manager->var_names.begin() + manager->nb_vars);
       for (int32_t id = 0; id < manager->nb_vars; id++)
@@ -112,10 +112,10 @@ void b_automaton::C_put(std::ostream& source, std::ostream& header, int level, c
     }
     wood->Put_c(source, A, output_list, P, "");
     if (manager) manager->rename.clear();
-    source << std::endl;
+    source << '\n';
   }
   if (nb_state_vars > 0) {
-    source << "  /* internal transitions */" << std::endl;
+    source << "  /* internal transitions */" << '\n';
     // Plain copies in register order would let a register read another
     // register already loaded in this step (shift registers, rings); then
     // every value goes through the companions first.
@@ -126,26 +126,26 @@ void b_automaton::C_put(std::ostream& source, std::ostream& header, int level, c
     if (!reads_loaded) {
       for (int i = 0; i < nb_state_vars; i++)
         source << "  " << P << state_var_names[i] << "= " << read_name(next_state_var_names[i]) << ";"
-               << std::endl;
+               << '\n';
     } else {
       for (int i = 0; i < nb_state_vars; i++)
         if (next_state_var_names[i] != state_var_names[i] + "next")
           source << "  " << P << state_var_names[i] << "next= " << read_name(next_state_var_names[i])
-                 << ";" << std::endl;
+                 << ";" << '\n';
       // A companion that is an output is the output's pointer parameter.
       for (int i = 0; i < nb_state_vars; i++)
         source << "  " << P << state_var_names[i] << "= " << read_name(state_var_names[i] + "next") << ";"
-               << std::endl;
+               << '\n';
     }
-    source << std::endl;
+    source << '\n';
   }
-  source << "}" << std::endl;
-  source << std::endl;
+  source << "}" << '\n';
+  source << '\n';
 
-  header << "extern void " << M << "_reset_automaton(" << PL << ");" << std::endl;
-  header << std::endl;
-  header << "extern void " << M << "_automaton(" << PL << ");" << std::endl;
-  header << std::endl;
+  header << "extern void " << M << "_reset_automaton(" << PL << ");" << '\n';
+  header << '\n';
+  header << "extern void " << M << "_automaton(" << PL << ");" << '\n';
+  header << '\n';
 }
 
 void Bddexpressionwood::Put_c(std::ostream& out, const String& node_array, std::list<String>& outputs,
@@ -156,7 +156,7 @@ void Bddexpressionwood::Put_c(std::ostream& out, const String& node_array, std::
   for (long i : earliest_sort()) {
     if (i < 0 || i >= nb_bdd_vars || !exp_table[i]) continue;
     exp_table[i]->put_c(out, node_array, outputs, prefix, suffix);
-    out << std::endl;
+    out << '\n';
   }
 }
 

@@ -105,7 +105,7 @@ void put_csharp_equations(std::ostream& out, Bddexpressionwood* wood, const Stri
             << e->bdd_exp.node()->number << "];";
       }
     }
-    out << std::endl;
+    out << '\n';
   }
 }
 
@@ -131,174 +131,174 @@ void b_automaton::CSHARP_put(std::ostream& out, int level, const String& name)
     }
   }
 
-  out << D << std::endl;
-  out << "// Libraries :" << std::endl;
-  out << D << std::endl;
-  out << std::endl;
-  out << " using System; " << std::endl;
-  out << D << std::endl;
-  out << "// Class :" << std::endl;
-  out << D << std::endl;
-  out << std::endl;
-  out << " public class " << M << std::endl;
-  out << " {" << std::endl;
-  out << D << std::endl;
-  out << "// private attributs:" << std::endl;
-  out << D << std::endl;
-  out << std::endl;
-  out << "// private input variables :" << std::endl;
-  out << std::endl;
+  out << D << '\n';
+  out << "// Libraries :" << '\n';
+  out << D << '\n';
+  out << '\n';
+  out << " using System; " << '\n';
+  out << D << '\n';
+  out << "// Class :" << '\n';
+  out << D << '\n';
+  out << '\n';
+  out << " public class " << M << '\n';
+  out << " {" << '\n';
+  out << D << '\n';
+  out << "// private attributs:" << '\n';
+  out << D << '\n';
+  out << '\n';
+  out << "// private input variables :" << '\n';
+  out << '\n';
   if (nb_inputs > 0) {
-    for (int i = 0; i < nb_inputs; i++) out << "private bool " << input_names[i] << ";" << std::endl;
-    out << std::endl;
+    for (int i = 0; i < nb_inputs; i++) out << "private bool " << input_names[i] << ";" << '\n';
+    out << '\n';
   } else {
-    out << "// No inputs ..." << std::endl;
+    out << "// No inputs ..." << '\n';
   }
-  out << std::endl;
-  out << std::endl;
-  out << "// get & set methods for inputs from the FSM inputs :" << std::endl;
-  out << std::endl;
+  out << '\n';
+  out << '\n';
+  out << "// get & set methods for inputs from the FSM inputs :" << '\n';
+  out << '\n';
   for (int i = 0; i < nb_inputs; i++) {
     const String& x = input_names[i];
-    out << " public bool P_" << x << std::endl;
-    out << " {" << std::endl;
-    out << std::endl;
-    out << "   get {" << std::endl;
-    out << "   return " << x << ";" << std::endl;
-    out << std::endl;
-    out << "      }" << std::endl;
-    out << std::endl;
-    out << "   set {" << std::endl;
-    out << "     if (value != " << x << "){" << std::endl;
-    out << "        " << x << " = value;" << std::endl;
-    out << std::endl;
-    out << "      }" << std::endl;
-    out << "    }" << std::endl;
-    out << "  }" << std::endl;
-    out << std::endl;
+    out << " public bool P_" << x << '\n';
+    out << " {" << '\n';
+    out << '\n';
+    out << "   get {" << '\n';
+    out << "   return " << x << ";" << '\n';
+    out << '\n';
+    out << "      }" << '\n';
+    out << '\n';
+    out << "   set {" << '\n';
+    out << "     if (value != " << x << "){" << '\n';
+    out << "        " << x << " = value;" << '\n';
+    out << '\n';
+    out << "      }" << '\n';
+    out << "    }" << '\n';
+    out << "  }" << '\n';
+    out << '\n';
   }
-  out << std::endl;
-  out << std::endl;
-  out << "// private output variables :" << std::endl;
+  out << '\n';
+  out << '\n';
+  out << "// private output variables :" << '\n';
   if (nb_outputs > 0) {
-    for (int k = 0; k < nb_outputs; k++) out << "private bool " << output_names[k] << ";" << std::endl;
-    out << std::endl;
+    for (int k = 0; k < nb_outputs; k++) out << "private bool " << output_names[k] << ";" << '\n';
+    out << '\n';
   } else {
-    out << "// No output ..." << std::endl;
+    out << "// No output ..." << '\n';
   }
-  out << std::endl;
-  out << std::endl;
-  out << "// private registers variables :" << std::endl;
-  out << std::endl;
+  out << '\n';
+  out << '\n';
+  out << "// private registers variables :" << '\n';
+  out << '\n';
   if (nb_state_vars > 0) {
     out << "private bool " << P << state_var_names[0];
-    for (int i = 1; i < nb_state_vars; i++) out << "," << std::endl << "   " << P << state_var_names[i];
+    for (int i = 1; i < nb_state_vars; i++) out << "," << '\n' << "   " << P << state_var_names[i];
     for (int i = 0; i < nb_state_vars; i++)
-      out << "," << std::endl << "   " << P << state_var_names[i] << "next";
-    out << ";" << std::endl;
-    out << std::endl;
+      out << "," << '\n' << "   " << P << state_var_names[i] << "next";
+    out << ";" << '\n';
+    out << '\n';
   }
-  out << std::endl;
-  out << std::endl;
-  out << D << std::endl;
-  out << "//The constructor :" << std::endl;
-  out << D << std::endl;
-  out << std::endl;
-  out << "public " << M << "()" << std::endl;
-  out << "{" << std::endl;
-  out << std::endl;
-  out << "  Reset_Automaton();" << std::endl;
-  out << std::endl;
-  out << "}" << std::endl;
-  out << std::endl;
-  out << D << std::endl;
-  out << "//The methods :" << std::endl;
-  out << D << std::endl;
-  out << std::endl;
-  out << "// get & set methods for outputs from the FSM inputs :" << std::endl;
-  out << std::endl;
+  out << '\n';
+  out << '\n';
+  out << D << '\n';
+  out << "//The constructor :" << '\n';
+  out << D << '\n';
+  out << '\n';
+  out << "public " << M << "()" << '\n';
+  out << "{" << '\n';
+  out << '\n';
+  out << "  Reset_Automaton();" << '\n';
+  out << '\n';
+  out << "}" << '\n';
+  out << '\n';
+  out << D << '\n';
+  out << "//The methods :" << '\n';
+  out << D << '\n';
+  out << '\n';
+  out << "// get & set methods for outputs from the FSM inputs :" << '\n';
+  out << '\n';
   for (int k = 0; k < nb_outputs; k++) {
     const String& o = output_names[k];
-    out << " public bool GS_" << o << std::endl;
-    out << " {" << std::endl;
-    out << std::endl;
-    out << "   get {" << std::endl;
-    out << "   return " << o << ";" << std::endl;
-    out << std::endl;
-    out << "      }" << std::endl;
-    out << std::endl;
-    out << "   set {" << std::endl;
-    out << "     if (value !=  " << o << "){" << std::endl;
-    out << "       " << o << " = value;" << std::endl;
-    out << std::endl;
-    out << "      }" << std::endl;
-    out << "    }" << std::endl;
-    out << "  }" << std::endl;
-    out << std::endl;
+    out << " public bool GS_" << o << '\n';
+    out << " {" << '\n';
+    out << '\n';
+    out << "   get {" << '\n';
+    out << "   return " << o << ";" << '\n';
+    out << '\n';
+    out << "      }" << '\n';
+    out << '\n';
+    out << "   set {" << '\n';
+    out << "     if (value !=  " << o << "){" << '\n';
+    out << "       " << o << " = value;" << '\n';
+    out << '\n';
+    out << "      }" << '\n';
+    out << "    }" << '\n';
+    out << "  }" << '\n';
+    out << '\n';
   }
-  out << std::endl;
-  out << std::endl;
-  out << "// Initialisation of the automaton:" << std::endl;
-  out << std::endl;
-  out << " private void Reset_Automaton()" << std::endl;
-  out << " {" << std::endl;
-  out << std::endl;
-  out << "  Reset_Inputs();" << std::endl;
-  out << "  Reset_Outputs();" << std::endl;
-  out << "  Reset_Registers();" << std::endl;
-  out << std::endl;
-  out << " }" << std::endl;
-  out << std::endl;
-  out << "// Initialisation methods of the automaton boolean inputs:" << std::endl;
-  out << std::endl;
-  out << " private void Reset_Inputs()" << std::endl;
-  out << " {" << std::endl;
-  out << std::endl;
+  out << '\n';
+  out << '\n';
+  out << "// Initialisation of the automaton:" << '\n';
+  out << '\n';
+  out << " private void Reset_Automaton()" << '\n';
+  out << " {" << '\n';
+  out << '\n';
+  out << "  Reset_Inputs();" << '\n';
+  out << "  Reset_Outputs();" << '\n';
+  out << "  Reset_Registers();" << '\n';
+  out << '\n';
+  out << " }" << '\n';
+  out << '\n';
+  out << "// Initialisation methods of the automaton boolean inputs:" << '\n';
+  out << '\n';
+  out << " private void Reset_Inputs()" << '\n';
+  out << " {" << '\n';
+  out << '\n';
   for (int i = 0; i < nb_inputs; i++) {
-    out << "   " << input_names[i] << " = false;" << std::endl;
-    out << std::endl;
+    out << "   " << input_names[i] << " = false;" << '\n';
+    out << '\n';
   }
-  out << " }" << std::endl;
-  out << std::endl;
-  out << "// Initialisation methods of the automaton boolean outputs:" << std::endl;
-  out << std::endl;
-  out << " private void Reset_Outputs()" << std::endl;
-  out << " {" << std::endl;
-  out << std::endl;
+  out << " }" << '\n';
+  out << '\n';
+  out << "// Initialisation methods of the automaton boolean outputs:" << '\n';
+  out << '\n';
+  out << " private void Reset_Outputs()" << '\n';
+  out << " {" << '\n';
+  out << '\n';
   for (int k = 0; k < nb_outputs; k++) {
-    out << "   " << output_names[k] << " = false;" << std::endl;
-    out << std::endl;
+    out << "   " << output_names[k] << " = false;" << '\n';
+    out << '\n';
   }
-  out << " }" << std::endl;
-  out << std::endl;
-  out << "// Initialisation methods of the automaton boolean registers:" << std::endl;
-  out << std::endl;
-  out << " private void Reset_Registers()" << std::endl;
-  out << " {" << std::endl;
-  out << std::endl;
+  out << " }" << '\n';
+  out << '\n';
+  out << "// Initialisation methods of the automaton boolean registers:" << '\n';
+  out << '\n';
+  out << " private void Reset_Registers()" << '\n';
+  out << " {" << '\n';
+  out << '\n';
   for (int i = 0; i < nb_state_vars; i++) {
     out << "  " << P << state_var_names[i] << " = " << (initial_values[i] == 1 ? "!false" : "false") << ";"
-        << std::endl;
-    out << std::endl;
+        << '\n';
+    out << '\n';
   }
-  out << " }" << std::endl;
-  out << std::endl;
-  out << "// FSM Transition methods:" << std::endl;
-  out << std::endl;
-  out << "public void Automaton()" << std::endl;
-  out << " {" << std::endl;
-  out << std::endl;
-  out << "  React();" << std::endl;
-  out << "  Next();" << std::endl;
-  out << "  Reset_Inputs();" << std::endl;
-  out << std::endl;
-  out << " }" << std::endl;
-  out << std::endl;
-  out << "// Next state method computing:" << std::endl;
-  out << std::endl;
-  out << "private void  React()" << std::endl;
-  out << " {" << std::endl;
-  out << std::endl;
+  out << " }" << '\n';
+  out << '\n';
+  out << "// FSM Transition methods:" << '\n';
+  out << '\n';
+  out << "public void Automaton()" << '\n';
+  out << " {" << '\n';
+  out << '\n';
+  out << "  React();" << '\n';
+  out << "  Next();" << '\n';
+  out << "  Reset_Inputs();" << '\n';
+  out << '\n';
+  out << " }" << '\n';
+  out << '\n';
+  out << "// Next state method computing:" << '\n';
+  out << '\n';
+  out << "private void  React()" << '\n';
+  out << " {" << '\n';
+  out << '\n';
 
   // React(): locals, node array, equations, then every companion that the
   // equations did not fill and every output that is a register.
@@ -311,49 +311,49 @@ void b_automaton::CSHARP_put(std::ostream& out, int level, const String& name)
       out << (first ? "" : ", ") << l << " = false";
       first = false;
     }
-    out << ";" << std::endl;
-    out << std::endl;
+    out << ";" << '\n';
+    out << '\n';
   }
-  out << "  bool[] " << A << " = new bool[" << (manager ? manager->Bdd_total_size() : 0) << "];" << std::endl;
+  out << "  bool[] " << A << " = new bool[" << (manager ? manager->Bdd_total_size() : 0) << "];" << '\n';
   if (nb_equ_def() > 0) {
-    out << "// internal definitions " << std::endl;
+    out << "// internal definitions " << '\n';
     if (manager) {
       manager->rename.resize(manager->nb_vars);
       for (int32_t id = 0; id < manager->nb_vars; id++) manager->rename[id] = names.of(manager->var_names[id]);
     }
     put_csharp_equations(out, wood, A);
     if (manager) manager->rename.clear();
-    out << std::endl;
+    out << '\n';
   }
   bool copies = false;
   for (int i = 0; i < nb_state_vars; i++) {
     const String companion = P + state_var_names[i] + "next";
     const String& value = names.of(next_state_var_names[i]);
     if (value != companion) {
-      out << "  " << companion << " = " << value << ";" << std::endl;
+      out << "  " << companion << " = " << value << ";" << '\n';
       copies = true;
     }
   }
   for (int k = 0; k < nb_outputs; k++) {
     const String& o = output_names[k];
     if (names.of(o) != o) {
-      out << "  " << o << " = " << names.of(o) << ";" << std::endl;
+      out << "  " << o << " = " << names.of(o) << ";" << '\n';
       copies = true;
     }
   }
-  if (copies) out << std::endl;
+  if (copies) out << '\n';
 
-  out << " }" << std::endl;
-  out << std::endl;
-  out << "// Changing method X=Xnext" << std::endl;
-  out << std::endl;
-  out << "private void Next()" << std::endl;
-  out << " {" << std::endl;
-  out << std::endl;
+  out << " }" << '\n';
+  out << '\n';
+  out << "// Changing method X=Xnext" << '\n';
+  out << '\n';
+  out << "private void Next()" << '\n';
+  out << " {" << '\n';
+  out << '\n';
   for (int i = 0; i < nb_state_vars; i++)
-    out << "  " << P << state_var_names[i] << " = " << P << state_var_names[i] << "next;" << std::endl;
-  if (nb_state_vars > 0) out << std::endl;
-  out << " }" << std::endl;
-  out << std::endl;
-  out << "}" << std::endl;
+    out << "  " << P << state_var_names[i] << " = " << P << state_var_names[i] << "next;" << '\n';
+  if (nb_state_vars > 0) out << '\n';
+  out << " }" << '\n';
+  out << '\n';
+  out << "}" << '\n';
 }

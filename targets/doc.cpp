@@ -15,34 +15,34 @@ const char* initial_value_word(int v)
 
 void b_automaton::DOC_put(std::ostream& out, int level, const String& name)
 {
-  out << "module: " << name << std::endl;
-  out << std::endl;
+  out << "module: " << name << '\n';
+  out << '\n';
   if (nb_inputs > 0) {
     out << "Entree(s) booleenne(s): " << input_names[0];
     for (int j = 1; j < nb_inputs; j++) out << ", " << input_names[j];
-    out << std::endl;
+    out << '\n';
   } else
-    out << "Aucune Entree ..." << std::endl;
-  out << std::endl;
+    out << "Aucune Entree ..." << '\n';
+  out << '\n';
   if (nb_outputs > 0) {
     out << "Sortie(s) booleenne(s): " << output_names[0];
     for (int k = 1; k < nb_outputs; k++) out << ", " << output_names[k];
-    out << std::endl;
+    out << '\n';
   } else
-    out << "Aucune Sortie ..." << std::endl;
-  out << std::endl;
-  out << "Registre(s):" << std::endl;
+    out << "Aucune Sortie ..." << '\n';
+  out << '\n';
+  out << "Registre(s):" << '\n';
   for (int i = 0; i < nb_state_vars; i++)
     out << " - " << state_var_names[i] << " " << "valeur initiale: " << initial_value_word(initial_values[i])
-        << ", prochaine valeur: " << next_state_var_names[i] << std::endl;
-  out << std::endl;
+        << ", prochaine valeur: " << next_state_var_names[i] << '\n';
+  out << '\n';
   if (nb_equ_def() > 0) {
-    out << "Equation(s):" << std::endl;
+    out << "Equation(s):" << '\n';
     wood->Put_basic_doc(out, level);
-    out << std::endl;
+    out << '\n';
   }
-  out << "fin de la documentation ..." << std::endl;
-  out << std::endl;
+  out << "fin de la documentation ..." << '\n';
+  out << '\n';
 }
 
 void Bddexpressionwood::Put_basic_doc(std::ostream& out, int level)
@@ -51,7 +51,7 @@ void Bddexpressionwood::Put_basic_doc(std::ostream& out, int level)
     Bddexpression* e = exp_table[i];
     if (e == nullptr) continue;
     e->put_basic_doc(out, level);
-    out << ";" << std::endl;
+    out << ";" << '\n';
   }
 }
 

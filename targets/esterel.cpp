@@ -11,20 +11,20 @@
 void b_automaton::ESTEREL_put(std::ostream& out, int level, const String& name)
 {
   if (!esterel_names_accepted(*this, module_last_component(name))) return;
-  out << "module " << module_last_component(name) << ":" << std::endl;
+  out << "module " << module_last_component(name) << ":" << '\n';
   if (nb_inputs > 0) {
     out << "input " << input_names[0];
-    for (int i = 1; i < nb_inputs; i++) out << ", " << std::endl << "       " << input_names[i];
-    out << ";" << std::endl;
+    for (int i = 1; i < nb_inputs; i++) out << ", " << '\n' << "       " << input_names[i];
+    out << ";" << '\n';
   } else
-    out << std::endl;
+    out << '\n';
   if (nb_outputs > 0) {
     out << "output " << output_names[0];
-    for (int k = 1; k < nb_outputs; k++) out << ", " << std::endl << "        " << output_names[k];
-    out << ";" << std::endl;
+    for (int k = 1; k < nb_outputs; k++) out << ", " << '\n' << "        " << output_names[k];
+    out << ";" << '\n';
   } else
-    out << std::endl;
-  out << std::endl;
+    out << '\n';
+  out << '\n';
 
   // Registers, next-state signals and locals, each once; a port declared
   // again as a local signal would hide the port from the body.
@@ -43,32 +43,32 @@ void b_automaton::ESTEREL_put(std::ostream& out, int level, const String& name)
       out << (first ? "signal " : ", ") << s;
       first = false;
     }
-    out << " in" << std::endl;
-    out << std::endl;
+    out << " in" << '\n';
+    out << '\n';
   }
 
   for (int r = 0; r < nb_state_vars; r++) {
-    out << "  [" << std::endl;
-    if (initial_values[r] == 1) out << "    emit " << state_var_names[r] << ";" << std::endl;
+    out << "  [" << '\n';
+    if (initial_values[r] == 1) out << "    emit " << state_var_names[r] << ";" << '\n';
     out << "    run my_pre [signal " << next_state_var_names[r] << " / S, " << "  " << state_var_names[r]
-        << " / preS]" << std::endl;
-    out << "  ]" << std::endl;
-    out << "  ||" << std::endl;
+        << " / preS]" << '\n';
+    out << "  ]" << '\n';
+    out << "  ||" << '\n';
   }
-  out << std::endl;
-  out << "  loop" << std::endl;
-  out << "    [" << std::endl;
+  out << '\n';
+  out << "  loop" << '\n';
+  out << "    [" << '\n';
   if (nb_equ_def() > 0)
     wood->Put_esterel(out, level);
   else
-    out << "  nothing" << std::endl;  // the loop still closes the parallel branches
-  out << std::endl;
-  out << "    ]" << std::endl;
-  out << "  each tick" << std::endl;
-  out << std::endl;
-  if (!signals.empty()) out << "end signal" << std::endl;
-  out << "end module" << std::endl;
-  out << std::endl;
+    out << "  nothing" << '\n';  // the loop still closes the parallel branches
+  out << '\n';
+  out << "    ]" << '\n';
+  out << "  each tick" << '\n';
+  out << '\n';
+  if (!signals.empty()) out << "end signal" << '\n';
+  out << "end module" << '\n';
+  out << '\n';
 }
 
 void Bddexpressionwood::Put_esterel(std::ostream& out, int level)
@@ -77,10 +77,10 @@ void Bddexpressionwood::Put_esterel(std::ostream& out, int level)
   for (long i : earliest_sort()) {
     Bddexpression* e = exp_table[i];
     if (e == nullptr) continue;
-    if (!first) out << "  ||" << std::endl;
+    if (!first) out << "  ||" << '\n';
     first = false;
     e->put_esterel(out, level);
-    out << std::endl;
+    out << '\n';
   }
 }
 
@@ -89,7 +89,7 @@ void Bddexpression::put_esterel(std::ostream& out, int level)
   if (wood == nullptr || wood->manager == nullptr) return;
   if (!bdd_var.manager || !bdd_var.root || !bdd_exp.manager || !bdd_exp.root) return;
   bddpp_manager* m = wood->manager;
-  out << "  present [" << m->Print_sop_to_ESTEREL_String(bdd_exp, level) << "] then" << std::endl;
-  out << "    emit " << m->Name_var_by_bdd(bdd_var) << std::endl;
+  out << "  present [" << m->Print_sop_to_ESTEREL_String(bdd_exp, level) << "] then" << '\n';
+  out << "    emit " << m->Name_var_by_bdd(bdd_var) << '\n';
   out << "  end present";
 }

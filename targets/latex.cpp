@@ -28,75 +28,75 @@ String math_name(const String& name)
 
 void b_automaton::LATEX_put(std::ostream& out, int level, const String& name)
 {
-  out << "\\documentclass[11pt,a4paper]{article}" << std::endl;
-  out << "\\usepackage[francais]{babel}" << std::endl;
-  out << "\\usepackage{epsfig}" << std::endl;
-  out << "\\usepackage{float}" << std::endl;
-  out << "\\usepackage{amsmath}" << std::endl;
-  out << "\\usepackage{amssymb}" << std::endl;
-  out << "\\usepackage{times}" << std::endl;
-  out << "\\setlength{\\textheight}{23.5cm}" << std::endl;
-  out << "\\setlength{\\hoffset}{-2cm}" << std::endl;
-  out << "\\setlength{\\oddsidemargin}{1cm}" << std::endl;
-  out << "\\setlength{\\voffset}{-1cm}" << std::endl;
-  out << "\\setlength{\\textwidth}{17cm}" << std::endl;
-  out << std::endl;
-  out << "\\pagestyle{empty}" << std::endl;
-  out << std::endl;
-  out << "\\begin{document}" << std::endl;
-  out << "{\\bf \\noindent Orvanne}" << "\\" << std::endl;
-  out << "\\vspace{1cm}" << std::endl;
-  out << "\\begin{center}" << std::endl;
+  out << "\\documentclass[11pt,a4paper]{article}" << '\n';
+  out << "\\usepackage[francais]{babel}" << '\n';
+  out << "\\usepackage{epsfig}" << '\n';
+  out << "\\usepackage{float}" << '\n';
+  out << "\\usepackage{amsmath}" << '\n';
+  out << "\\usepackage{amssymb}" << '\n';
+  out << "\\usepackage{times}" << '\n';
+  out << "\\setlength{\\textheight}{23.5cm}" << '\n';
+  out << "\\setlength{\\hoffset}{-2cm}" << '\n';
+  out << "\\setlength{\\oddsidemargin}{1cm}" << '\n';
+  out << "\\setlength{\\voffset}{-1cm}" << '\n';
+  out << "\\setlength{\\textwidth}{17cm}" << '\n';
+  out << '\n';
+  out << "\\pagestyle{empty}" << '\n';
+  out << '\n';
+  out << "\\begin{document}" << '\n';
+  out << "{\\bf \\noindent Orvanne}" << "\\" << '\n';
+  out << "\\vspace{1cm}" << '\n';
+  out << "\\begin{center}" << '\n';
   // The module name is text, where a bare underscore is an error.
-  out << "{\\huge module: " << latex_String_filter(name) << "}" << std::endl;
-  out << "\\end{center}" << std::endl;
+  out << "{\\huge module: " << latex_String_filter(name) << "}" << '\n';
+  out << "\\end{center}" << '\n';
   if (nb_inputs > 0) {
-    out << "\\section{Entr\\'ee(s) bool\\'eenne(s):} " << std::endl;
-    out << "\\begin{itemize}" << std::endl;
-    for (int j = 0; j < nb_inputs; j++) out << "\\item $" << math_name(input_names[j]) << "$: " << std::endl;
-    out << "\\end{itemize}" << std::endl;
-    out << std::endl;
+    out << "\\section{Entr\\'ee(s) bool\\'eenne(s):} " << '\n';
+    out << "\\begin{itemize}" << '\n';
+    for (int j = 0; j < nb_inputs; j++) out << "\\item $" << math_name(input_names[j]) << "$: " << '\n';
+    out << "\\end{itemize}" << '\n';
+    out << '\n';
   }
-  out << std::endl;
+  out << '\n';
   if (nb_outputs > 0) {
-    out << "\\section{Sortie(s) bool\\'eenne(s):} " << std::endl;
-    out << "\\begin{itemize}" << std::endl;
-    for (int k = 0; k < nb_outputs; k++) out << "\\item $" << math_name(output_names[k]) << "$" << std::endl;
-    out << "\\end{itemize}" << std::endl;
-    out << std::endl;
+    out << "\\section{Sortie(s) bool\\'eenne(s):} " << '\n';
+    out << "\\begin{itemize}" << '\n';
+    for (int k = 0; k < nb_outputs; k++) out << "\\item $" << math_name(output_names[k]) << "$" << '\n';
+    out << "\\end{itemize}" << '\n';
+    out << '\n';
   }
-  out << "\\section{Registre(s):}" << std::endl;
+  out << "\\section{Registre(s):}" << '\n';
   // A list without items does not build: without registers the section stays
   // empty.
   if (nb_state_vars > 0) {
-    out << "\\begin{itemize}" << std::endl;
+    out << "\\begin{itemize}" << '\n';
     for (int i = 0; i < nb_state_vars; i++)
       out << "\\item $" << latex_String_filter(state_var_names[i]) << "$ valeur initiale: $"
           << initial_value_word(initial_values[i]) << "$" << ", nouvelle valeur sur front: $"
-          << latex_String_filter(next_state_var_names[i]) << "$" << std::endl;
-    out << "\\end{itemize}" << std::endl;
+          << latex_String_filter(next_state_var_names[i]) << "$" << '\n';
+    out << "\\end{itemize}" << '\n';
   }
-  out << std::endl;
+  out << '\n';
   if (nb_equ_def() > 0) {
-    out << "\\section{\\'Equation(s):}" << std::endl;
+    out << "\\section{\\'Equation(s):}" << '\n';
     wood->Put_latex(out, level);
-    out << std::endl;
+    out << '\n';
   }
-  out << "\\end{document}" << std::endl;
-  out << std::endl;
+  out << "\\end{document}" << '\n';
+  out << '\n';
 }
 
 void Bddexpressionwood::Put_latex(std::ostream& out, int level)
 {
-  out << "\\begin{itemize}" << std::endl;
+  out << "\\begin{itemize}" << '\n';
   for (long i : earliest_sort()) {
     Bddexpression* e = exp_table[i];
     if (e == nullptr) continue;
     out << "\\item ";
     e->put_latex(out, level);
-    out << std::endl;
+    out << '\n';
   }
-  out << "\\end{itemize}" << std::endl;
+  out << "\\end{itemize}" << '\n';
 }
 
 void Bddexpression::put_latex(std::ostream& out, int level)

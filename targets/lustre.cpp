@@ -30,17 +30,17 @@ void b_automaton::LUSTRE_put(std::ostream& out, int level, const String& name)
   if (nb_inputs > 0) {
     out << "(" << input_names[0];
     for (int i = 1; i < nb_inputs; i++) out << ", " << input_names[i];
-    out << ": bool)" << std::endl;
+    out << ": bool)" << '\n';
   } else
-    out << "(useless : bool)" << std::endl;
+    out << "(useless : bool)" << '\n';
   if (nb_outputs > 0) {
     out << "     returns (" << output_names[0];
     for (int k = 1; k < nb_outputs; k++) out << ", " << output_names[k];
-    out << ": bool);" << std::endl;
-    out << std::endl;
+    out << ": bool);" << '\n';
+    out << '\n';
   } else {
-    out << std::endl;
-    out << std::endl;
+    out << '\n';
+    out << '\n';
   }
 
   std::cerr << "nb_var locale detecte: " << nb_locals << std::endl;
@@ -65,27 +65,27 @@ void b_automaton::LUSTRE_put(std::ostream& out, int level, const String& name)
       out << v;
       first = false;
     }
-    out << ": bool;" << std::endl;
+    out << ": bool;" << '\n';
   } else
-    out << std::endl;
+    out << '\n';
 
-  out << "let" << std::endl;
+  out << "let" << '\n';
   for (int r = 0; r < nb_state_vars; r++)
     out << "  " << state_var_names[r] << "= " << (initial_values[r] == 1 ? "true" : "false") << "-> pre("
-        << next_state_var_names[r] << ");" << std::endl;
-  out << std::endl;
+        << next_state_var_names[r] << ");" << '\n';
+  out << '\n';
   if (nb_equ_def() > 0) {
-    out << "  /* internal definitions */" << std::endl;
+    out << "  /* internal definitions */" << '\n';
     // The basic equation lines (Put_basic_doc), constants spelled as booleans.
     for (long i : wood->earliest_sort()) {
       Bddexpression* e = wood->Exp_table()[i];
       if (e == nullptr) continue;
       std::ostringstream line;
       e->put_basic_doc(line, level);
-      out << lustre_equation(e, line.str()) << ";" << std::endl;
+      out << lustre_equation(e, line.str()) << ";" << '\n';
     }
-    out << std::endl;
+    out << '\n';
   }
-  out << "tel" << std::endl;
-  out << std::endl;
+  out << "tel" << '\n';
+  out << '\n';
 }

@@ -9,18 +9,18 @@
 void b_automaton::MI_put(std::ostream& out, int level, const String& name)
 {
   if (!miral_names_accepted(*this, module_last_component(name))) return;
-  out << "module " << module_last_component(name) << ":" << std::endl;
+  out << "module " << module_last_component(name) << ":" << '\n';
   if (nb_inputs > 0) {
     out << "Input: " << input_names[0];
     for (int i = 1; i < nb_inputs; i++) out << ", " << input_names[i];
-    out << ";" << std::endl;
+    out << ";" << '\n';
   }
   if (nb_outputs > 0) {
     out << "Output: " << output_names[0];
     for (int k = 1; k < nb_outputs; k++) out << ", " << output_names[k];
-    out << ";" << std::endl;
+    out << ";" << '\n';
   }
-  out << std::endl;
+  out << '\n';
 
   std::list<String> locals(local_names, local_names + nb_locals);
   if (!locals.empty()) {
@@ -29,25 +29,25 @@ void b_automaton::MI_put(std::ostream& out, int level, const String& name)
       out << (first ? "local " : ", ") << l;
       first = false;
     }
-    out << std::endl;
-    out << "{" << std::endl;
+    out << '\n';
+    out << "{" << '\n';
   } else
-    out << std::endl;
-  out << "Mealy Machine" << std::endl;
-  out << std::endl;
+    out << '\n';
+  out << "Mealy Machine" << '\n';
+  out << '\n';
 
   if (nb_state_vars > 0) {
-    out << "Register: " << std::endl;
+    out << "Register: " << '\n';
     for (int r = 0; r < nb_state_vars; r++)
       out << state_var_names[r] << " : " << (initial_values[r] == 1 ? "1" : "0") << " : " << next_state_var_names[r]
-          << (r + 1 < nb_state_vars ? "," : ";") << std::endl;
-    out << std::endl;
+          << (r + 1 < nb_state_vars ? "," : ";") << '\n';
+    out << '\n';
   }
   if (nb_equ_def() > 0) {
     wood->Put_basic_doc(out, level);
-    out << std::endl;
+    out << '\n';
   }
-  if (!locals.empty()) out << "}" << std::endl;
-  out << "end" << std::endl;
-  out << std::endl;
+  if (!locals.empty()) out << "}" << '\n';
+  out << "end" << '\n';
+  out << '\n';
 }

@@ -87,21 +87,21 @@ void b_automaton::SYSTEMC_put(std::ostream& source, std::ostream& header, int le
   for (int i = 0; i < nb_outputs; i++) ports_and_registers.insert(output_names[i]);
   for (int i = 0; i < nb_state_vars; i++) ports_and_registers.insert(state_var_names[i]);
 
-  header << "#ifndef " << module << "_H" << std::endl;
-  header << "#define " << module << "_H" << std::endl;
-  header << std::endl;
-  header << "#include <systemc.h>" << std::endl;
-  header << std::endl;
-  header << "SC_MODULE(" << module << ")" << std::endl;
-  header << "{" << std::endl;
-  header << "    // Port Declaration" << std::endl;
-  for (int i = 0; i < nb_inputs; i++) header << "    sc_in<bool> " << input_names[i] << ";" << std::endl;
-  header << "    sc_in<bool> reset;" << std::endl;
-  header << "    sc_in<bool> clk;" << std::endl;
-  for (int i = 0; i < nb_outputs; i++) header << "    sc_out<bool> " << output_names[i] << ";" << std::endl;
-  header << std::endl;
-  header << "   // Data Members" << std::endl;
-  for (int i = 0; i < nb_state_vars; i++) header << "    sc_signal<bool> " << state_var_names[i] << ";" << std::endl;
+  header << "#ifndef " << module << "_H" << '\n';
+  header << "#define " << module << "_H" << '\n';
+  header << '\n';
+  header << "#include <systemc.h>" << '\n';
+  header << '\n';
+  header << "SC_MODULE(" << module << ")" << '\n';
+  header << "{" << '\n';
+  header << "    // Port Declaration" << '\n';
+  for (int i = 0; i < nb_inputs; i++) header << "    sc_in<bool> " << input_names[i] << ";" << '\n';
+  header << "    sc_in<bool> reset;" << '\n';
+  header << "    sc_in<bool> clk;" << '\n';
+  for (int i = 0; i < nb_outputs; i++) header << "    sc_out<bool> " << output_names[i] << ";" << '\n';
+  header << '\n';
+  header << "   // Data Members" << '\n';
+  for (int i = 0; i < nb_state_vars; i++) header << "    sc_signal<bool> " << state_var_names[i] << ";" << '\n';
   // Next-state signals and locals are written and then read within one
   // activation of the process, so they are plain variables, not signals
   // (whose new value would only show one delta later). One that nothing
@@ -110,24 +110,24 @@ void b_automaton::SYSTEMC_put(std::ostream& source, std::ostream& header, int le
   for (int i = 0; i < nb_state_vars; i++) {
     const String& n = next_state_var_names[i];
     if (ports_and_registers.count(n) || !next_states.insert(n).second) continue;
-    header << "    bool " << n << " = false;" << std::endl;
+    header << "    bool " << n << " = false;" << '\n';
   }
-  for (int i = 0; i < nb_locals; i++) header << "    bool " << local_names[i] << " = false;" << std::endl;
-  header << std::endl;
-  header << "    // Constructor" << std::endl;
-  header << "    SC_CTOR(" << module << ")" << std::endl;
-  header << "    {" << std::endl;
-  header << "      SC_METHOD(" << module << "_thread);" << std::endl;
-  for (int i = 0; i < nb_inputs; i++) header << "      sensitive(" << input_names[i] << ");" << std::endl;
-  header << "      sensitive(reset);" << std::endl;
-  header << "      sensitive << clk.pos();" << std::endl;
-  header << "    }" << std::endl;
-  header << std::endl;
-  header << "    // Processes" << std::endl;
-  header << "    void " << module << "_thread();" << std::endl;
-  header << "};" << std::endl;
-  header << std::endl;
-  header << "#endif" << std::endl;
+  for (int i = 0; i < nb_locals; i++) header << "    bool " << local_names[i] << " = false;" << '\n';
+  header << '\n';
+  header << "    // Constructor" << '\n';
+  header << "    SC_CTOR(" << module << ")" << '\n';
+  header << "    {" << '\n';
+  header << "      SC_METHOD(" << module << "_thread);" << '\n';
+  for (int i = 0; i < nb_inputs; i++) header << "      sensitive(" << input_names[i] << ");" << '\n';
+  header << "      sensitive(reset);" << '\n';
+  header << "      sensitive << clk.pos();" << '\n';
+  header << "    }" << '\n';
+  header << '\n';
+  header << "    // Processes" << '\n';
+  header << "    void " << module << "_thread();" << '\n';
+  header << "};" << '\n';
+  header << '\n';
+  header << "#endif" << '\n';
 
   // An output port read back in the same activation would give the last
   // step's value: equations and register loads that read an output use its
@@ -145,35 +145,35 @@ void b_automaton::SYSTEMC_put(std::ostream& source, std::ostream& header, int le
     m->rename[m->id_of_index[index]] = "(" + m->Print_sop_to_String(" || ", " && ", "! ", "", e->bdd_exp, level) + ")";
   }
 
-  source << "#include <systemc.h>" << std::endl;
-  source << "#include \"" << module << "_sc.h\"" << std::endl;
-  source << std::endl;
-  source << "// Processes" << std::endl;
-  source << "void " << module << "::" << module << "_thread()" << std::endl;
-  source << "{" << std::endl;
-  source << "  // state and output computation" << std::endl;
-  source << "  if (reset == !false){" << std::endl;
-  for (int i = 0; i < nb_outputs; i++) source << "    " << output_names[i] << " = false;" << std::endl;
-  source << std::endl;
+  source << "#include <systemc.h>" << '\n';
+  source << "#include \"" << module << "_sc.h\"" << '\n';
+  source << '\n';
+  source << "// Processes" << '\n';
+  source << "void " << module << "::" << module << "_thread()" << '\n';
+  source << "{" << '\n';
+  source << "  // state and output computation" << '\n';
+  source << "  if (reset == !false){" << '\n';
+  for (int i = 0; i < nb_outputs; i++) source << "    " << output_names[i] << " = false;" << '\n';
+  source << '\n';
   for (int i = 0; i < nb_state_vars; i++)
     source << "    " << state_var_names[i] << " = " << (initial_values[i] == 1 ? "!false" : "false") << ";"
-           << std::endl;
-  source << "  }" << std::endl;
+           << '\n';
+  source << "  }" << '\n';
   // The process also wakes on input changes; one that comes with a falling
   // clock edge must not count as a clock event.
-  source << "  else if ( clk.posedge()){ " << std::endl;
+  source << "  else if ( clk.posedge()){ " << '\n';
   if (nb_equ_def() > 0) {
-    source << " //internal definitions" << std::endl;
+    source << " //internal definitions" << '\n';
     wood->Put_systemc(source, level);
-    source << std::endl;
+    source << '\n';
   }
   for (int i = 0; i < nb_state_vars; i++) {
     long index = m->Index_var_by_name(next_state_var_names[i]);
     String n = index >= 0 ? m->display_name(m->id_of_index[index]) : next_state_var_names[i];
-    source << "    " << state_var_names[i] << " = " << n << ";" << std::endl;
+    source << "    " << state_var_names[i] << " = " << n << ";" << '\n';
   }
-  source << "  }" << std::endl;
-  source << "};" << std::endl;
+  source << "  }" << '\n';
+  source << "};" << '\n';
 
   m->rename.clear();
 }
@@ -185,7 +185,7 @@ void Bddexpressionwood::Put_systemc(std::ostream& out, int level)
     if (e == nullptr) continue;
     out << "    ";
     e->put_systemc(out, level);
-    out << std::endl;
+    out << '\n';
   }
 }
 

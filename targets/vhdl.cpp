@@ -90,17 +90,17 @@ void b_automaton::VHDL_put(std::ostream& out, int level, const String& name)
     transition_lines.push_back("  " + spelled(state_var_names[i]) + " <= " + value(next_state_var_names[i]));
   }
 
-  out << "-- VHDL generation from " << module << std::endl;
-  out << std::endl;
+  out << "-- VHDL generation from " << module << '\n';
+  out << '\n';
   if (level != 0) {
-    out << "LIBRARY ieee;" << std::endl;
-    out << "USE ieee.std_logic_1164.all;" << std::endl;
+    out << "LIBRARY ieee;" << '\n';
+    out << "USE ieee.std_logic_1164.all;" << '\n';
   }
-  out << "entity " << entity << " is" << std::endl;
+  out << "entity " << entity << " is" << '\n';
   out << "  port(";
   for (const String& i : inputs) out << spelled(i) << ", ";
   // Without outputs the port list closes on the next line, so no ";" here.
-  out << " reset, clk: in " << bit_type << (outputs.empty() ? "" : ";") << std::endl;
+  out << " reset, clk: in " << bit_type << (outputs.empty() ? "" : ";") << '\n';
   if (!outputs.empty()) {
     out << "       ";
     bool first = true;
@@ -109,23 +109,23 @@ void b_automaton::VHDL_put(std::ostream& out, int level, const String& name)
       out << spelled(o);
       first = false;
     }
-    out << ": out " << bit_type << ");" << std::endl;
+    out << ": out " << bit_type << ");" << '\n';
   } else {
-    out << "     );" << std::endl;
+    out << "     );" << '\n';
   }
-  out << "end " << entity << ";" << std::endl;
-  out << std::endl;
-  out << "architecture " << arch << " of " << entity << " is" << std::endl;
+  out << "end " << entity << ";" << '\n';
+  out << '\n';
+  out << "architecture " << arch << " of " << entity << " is" << '\n';
   out << "TYPE " << array_type << " IS ARRAY (" << m->Bdd_total_size() << " downto 0) OF " << bit_type << " ;"
-      << std::endl;
-  for (long index : declared) out << "signal " << vhdl_var(m, index) << " : " << bit_type << ";" << std::endl;
-  out << "signal " << node_array << " : " << array_type << ";" << std::endl;
-  out << std::endl;
-  out << "begin" << std::endl;
-  out << "-- state and output computation" << std::endl;
+      << '\n';
+  for (long index : declared) out << "signal " << vhdl_var(m, index) << " : " << bit_type << ";" << '\n';
+  out << "signal " << node_array << " : " << array_type << ";" << '\n';
+  out << '\n';
+  out << "begin" << '\n';
+  out << "-- state and output computation" << '\n';
   wood->Put_vhdl(out, node_array, inputs, outputs, reset_lines, transition_lines);
-  out << "end " << arch << ";" << std::endl;
-  out << std::endl;
+  out << "end " << arch << ";" << '\n';
+  out << '\n';
 
   m->rename.clear();
 }
@@ -147,25 +147,25 @@ void Bddexpressionwood::Put_vhdl(std::ostream& out, const String& node_array, st
     return index >= 0 ? vhdl_var(m, index) : s;
   };
 
-  out << "process (reset,clk)" << std::endl;
-  out << "begin" << std::endl;
-  out << "  if (reset = '0') then " << std::endl;
-  for (const String& o : outputs) out << "    " << spelled(o) << " <= '0';" << std::endl;
-  for (const String& s : reset_lines) out << "    " << s << ";" << std::endl;
+  out << "process (reset,clk)" << '\n';
+  out << "begin" << '\n';
+  out << "  if (reset = '0') then " << '\n';
+  for (const String& o : outputs) out << "    " << spelled(o) << " <= '0';" << '\n';
+  for (const String& s : reset_lines) out << "    " << s << ";" << '\n';
   for (const String& i : inputs) m->Print_node_for_eval_VHDL_reset_input(node_array, out, i);
-  out << "  elsif ( clk'event and clk='1') then " << std::endl;
+  out << "  elsif ( clk'event and clk='1') then " << '\n';
   for (const String& i : inputs) m->Print_node_for_eval_VHDL_input("", "", node_array, out, i);
-  out << "  elsif ( clk'event and clk='0') then " << std::endl;
+  out << "  elsif ( clk'event and clk='0') then " << '\n';
   for (long index = 0; index < nb_bdd_vars; index++) {
     Bddexpression* e = exp_table[index];
     if (e == nullptr || !item_in(m->Name_var_by_index(index), outputs)) continue;
-    out << "      " << vhdl_var(m, index) << " <= " << e->bdd_exp.vhdl_node_name(node_array) << ";" << std::endl;
+    out << "      " << vhdl_var(m, index) << " <= " << e->bdd_exp.vhdl_node_name(node_array) << ";" << '\n';
   }
   if (!transition_lines.empty())
-    for (const String& s : transition_lines) out << "    " << s << ";" << std::endl;
-  out << "   end if;" << std::endl;
-  out << "end process;" << std::endl;
-  out << std::endl;
+    for (const String& s : transition_lines) out << "    " << s << ";" << '\n';
+  out << "   end if;" << '\n';
+  out << "end process;" << '\n';
+  out << '\n';
 
   std::vector<String> ports = m->rename;
   for (const String& o : outputs) {
@@ -173,12 +173,12 @@ void Bddexpressionwood::Put_vhdl(std::ostream& out, const String& node_array, st
     if (index >= 0) m->rename[m->id_of_index[index]] = vhdl_output_value(this, index, node_array);
   }
 
-  out << "-- actualisation" << std::endl;
+  out << "-- actualisation" << '\n';
   for (long index : order) {
     Bddexpression* e = exp_table[index];
     if (e == nullptr) continue;
     e->put_vhdl(out, node_array, outputs);
-    out << std::endl;
+    out << '\n';
   }
 
   if (own_rename) m->rename.clear();
