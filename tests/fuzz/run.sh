@@ -5,7 +5,7 @@
 # fuzzes for the given number of seconds (default 60) on the given number of
 # workers (default 1). The corpus grows in build-fuzz/corpus across campaigns.
 # A failing input lands in build-fuzz/artifacts/ and the script fails; copy
-# the input to tests/fixtures/fuzz/ so that fuzz_fixtures_test replays it.
+# the input to tests/fixtures/fuzz/NAME.blif so that fuzz_fixtures_test replays it.
 set -e
 cd "$(dirname "$0")/../.."
 seconds=${1:-60}
@@ -19,7 +19,7 @@ cmake --build "$build" -j"$(nproc)" --target fuzz_run >/dev/null
 seeds="$build/seeds"
 rm -rf "$seeds" "$build/artifacts"
 mkdir -p "$seeds" "$build/corpus" "$build/artifacts"
-for f in tests/fixtures/*.blif tests/fixtures/fuzz/* examples/*.blif; do
+for f in tests/fixtures/*.blif tests/fixtures/fuzz/*.blif examples/*.blif; do
   [ -f "$f" ] && cp "$f" "$seeds/$(echo "$f" | tr / _)"
 done
 if [ -d ../shared/benchmarks ]; then

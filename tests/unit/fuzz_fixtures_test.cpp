@@ -30,7 +30,7 @@ std::vector<replay_case> replay_cases()
   if (DIR* d = opendir(fuzz_fixtures.c_str())) {
     while (dirent* e = readdir(d)) {
       std::string n = e->d_name;
-      if (n != "." && n != "..") files.push_back(n);
+      if (n.size() > 5 && n.compare(n.size() - 5, 5, ".blif") == 0) files.push_back(n);
     }
     closedir(d);
   }
