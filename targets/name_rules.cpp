@@ -22,7 +22,9 @@ const std::set<String> csharp_keywords = {
     "protected", "public",  "readonly", "ref",       "return",    "sbyte",    "sealed",     "short",
     "sizeof",   "stackalloc", "static", "string",    "struct",    "switch",   "this",       "throw",
     "true",     "try",      "typeof",   "uint",      "ulong",     "unchecked", "unsafe",    "ushort",
-    "using",    "virtual",  "void",     "volatile",  "while"};
+    "using",    "virtual",  "void",     "volatile",  "while",
+    // contextual, but mcs takes them for keywords in a field's place
+    "await", "__arglist", "__makeref", "__reftype", "__refvalue"};
 
 const std::set<String> lustre_keywords = {
     "and",  "assert", "bool",    "const", "current", "div",  "else", "enum",    "extern", "false", "fby",

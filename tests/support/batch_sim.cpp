@@ -332,10 +332,13 @@ batch_outcome run_systemc_batch(const std::string& work_dir, const std::vector<b
     for (size_t i = 0; i < ni; i++) u << "  sc_signal<bool> m" << k << "_i" << i << ";\n";
     for (size_t j = 0; j < outs[k].size(); j++) u << "  sc_signal<bool> m" << k << "_o" << j << ";\n";
     u << "  " << modules[k] << " dut" << k << "(\"dut" << k << "\");\n";
-    for (size_t i = 0; i < ni; i++) u << "  dut" << k << "." << ins[k][i] << "(m" << k << "_i" << i << ");\n";
-    u << "  dut" << k << "." << ins[k][ni] << "(reset);\n";
-    u << "  dut" << k << "." << ins[k][ni + 1] << "(clk);\n";
-    for (size_t j = 0; j < outs[k].size(); j++) u << "  dut" << k << "." << outs[k][j] << "(m" << k << "_o" << j << ");\n";
+    // Each port in parentheses: a port may bear the name of a function-like
+    // macro of the C library (assert).
+    for (size_t i = 0; i < ni; i++) u << "  (dut" << k << "." << ins[k][i] << ")(m" << k << "_i" << i << ");\n";
+    u << "  (dut" << k << "." << ins[k][ni] << ")(reset);\n";
+    u << "  (dut" << k << "." << ins[k][ni + 1] << ")(clk);\n";
+    for (size_t j = 0; j < outs[k].size(); j++)
+      u << "  (dut" << k << "." << outs[k][j] << ")(m" << k << "_o" << j << ");\n";
   }
   u << "  auto show = [&]() {\n";
   for (size_t k = 0; k < models.size(); k++) {

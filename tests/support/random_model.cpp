@@ -20,6 +20,7 @@ const char* const kAwkwardStatic[] = {
     "auto", "register", "volatile", "goto", "sizeof", "struct", "union", "enum", "typedef", "extern", "public",
     "private", "string", "object", "base", "using", "System", "Console", "main", "value", "bool", "true", "false",
     "if", "else", "and", "or", "not", "const", "namespace", "operator", "template", "delete", "friend",
+    "__arglist",
     // LUSTRE, ESTEREL, MIRAL
     "node", "var", "let", "tel", "returns", "pre", "fby", "assert", "module", "emit", "loop", "present", "then",
     "tick", "each", "every", "await", "run", "input", "output", "Input", "Output", "local", "Mealy", "Machine",

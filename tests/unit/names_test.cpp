@@ -202,6 +202,8 @@ const name_case name_cases[] = {
     // C#: inputs and outputs are fields of their own name.
     {"C# keyword port", "m", ".model m\n.inputs case\n.outputs o\n.names case o\n1 1\n.end\n", "-cs",
      "C# target not written: the signal name case is a C# keyword"},
+    {"C# await", "m", ".model m\n.inputs await\n.outputs o\n.names await o\n1 1\n.end\n", "-cs",
+     "C# target not written: the signal name await is a C# keyword"},
     {"C# keyword register", "m", ".model m\n.inputs a\n.outputs o\n.latch a int 1\n.names int o\n0 1\n.end\n", "-cs", ""},
     {"C# value", "m", ".model m\n.inputs value\n.outputs o\n.names value o\n1 1\n.end\n", "-cs",
      "C# target not written: the signal name value is the argument of the class's property setters"},
