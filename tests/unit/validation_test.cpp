@@ -19,7 +19,7 @@
 
 namespace {
 
-const int kDefaultSeeds = 160;
+const int kDefaultSeeds = 200;
 const int kGroups = 8;  // seeds are split into this many tests, which ctest runs side by side
 const int kSteps = 40;
 
