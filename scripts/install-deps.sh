@@ -7,7 +7,8 @@ set -e
 packages="build-essential cmake flex bison libfl-dev libfltk1.3-dev libx11-dev libgtest-dev
  mono-mcs ghdl libsystemc-dev
  texlive-latex-base texlive-latex-recommended texlive-fonts-recommended texlive-lang-french
- xvfb xauth xdotool"
+ xvfb xauth xdotool
+ clang libclang-rt-14-dev"
 if [ "$1" = "--bench" ]; then
   packages="$packages berkeley-abc yosys time valgrind linux-perf"
 fi

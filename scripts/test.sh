@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs what is missing, builds, and runs the whole test suite: once on the
-# Release build, once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Release build, once under AddressSanitizer and UndefinedBehaviorSanitizer;
+# then a few seconds of fuzzing of the whole run (tests/fuzz/run.sh).
 set -e
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh
@@ -13,3 +14,6 @@ cmake --build build-asan -j"$(nproc)"
 # fewer random models, since the Release pass already judged their behaviour.
 (cd build-asan && KREVIN_SEEDS=24 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j"$(nproc)")
+
+# Seeds and a short campaign: a failing input stops the test run.
+sh tests/fuzz/run.sh 10
