@@ -122,7 +122,8 @@ TEST(AwkwardNames, EveryTargetIsCorrectOrRefusesNamingTheName)
   random_model_options options;
   options.awkward_names = true;
   unsigned seeds = static_cast<unsigned>(env_int("KREVIN_AWKWARD_SEEDS", 60));
-  for (unsigned seed = 1; seed <= seeds; seed++) {
+  unsigned first = static_cast<unsigned>(env_int("KREVIN_FIRST_SEED", 1));
+  for (unsigned seed = first; seed < first + seeds; seed++) {
     random_model rm = make_random_model(seed, options);
     blif_model model;
     std::string error;

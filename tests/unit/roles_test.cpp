@@ -147,7 +147,8 @@ TEST(RandomRoles, EveryTargetBehavesAsTheModel)
   options.role_overlaps = true;
   options.max_registers = 6;
   unsigned seeds = static_cast<unsigned>(env_int("KREVIN_ROLE_SEEDS", 24));
-  for (unsigned seed = 1; seed <= seeds; seed++) {
+  unsigned first = static_cast<unsigned>(env_int("KREVIN_FIRST_SEED", 1));
+  for (unsigned seed = first; seed < first + seeds; seed++) {
     random_model rm = make_random_model(seed, options);
     blif_model model;
     std::string error;
@@ -207,7 +208,8 @@ TEST(CombinationalCycles, RandomModelsDoNotCrash)
   random_model_options options;
   options.cycles = true;
   unsigned seeds = static_cast<unsigned>(env_int("KREVIN_CYCLE_SEEDS", 30));
-  for (unsigned seed = 1; seed <= seeds; seed++) {
+  unsigned first = static_cast<unsigned>(env_int("KREVIN_FIRST_SEED", 1));
+  for (unsigned seed = first; seed < first + seeds; seed++) {
     scratch_dir work("cycles");
     random_model rm = make_random_model(seed, options);
     write_file(work.path + "/" + rm.name + ".blif", rm.blif);
