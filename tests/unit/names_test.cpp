@@ -281,3 +281,41 @@ TEST(NameRules, EachTargetWritesOrRefusesAsItsLanguageRequires)
 }
 
 }  // namespace
+
+namespace {
+
+// The LaTeX document of a model whose every name is awkward still builds.
+TEST(AwkwardNames, LatexDocumentBuilds)
+{
+  if (run_command("command -v pdflatex").exit_code != 0) GTEST_SKIP() << "no pdflatex";
+  std::vector<std::string> pool = awkward_name_pool("doc");
+  std::string inputs, body;
+  // Names with "_" and "@" first: they are what LaTeX could stumble on.
+  std::vector<std::string> names;
+  for (const std::string& n : pool)
+    if (n.find_first_of("_@") != std::string::npos && n != "doc") names.push_back(n);
+  for (const std::string& n : pool)
+    if (names.size() < 60 && n.find_first_of("_@") == std::string::npos && n != "doc") names.push_back(n);
+  for (size_t i = 0; i < 10; i++) inputs += " " + names[i];
+  std::string outputs = " " + names[10] + " " + names[11];
+  // A chain through every other name, registers among them.
+  std::string previous = names[0];
+  for (size_t i = 12; i < names.size(); i++) {
+    if (i % 5 == 0) {
+      body += ".latch " + previous + " " + names[i] + " 1\n";
+    } else {
+      body += ".names " + previous + " " + names[i % 10] + " " + names[i] + "\n10 1\n";
+    }
+    previous = names[i];
+  }
+  body += ".names " + previous + " " + names[10] + "\n1 1\n.names " + names[1] + " " + names[11] + "\n0 1\n";
+  std::string blif = ".model doc\n.inputs" + inputs + "\n.outputs" + outputs + "\n" + body + ".end\n";
+  scratch_dir work("latex-names");
+  write_file(work.path + "/doc.blif", blif);
+  run_result r = run_krevin({"doc", "-latex", "-O2"}, work.path);
+  ASSERT_EQ(r.exit_code, 0) << r.err << blif;
+  run_result tex = run_command("pdflatex -interaction=nonstopmode -halt-on-error doc.tex", work.path);
+  EXPECT_EQ(tex.exit_code, 0) << tex.out.substr(tex.out.size() > 3000 ? tex.out.size() - 3000 : 0) << "\n" << blif;
+}
+
+}  // namespace
