@@ -3,6 +3,7 @@
 #include "bddpp.h"
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <new>
@@ -15,12 +16,92 @@ namespace {
 // Nodes per allocation chunk.
 const size_t node_chunk_size = 4096;
 
-bdd_unique_key unique_key(int32_t var, int else_link, const bdd_node* t, const bdd_node* e)
+size_t key_hash(int32_t var, int else_link, int32_t then_number, int32_t else_number)
 {
-  return bdd_unique_key{var, t->number, e->number, else_link == 1 ? 1 : 0};
+  uint64_t h = static_cast<uint32_t>(var);
+  h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(then_number);
+  h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(else_number);
+  h = h * 0x9E3779B97F4A7C15ull + (else_link == 1 ? 1u : 0u);
+  return static_cast<size_t>(h ^ (h >> 29));
 }
 
+size_t name_hash(const String& name) { return std::hash<String>()(name); }
+
 }  // namespace
+
+// ---- unique table
+
+bdd_node* bdd_unique_table::find(int32_t var, int else_link, const bdd_node* t, const bdd_node* e) const
+{
+  if (slots.empty()) return nullptr;
+  const size_t mask = slots.size() - 1;
+  for (size_t i = key_hash(var, else_link, t->number, e->number) & mask;; i = (i + 1) & mask) {
+    bdd_node* n = slots[i];
+    if (!n) return nullptr;
+    if (n->var_id == var && n->then_node == t && n->else_node == e && n->else_link == else_link) return n;
+  }
+}
+
+void bdd_unique_table::put(bdd_node* n)
+{
+  if (2 * (used + 1) > slots.size()) grow();
+  const size_t mask = slots.size() - 1;
+  for (size_t i = key_hash(n->var_id, n->else_link, n->then_node->number, n->else_node->number) & mask;;
+       i = (i + 1) & mask) {
+    bdd_node* m = slots[i];
+    if (!m) {
+      slots[i] = n;
+      used++;
+      return;
+    }
+    if (m->var_id == n->var_id && m->then_node == n->then_node && m->else_node == n->else_node &&
+        m->else_link == n->else_link) {
+      slots[i] = n;
+      return;
+    }
+  }
+}
+
+void bdd_unique_table::grow()
+{
+  std::vector<bdd_node*> old(slots.empty() ? 1024 : 2 * slots.size(), nullptr);
+  old.swap(slots);
+  used = 0;
+  for (bdd_node* n : old)
+    if (n) put(n);
+}
+
+// ---- variables by name
+
+int32_t bdd_name_table::find(const String& name) const
+{
+  if (slots.empty()) return -1;
+  const size_t mask = slots.size() - 1;
+  for (size_t i = name_hash(name) & mask;; i = (i + 1) & mask) {
+    int32_t id = slots[i];
+    if (id < 0) return -1;
+    if ((*names)[id] == name) return id;
+  }
+}
+
+void bdd_name_table::put(int32_t id)
+{
+  if (2 * (used + 1) > slots.size()) grow();
+  const size_t mask = slots.size() - 1;
+  size_t i = name_hash((*names)[id]) & mask;
+  while (slots[i] >= 0) i = (i + 1) & mask;
+  slots[i] = id;
+  used++;
+}
+
+void bdd_name_table::grow()
+{
+  std::vector<int32_t> old(slots.empty() ? 64 : 2 * slots.size(), -1);
+  old.swap(slots);
+  used = 0;
+  for (int32_t id : old)
+    if (id >= 0) put(id);
+}
 
 g_longlong bdd_node_signature(int32_t v, int e, bdd_node* t, bdd_node* el)
 {
@@ -69,8 +150,7 @@ long bdd_node::var_index() const
 bddpp_manager::bddpp_manager()
     : nb_vars(0), var_capacity(16), next_number(1), var_names(16), var_nodes(16, nullptr),
       index_of_id(16, 0), id_of_index(16, 0), nodes_by_index(16, nullptr),
-      unique_map(new std::unordered_map<bdd_unique_key, bdd_node*, bdd_unique_key_hash>()),
-      terminal(nullptr), use_cache(true), chunk_used(node_chunk_size)
+      unique_map(new bdd_unique_table()), ids_by_name(&var_names), terminal(nullptr), use_cache(true), chunk_used(node_chunk_size)
 {
   all_nodes.push_back(nullptr);
   terminal = new_node(-1, 1, 1, nullptr, nullptr);
@@ -113,12 +193,12 @@ bdd_node* bddpp_manager::New_node_var_last(const String& name)
     id_of_index.resize(var_capacity, 0);
     nodes_by_index.resize(var_capacity, nullptr);
   }
-  auto found = ids_by_name.find(name);
-  if (found != ids_by_name.end()) return var_nodes[found->second];
+  int32_t found = ids_by_name.find(name);
+  if (found >= 0) return var_nodes[found];
 
   int32_t k = nb_vars;
   var_names[k] = name;
-  ids_by_name[name] = k;
+  ids_by_name.put(k);
   bdd_node* n = new_node(k, 1, -1, terminal, terminal);
   var_nodes[k] = n;
   index_of_id[k] = k;
@@ -145,16 +225,16 @@ bdd bddpp_manager::Bdd_var_by_index(long index)
 
 bdd bddpp_manager::Bdd_var_by_name(const String& name)
 {
-  auto found = ids_by_name.find(name);
-  if (found == ids_by_name.end()) return Bdd_zero();
-  return Bdd_var_by_index(found->second);
+  int32_t found = ids_by_name.find(name);
+  if (found < 0) return Bdd_zero();
+  return Bdd_var_by_index(found);
 }
 
 long bddpp_manager::Index_var_by_name(const String& name)
 {
-  auto found = ids_by_name.find(name);
-  if (found == ids_by_name.end()) return -1;
-  return index_of_id[found->second];
+  int32_t found = ids_by_name.find(name);
+  if (found < 0) return -1;
+  return index_of_id[found];
 }
 
 String bddpp_manager::Name_var_by_index(long index) { return var_names[id_of_index[index]]; }
@@ -313,10 +393,9 @@ bdd_node* bddpp_manager::Find_or_create_bdd_node(long index, int t_link, int e_l
     std::cerr << std::endl;
     return nullptr;
   }
-  auto found = unique_map->find(unique_key(static_cast<int32_t>(index), e_link, t, e));
-  if (found != unique_map->end()) {
-    found->second->refs++;
-    return found->second;
+  if (bdd_node* found = unique_map->find(static_cast<int32_t>(index), e_link, t, e)) {
+    found->refs++;
+    return found;
   }
   bdd_node* n = new_node(id_of_index[index], 1, e_link, t, e);
   t->refs++;
@@ -324,10 +403,7 @@ bdd_node* bddpp_manager::Find_or_create_bdd_node(long index, int t_link, int e_l
   return n;
 }
 
-void bddpp_manager::Map_integrate(bdd_node* n)
-{
-  (*unique_map)[unique_key(n->var_id, n->else_link, n->then_node, n->else_node)] = n;
-}
+void bddpp_manager::Map_integrate(bdd_node* n) { unique_map->put(n); }
 
 void bddpp_manager::Bdd_global_clear_marks()
 {

@@ -17,39 +17,43 @@
 class bddpp_manager;
 class bdd_node;
 
-// Key of the unique table. Compared field by field it has the order of the
-// 64-bit signature wherever that signature is collision-free (variable below
-// 2048, node numbers below 2^20), and it never collides beyond.
-struct bdd_unique_key
+// The unique table: every node but the terminal, found by its variable, its
+// children's numbers and its else link. Open addressing over node pointers
+// (the key is read from the node itself): a pointer per slot, at most half
+// the slots used. The key has no limit on variables or node numbers.
+class bdd_unique_table
 {
-  int32_t var;
-  int32_t then_number;
-  int32_t else_number;
-  int32_t else_plain;  // 1 for an else link +1, 0 for -1
-  bool operator==(const bdd_unique_key& o) const
-  {
-    return var == o.var && then_number == o.then_number && else_number == o.else_number &&
-           else_plain == o.else_plain;
-  }
-  bool operator<(const bdd_unique_key& o) const
-  {
-    if (var != o.var) return var < o.var;
-    if (then_number != o.then_number) return then_number < o.then_number;
-    if (else_number != o.else_number) return else_number < o.else_number;
-    return else_plain < o.else_plain;
-  }
+public:
+  bdd_unique_table() : used(0) {}
+  size_t size() const { return used; }
+  bool empty() const { return used == 0; }
+  // The node with that key, or null.
+  bdd_node* find(int32_t var, int else_link, const bdd_node* t, const bdd_node* e) const;
+  // Enters n, replacing a node of the same key.
+  void put(bdd_node* n);
+
+private:
+  std::vector<bdd_node*> slots;
+  size_t used;
+  void grow();
 };
 
-struct bdd_unique_key_hash
+// Variables by name: open addressing over variable ids, the names being
+// those of the manager's var_names.
+class bdd_name_table
 {
-  size_t operator()(const bdd_unique_key& k) const
-  {
-    uint64_t h = static_cast<uint32_t>(k.var);
-    h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(k.then_number);
-    h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(k.else_number);
-    h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(k.else_plain);
-    return static_cast<size_t>(h ^ (h >> 29));
-  }
+public:
+  explicit bdd_name_table(const std::vector<String>* names) : names(names), used(0) {}
+  // The id of the variable called name, or -1.
+  int32_t find(const String& name) const;
+  // Enters id under its name (known not to be there yet).
+  void put(int32_t id);
+
+private:
+  const std::vector<String>* names;
+  std::vector<int32_t> slots;  // -1 when empty
+  size_t used;
+  void grow();
 };
 
 g_longlong bdd_node_signature(int32_t v, int e, bdd_node* t, bdd_node* el);
@@ -142,8 +146,8 @@ public:
   std::vector<int32_t> index_of_id;     // by id
   std::vector<int32_t> id_of_index;     // by index
   std::vector<bdd_node*> nodes_by_index;// by index
-  std::unordered_map<bdd_unique_key, bdd_node*, bdd_unique_key_hash>* unique_map;
-  std::unordered_map<String, int32_t> ids_by_name;
+  bdd_unique_table* unique_map;
+  bdd_name_table ids_by_name;
   bdd_node* terminal;
 
   // Every node, indexed by its number (slot 0 unused); walks over the whole
@@ -263,13 +267,13 @@ public:
 private:
   // Lossy computed-result table of Bdd_and / Bdd_or: one slot per hash, a
   // newer result overwrites an older one. A miss only costs a recomputation.
+  // Operands and result by node number.
   struct op_entry
   {
-    const bdd_node* x;
-    const bdd_node* y;
-    int32_t links;  // operator and both operand links; 0 marks an empty slot
-    int32_t link;
-    bdd_node* node;
+    int32_t x;
+    int32_t y;
+    int32_t links;  // operator, both operand links and the result's; 0 marks an empty slot
+    int32_t node;
   };
   std::vector<op_entry> op_cache;
 
@@ -302,7 +306,7 @@ private:
 
   bdd_node* new_node(int32_t var_id, int refs, int else_link, bdd_node* t, bdd_node* e);
   bdd_node* combine(bool conj, int la, bdd_node* x, int lb, bdd_node* y, int& link);
-  size_t op_slot(const bdd_node* x, const bdd_node* y, int32_t links) const;
+  size_t op_slot(int32_t x, int32_t y, int32_t links) const;
   void dump_operands(int la, bdd_node* x, int lb, bdd_node* y, int lr, bdd_node* r);
   // memo: result of the walk from a node under link +1 (the walk under -1
   // gives the same node, complemented)

@@ -21,6 +21,7 @@ const size_t op_cache_max = size_t(1) << 20;
 
 const int32_t op_tag_and = 1;
 const int32_t op_tag_or = 2;
+const int32_t op_result_plain = 16;  // in a stored entry: the result's link is +1
 
 // Operator and both links in one non-zero word.
 int32_t op_links(bool conj, int la, int lb)
@@ -56,10 +57,10 @@ bdd_node* bddpp_manager::Bdd_or(int la, bdd_node* x, int lb, bdd_node* y, int& l
   return combine(false, la, x, lb, y, link);
 }
 
-size_t bddpp_manager::op_slot(const bdd_node* x, const bdd_node* y, int32_t links) const
+size_t bddpp_manager::op_slot(int32_t x, int32_t y, int32_t links) const
 {
-  uint64_t h = static_cast<uint32_t>(x->number);
-  h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(y->number);
+  uint64_t h = static_cast<uint32_t>(x);
+  h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(y);
   h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(links);
   h ^= h >> 29;
   return static_cast<size_t>(h) & (op_cache.size() - 1);
@@ -121,10 +122,10 @@ bdd_node* bddpp_manager::combine(bool conj, int la, bdd_node* x, int lb, bdd_nod
   }
   const int32_t links = op_links(conj, kla, klb);
   if (use_cache && !op_cache.empty()) {
-    const op_entry& hit = op_cache[op_slot(kx, ky, links)];
-    if (hit.links == links && hit.x == kx && hit.y == ky) {
-      link = hit.link;
-      return hit.node;
+    const op_entry& hit = op_cache[op_slot(kx->number, ky->number, links)];
+    if ((hit.links & ~op_result_plain) == links && hit.x == kx->number && hit.y == ky->number) {
+      link = (hit.links & op_result_plain) ? 1 : -1;
+      return all_nodes[hit.node];
     }
   }
 
@@ -170,9 +171,10 @@ bdd_node* bddpp_manager::combine(bool conj, int la, bdd_node* x, int lb, bdd_nod
   if (use_cache && r) {
     // Grow with the node count; a new table starts empty.
     size_t wanted = op_cache.size() < op_cache_min ? op_cache_min : op_cache.size();
-    while (wanted < op_cache_max && wanted < 2 * static_cast<size_t>(next_number)) wanted *= 2;
-    if (wanted != op_cache.size()) op_cache.assign(wanted, op_entry{nullptr, nullptr, 0, 0, nullptr});
-    op_cache[op_slot(kx, ky, links)] = op_entry{kx, ky, links, link, r};
+    while (wanted < op_cache_max && wanted < static_cast<size_t>(next_number)) wanted *= 2;
+    if (wanted != op_cache.size()) op_cache.assign(wanted, op_entry{0, 0, 0, 0});
+    op_cache[op_slot(kx->number, ky->number, links)] =
+        op_entry{kx->number, ky->number, links | (link == 1 ? op_result_plain : 0), r->number};
   }
   return r;
 }
