@@ -5,6 +5,7 @@
 #include <set>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "automaton/b_automaton.h"
 #include "targets/name_rules.h"
@@ -23,12 +24,14 @@ String module_identifier(const String& name)
 class csharp_names
 {
 public:
-  std::map<String, String> spelling;
+  std::unordered_map<String, String> spelling;  // looked up, never walked
   std::list<String> local_declarations;  // spellings of the locals, in local order
 
   csharp_names(const b_automaton& a, const String& prefix)
   {
-    std::set<String> used;
+    std::unordered_set<String> used;
+    used.reserve(2 * static_cast<size_t>(a.nb_inputs + a.nb_outputs + a.nb_state_vars + a.nb_locals));
+    spelling.reserve(static_cast<size_t>(a.nb_inputs + a.nb_outputs + 2 * a.nb_state_vars + a.nb_locals));
     for (int i = 0; i < a.nb_inputs; i++) {
       used.insert(a.input_names[i]);
       used.insert("P_" + a.input_names[i]);
