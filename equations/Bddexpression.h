@@ -6,6 +6,7 @@
 #include <list>
 #include <ostream>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "../bdd/bddpp.h"
@@ -70,6 +71,9 @@ public:
   void late_propagation(long index, long date);
   std::list<long> loop_detection();
   std::list<long> earliest_sort() const;
+  // The order of earliest_sort, in a vector the network keeps and refills at
+  // each call (every writer walks it; no list to build each time).
+  const std::vector<long>& evaluation_order();
 
   // writers, one per target (targets/)
   void Put_c(std::ostream& out, const String& node_array, std::list<String>& outputs,
@@ -87,6 +91,9 @@ private:
   std::vector<long> defined_order;
   // compute_dates for a network whose dates cannot meet the cycle guard.
   bool compute_dates_acyclic();
+  void sort_by_dates(std::vector<long>& order, std::vector<std::pair<long, long>>& dated) const;
+  std::vector<long> order_buffer;
+  std::vector<std::pair<long, long>> dated_buffer;
 };
 
 #endif

@@ -190,25 +190,37 @@ std::list<long> Bddexpressionwood::loop_detection()
 // By date, then by index: one bucket pass rather than one scan per date.
 std::list<long> Bddexpressionwood::earliest_sort() const
 {
-  std::list<long> result;
+  std::vector<long> order;
+  std::vector<std::pair<long, long>> dated;
+  sort_by_dates(order, dated);
+  return std::list<long>(order.begin(), order.end());
+}
+
+const std::vector<long>& Bddexpressionwood::evaluation_order()
+{
+  sort_by_dates(order_buffer, dated_buffer);
+  return order_buffer;
+}
+
+void Bddexpressionwood::sort_by_dates(std::vector<long>& order, std::vector<std::pair<long, long>>& dated) const
+{
   const long count = nb_bdd_vars;
-  std::vector<std::pair<long, long>> dated;  // (date, index), ascending index
+  dated.clear();  // (date, index), ascending index
   for (long i = 0; i < count; i++) {
     const Bddexpression* e = exp_table[i];
     if (e && e->early_date >= 0 && e->early_date <= nb_level) dated.push_back(std::make_pair(e->early_date, i));
   }
+  order.clear();
   if (nb_level <= 4 * count + 16) {
     std::vector<long> start(nb_level + 2, 0);
     for (const auto& p : dated) start[p.first + 1]++;
     for (long d = 0; d <= nb_level; d++) start[d + 1] += start[d];
-    std::vector<long> ordered(dated.size());
-    for (const auto& p : dated) ordered[start[p.first]++] = p.second;
-    result.assign(ordered.begin(), ordered.end());
+    order.resize(dated.size());
+    for (const auto& p : dated) order[start[p.first]++] = p.second;
   } else {
     // Dates far above the variable count only come from dates given by hand.
     std::stable_sort(dated.begin(), dated.end(),
                      [](const std::pair<long, long>& x, const std::pair<long, long>& y) { return x.first < y.first; });
-    for (const auto& p : dated) result.push_back(p.second);
+    for (const auto& p : dated) order.push_back(p.second);
   }
-  return result;
 }

@@ -153,7 +153,7 @@ void Bddexpressionwood::Put_c(std::ostream& out, const String& node_array, std::
 {
   if (!manager) return;
   manager->Bdd_global_clear_marks();
-  for (long i : earliest_sort()) {
+  for (long i : evaluation_order()) {
     if (i < 0 || i >= nb_bdd_vars || !exp_table[i]) continue;
     exp_table[i]->put_c(out, node_array, outputs, prefix, suffix);
     out << '\n';

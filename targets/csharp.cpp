@@ -93,7 +93,7 @@ void put_csharp_equations(std::ostream& out, Bddexpressionwood* wood, const Stri
   bddpp_manager* m = wood ? wood->manager : nullptr;
   if (!m) return;
   m->Bdd_global_clear_marks();
-  for (long i : wood->earliest_sort()) {
+  for (long i : wood->evaluation_order()) {
     if (i < 0 || i >= wood->nb_bdd_vars) continue;
     Bddexpression* e = wood->exp_table[i];
     if (!e) continue;

@@ -47,7 +47,7 @@ void b_automaton::DOC_put(std::ostream& out, int level, const String& name)
 
 void Bddexpressionwood::Put_basic_doc(std::ostream& out, int level)
 {
-  for (long i : earliest_sort()) {
+  for (long i : evaluation_order()) {
     Bddexpression* e = exp_table[i];
     if (e == nullptr) continue;
     e->put_basic_doc(out, level);

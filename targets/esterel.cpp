@@ -74,7 +74,7 @@ void b_automaton::ESTEREL_put(std::ostream& out, int level, const String& name)
 void Bddexpressionwood::Put_esterel(std::ostream& out, int level)
 {
   bool first = true;
-  for (long i : earliest_sort()) {
+  for (long i : evaluation_order()) {
     Bddexpression* e = exp_table[i];
     if (e == nullptr) continue;
     if (!first) out << "  ||" << '\n';

@@ -89,7 +89,7 @@ void b_automaton::LATEX_put(std::ostream& out, int level, const String& name)
 void Bddexpressionwood::Put_latex(std::ostream& out, int level)
 {
   out << "\\begin{itemize}" << '\n';
-  for (long i : earliest_sort()) {
+  for (long i : evaluation_order()) {
     Bddexpression* e = exp_table[i];
     if (e == nullptr) continue;
     out << "\\item ";

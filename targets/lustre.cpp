@@ -77,7 +77,7 @@ void b_automaton::LUSTRE_put(std::ostream& out, int level, const String& name)
   if (nb_equ_def() > 0) {
     out << "  /* internal definitions */" << '\n';
     // The basic equation lines (Put_basic_doc), constants spelled as booleans.
-    for (long i : wood->earliest_sort()) {
+    for (long i : wood->evaluation_order()) {
       Bddexpression* e = wood->Exp_table()[i];
       if (e == nullptr) continue;
       std::ostringstream line;

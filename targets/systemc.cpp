@@ -135,7 +135,7 @@ void b_automaton::SYSTEMC_put(std::ostream& source, std::ostream& header, int le
   std::set<String> outputs(output_names, output_names + nb_outputs);
   std::set<String> loaded(next_state_var_names, next_state_var_names + nb_state_vars);
   bool renamed = false;
-  for (long index : wood->earliest_sort()) {
+  for (long index : wood->evaluation_order()) {
     Bddexpression* e = wood->Exp_table()[index];
     String n = m->Name_var_by_index(index);
     if (e == nullptr || e->bdd_exp.node() == nullptr || outputs.count(n) == 0) continue;
@@ -180,7 +180,7 @@ void b_automaton::SYSTEMC_put(std::ostream& source, std::ostream& header, int le
 
 void Bddexpressionwood::Put_systemc(std::ostream& out, int level)
 {
-  for (long index : earliest_sort()) {
+  for (long index : evaluation_order()) {
     Bddexpression* e = exp_table[index];
     if (e == nullptr) continue;
     out << "    ";

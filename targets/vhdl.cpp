@@ -140,7 +140,7 @@ void Bddexpressionwood::Put_vhdl(std::ostream& out, const String& node_array, st
   if (own_rename) m->rename.assign(m->var_names.begin(), m->var_names.begin() + m->nb_vars);
 
   m->Bdd_global_clear_marks();
-  std::list<long> order = earliest_sort();
+  const std::vector<long>& order = evaluation_order();
 
   auto spelled = [&](const String& s) {
     long index = m->Index_var_by_name(s);

@@ -319,6 +319,7 @@ TEST(NetworkDates, Examples)
     for (const auto& e : c.early) EXPECT_EQ(n.early(e.first), e.second) << "early date of " << e.first;
     for (int i = 0; i < c.count; i++) EXPECT_EQ(n.wood->late_dates[i], c.late[i]) << "late date of " << i;
     EXPECT_EQ(as_vector(n.wood->earliest_sort()), c.order);
+    EXPECT_EQ(n.wood->evaluation_order(), c.order);
     EXPECT_EQ(as_vector(n.wood->loop_detection()), c.loops);
     // Computed once: a second call changes nothing.
     EXPECT_EQ(n.wood->compute_dates(), c.levels);
@@ -525,6 +526,7 @@ TEST(NetworkDatesReference, RandomNetworksMatchTheRecursion)
     expect_same_dates(ref, n);
     EXPECT_EQ(as_vector(n.wood->loop_detection()), ref.loops());
     EXPECT_EQ(as_vector(n.wood->earliest_sort()), ref.order());
+    EXPECT_EQ(n.wood->evaluation_order(), ref.order());
     if (acyclic) EXPECT_TRUE(ref.loops().empty());
     if (HasFailure()) break;
   }
@@ -545,6 +547,7 @@ TEST(NetworkDatesReference, RandomStartingDatesMatchTheRecursion)
     EXPECT_EQ(n.wood->compute_dates(), ref.compute_dates());
     expect_same_dates(ref, n);
     EXPECT_EQ(as_vector(n.wood->earliest_sort()), ref.order());
+    EXPECT_EQ(n.wood->evaluation_order(), ref.order());
     if (HasFailure()) break;
   }
 }
@@ -605,6 +608,7 @@ TEST(NetworkDatesReference, LargerNetworksMatchTheRecursion)
     expect_same_dates(ref, n);
     EXPECT_EQ(as_vector(n.wood->loop_detection()), ref.loops());
     EXPECT_EQ(as_vector(n.wood->earliest_sort()), ref.order());
+    EXPECT_EQ(n.wood->evaluation_order(), ref.order());
     if (HasFailure()) break;
   }
 }
