@@ -52,12 +52,37 @@ bool refuse(const char* target, const char* kind, const String& name, const Stri
   return false;
 }
 
-// Every distinct signal name, registers first, in the automaton's order
-// (references into the automaton's arrays, hashed: one walk per target over
-// tens of thousands of names).
+// Every distinct signal name, registers first, in the automaton's order.
+// The declaration made one variable per new name of these very lists, in
+// this order, so the manager's names are that list: they are taken when a
+// walk over the lists confirms it (each name is the next variable's, or one
+// already met), and hashed otherwise.
 std::vector<std::reference_wrapper<const String>> signal_names(const b_automaton& a)
 {
   std::vector<std::reference_wrapper<const String>> names;
+  bddpp_manager* m = a.wood ? a.wood->manager : nullptr;
+  if (m) {
+    int32_t k = 0;
+    bool same = true;
+    auto follow = [&](const String& n) {
+      if (!same) return;
+      if (k < m->nb_vars && m->var_names[k] == n)
+        k++;
+      else {
+        long index = m->Index_var_by_name(n);
+        same = index >= 0 && index < k;
+      }
+    };
+    for (int i = 0; i < a.nb_state_vars; i++) follow(a.state_var_names[i]);
+    for (int i = 0; i < a.nb_state_vars; i++) follow(a.next_state_var_names[i]);
+    for (int i = 0; i < a.nb_inputs; i++) follow(a.input_names[i]);
+    for (int i = 0; i < a.nb_outputs; i++) follow(a.output_names[i]);
+    for (int i = 0; i < a.nb_locals; i++) follow(a.local_names[i]);
+    if (same && k == m->nb_vars) {
+      names.assign(m->var_names.begin(), m->var_names.begin() + k);
+      return names;
+    }
+  }
   std::unordered_set<std::string_view> seen;
   auto add = [&](const String& n) {
     if (seen.insert(n).second) names.push_back(n);
@@ -115,6 +140,8 @@ bool c_names_accepted(const b_automaton& a, const String& module)
     if (!plain_identifier(n, true)) return refuse("C", "signal", n, "is not a C identifier");
     if (n == "automaton" || n == "reset_automaton" || n == "def_node")
       return refuse("C", "signal", n, "is a name the C target uses itself");
+    // Companions end in "next": other names need no look-up.
+    if (n.size() < 4 || n.compare(n.size() - 4, 4, "next") != 0) continue;
     auto c = companion_of.find(n);
     if (c != companion_of.end() && !loads.count(c->second + " " + n))
       return refuse("C", "signal", n, "is a name the C target uses itself (the companion of register " + c->second + ")");
