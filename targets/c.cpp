@@ -2,6 +2,10 @@
 // file-scope registers, with their header.
 #include <iostream>
 #include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "automaton/b_automaton.h"
 #include "targets/name_rules.h"
@@ -120,9 +124,14 @@ void b_automaton::C_put(std::ostream& source, std::ostream& header, int level, c
     // register already loaded in this step (shift registers, rings); then
     // every value goes through the companions first.
     bool reads_loaded = false;
-    for (int j = 0; j < nb_state_vars; j++)
-      for (int k = 0; k < j; k++)
-        if (next_state_var_names[j] == state_var_names[k]) reads_loaded = true;
+    {
+      std::unordered_map<std::string_view, int> register_at;  // registers are distinct
+      for (int k = 0; k < nb_state_vars; k++) register_at.emplace(state_var_names[k], k);
+      for (int j = 0; j < nb_state_vars && !reads_loaded; j++) {
+        auto k = register_at.find(next_state_var_names[j]);
+        if (k != register_at.end() && k->second < j) reads_loaded = true;
+      }
+    }
     if (!reads_loaded) {
       for (int i = 0; i < nb_state_vars; i++)
         source << "  " << P << state_var_names[i] << "= " << read_name(next_state_var_names[i]) << ";"
@@ -148,14 +157,67 @@ void b_automaton::C_put(std::ostream& source, std::ostream& header, int level, c
   header << '\n';
 }
 
+namespace {
+
+// The text of one equation, as put_c writes it, whether its left member is an
+// output told by the caller; the line goes to the stream at once.
+void put_c_equation(Bddexpression& e, std::ostream& out, const String& node_array, bool is_output,
+                    const String& prefix, const String& suffix)
+{
+  static const String or_op = " || ", and_op = " && ", not_open = "!", none = "", false_const = "0",
+                      terminator = ";";
+  bddpp_manager* m = e.wood->manager;
+  String line = is_output ? "  *" : "   ";
+  line += prefix;
+  const int32_t id = e.bdd_var.root->var_id;
+  if (id >= 0 && id < m->nb_vars)
+    line += m->var_names[id];
+  else
+    line += m->Name_var_by_bdd(e.bdd_var);
+  line += suffix;
+  if (m->Bdd_is_var(e.bdd_exp)) {
+    line += "= ";
+    line += prefix;
+    line += m->display_name(e.bdd_exp.root->var_id);
+    line += suffix;
+    line += ';';
+  } else {
+    m->Print_node_for_eval(or_op, and_op, not_open, none, prefix, suffix, false_const, terminator, node_array, out,
+                           e.bdd_exp.node());
+    line += e.bdd_exp.link_type() == 1 ? "= " : "= !";
+    line += node_array;
+    line += '[';
+    line += std::to_string(e.bdd_exp.node()->number);
+    line += "];";
+  }
+  out.write(line.data(), static_cast<std::streamsize>(line.size()));
+}
+
+bool c_equation_written(const Bddexpression* e)
+{
+  return e->wood && e->wood->manager && e->bdd_var.manager && e->bdd_var.root && e->bdd_exp.manager &&
+         e->bdd_exp.root;
+}
+
+}  // namespace
+
 void Bddexpressionwood::Put_c(std::ostream& out, const String& node_array, std::list<String>& outputs,
                               const String& prefix, const String& suffix)
 {
   if (!manager) return;
   manager->Bdd_global_clear_marks();
+  // The outputs once in a hash set, rather than the list searched per equation.
+  std::unordered_set<std::string_view> output_set(outputs.begin(), outputs.end());
   for (long i : evaluation_order()) {
     if (i < 0 || i >= nb_bdd_vars || !exp_table[i]) continue;
-    exp_table[i]->put_c(out, node_array, outputs, prefix, suffix);
+    Bddexpression* e = exp_table[i];
+    if (c_equation_written(e)) {
+      const int32_t id = e->bdd_var.root->var_id;
+      const bool is_output = id >= 0 && id < manager->nb_vars
+                                 ? output_set.count(manager->var_names[id]) != 0
+                                 : item_in(manager->Name_var_by_bdd(e->bdd_var), outputs);
+      put_c_equation(*e, out, node_array, is_output, prefix, suffix);
+    }
     out << '\n';
   }
 }
@@ -163,16 +225,6 @@ void Bddexpressionwood::Put_c(std::ostream& out, const String& node_array, std::
 void Bddexpression::put_c(std::ostream& out, const String& node_array, std::list<String>& outputs,
                           const String& prefix, const String& suffix)
 {
-  if (!wood || !wood->manager) return;
-  if (!bdd_var.manager || !bdd_var.root || !bdd_exp.manager || !bdd_exp.root) return;
-  bddpp_manager* m = wood->manager;
-  const String name = m->Name_var_by_bdd(bdd_var);
-  const String target = (item_in(name, outputs) ? "  *" : "   ") + prefix + name + suffix;
-  if (m->Bdd_is_var(bdd_exp)) {
-    out << target << "= " << prefix << m->display_name(bdd_exp.root->var_id) << suffix << ";";
-    return;
-  }
-  m->Print_node_for_eval(" || ", " && ", "!", "", prefix, suffix, "0", ";", node_array, out, bdd_exp.node());
-  out << target << (bdd_exp.link_type() == 1 ? "= " : "= !") << node_array << "[" << bdd_exp.node()->number
-      << "];";
+  if (!c_equation_written(this)) return;
+  put_c_equation(*this, out, node_array, item_in(wood->manager->Name_var_by_bdd(bdd_var), outputs), prefix, suffix);
 }
