@@ -245,6 +245,9 @@ public:
                                            const char* not_close, bdd p, const char* prefix,
                                            const char* suffix);
   String Print_sop_to_ESTEREL_String(bdd f, int method);
+  // Appends to s the text that Print_sop writes.
+  void Append_sop(String& s, const char* or_op, const char* and_op, const char* not_open, const char* not_close,
+                  bdd f, int method);
   void Print_node_for_eval(const String& or_op, const String& and_op, const String& not_open,
                            const String& not_close, const String& var_prefix, const String& var_suffix,
                            const String& false_const, const String& terminator,
@@ -295,6 +298,8 @@ private:
   // The kept cover of f at a level, computed if needed; null when covers
   // are not kept.
   const int32_t* cover_of(bdd f, int method);
+  void append_sop(String& s, const char* or_op, const char* and_op, const char* not_open, const char* not_close,
+                  bdd f, const char* prefix, const char* suffix, int method);
 
   // Literal array shared by the path walks: every entry is 2 between calls;
   // a walk notes the entries it writes and puts them back.

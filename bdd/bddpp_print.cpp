@@ -82,28 +82,46 @@ String bddpp_manager::Print_sop_to_String_pref_suff(const char* or_op, const cha
                                                     const char* not_open, const char* not_close, bdd f,
                                                     const char* prefix, const char* suffix, int method)
 {
-  const sop_texts t{or_op, and_op, not_open, not_close, prefix, suffix};
   String s;
+  append_sop(s, or_op, and_op, not_open, not_close, f, prefix, suffix, method);
+  return s;
+}
+
+void bddpp_manager::Append_sop(String& s, const char* or_op, const char* and_op, const char* not_open,
+                               const char* not_close, bdd f, int method)
+{
+  append_sop(s, or_op, and_op, not_open, not_close, f, "", "", method);
+}
+
+void bddpp_manager::append_sop(String& s, const char* or_op, const char* and_op, const char* not_open,
+                               const char* not_close, bdd f, const char* prefix, const char* suffix, int method)
+{
+  const sop_texts t{or_op, and_op, not_open, not_close, prefix, suffix};
   // The kept cover, read in place; the same products as a list from Bdd_sop.
   if (const int32_t* cover = cover_of(f, method)) {
     const int n = cover[0];
-    if (n < 1) return "0";
+    if (n < 1) {
+      s += '0';
+      return;
+    }
     for (int i = 0; i < n; i++) {
       if (i > 0) s += t.or_op;
       const int32_t p = cover[2 + i];
       append_product(this, s, p < 0 ? -1 : 1, all_nodes[p < 0 ? -p : p], t);
     }
-    return s;
+    return;
   }
   std::vector<bdd> products;
   int n = Bdd_sop(f, products, method);
-  if (n < 1) return "0";
-  s = Print_product_to_String_pref_suff(and_op, not_open, not_close, products[0], prefix, suffix);
+  if (n < 1) {
+    s += '0';
+    return;
+  }
+  s += Print_product_to_String_pref_suff(and_op, not_open, not_close, products[0], prefix, suffix);
   for (int i = 1; i < n; i++) {
     s += or_op;
     s += Print_product_to_String_pref_suff(and_op, not_open, not_close, products[i], prefix, suffix);
   }
-  return s;
 }
 
 String bddpp_manager::Print_product_to_String_pref_suff(const char* and_op, const char* not_open,

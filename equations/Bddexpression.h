@@ -38,6 +38,8 @@ public:
   void put_systemc(std::ostream& out, int level);
   void put_esterel(std::ostream& out, int level);
   void put_basic_doc(std::ostream& out, int level);
+  // Appends to text what put_basic_doc writes.
+  void append_basic_doc(String& text, int level);
   void put_latex(std::ostream& out, int level);
 };
 

@@ -47,23 +47,39 @@ void b_automaton::DOC_put(std::ostream& out, int level, const String& name)
 
 void Bddexpressionwood::Put_basic_doc(std::ostream& out, int level)
 {
+  String line;
   for (long i : evaluation_order()) {
     Bddexpression* e = exp_table[i];
     if (e == nullptr) continue;
-    e->put_basic_doc(out, level);
-    out << ";" << '\n';
+    line.clear();
+    e->append_basic_doc(line, level);
+    line += ";\n";
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
   }
 }
 
 void Bddexpression::put_basic_doc(std::ostream& out, int level)
 {
+  String text;
+  append_basic_doc(text, level);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+void Bddexpression::append_basic_doc(String& text, int level)
+{
   if (wood == nullptr || wood->manager == nullptr) return;
   if (!bdd_var.manager || !bdd_var.root || !bdd_exp.manager || !bdd_exp.root) return;
   bddpp_manager* m = wood->manager;
-  String left = m->Name_var_by_bdd(bdd_var);
+  const int32_t id = bdd_var.root->var_id;
   // A target that respells names (the manager's rename table) gets its own
   // spelling on the left too.
-  if (!m->rename.empty() && bdd_var.root->var_id >= 0) left = m->display_name(bdd_var.root->var_id);
-  out << left << " = ";
-  m->Print_sop(" or ", " and ", "not ", "", out, bdd_exp, level);
+  if (id >= 0 && id < m->nb_vars) {
+    text += m->display_name(id);
+  } else {
+    String left = m->Name_var_by_bdd(bdd_var);
+    if (!m->rename.empty() && id >= 0) left = m->display_name(id);
+    text += left;
+  }
+  text += " = ";
+  m->Append_sop(text, " or ", " and ", "not ", "", bdd_exp, level);
 }

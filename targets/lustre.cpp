@@ -77,12 +77,15 @@ void b_automaton::LUSTRE_put(std::ostream& out, int level, const String& name)
   if (nb_equ_def() > 0) {
     out << "  /* internal definitions */" << '\n';
     // The basic equation lines (Put_basic_doc), constants spelled as booleans.
+    String line;
     for (long i : wood->evaluation_order()) {
       Bddexpression* e = wood->Exp_table()[i];
       if (e == nullptr) continue;
-      std::ostringstream line;
-      e->put_basic_doc(line, level);
-      out << lustre_equation(e, line.str()) << ";" << '\n';
+      line.clear();
+      e->append_basic_doc(line, level);
+      line = lustre_equation(e, line);
+      line += ";\n";
+      out.write(line.data(), static_cast<std::streamsize>(line.size()));
     }
     out << '\n';
   }
