@@ -86,26 +86,57 @@ void b_automaton::LATEX_put(std::ostream& out, int level, const String& name)
   out << '\n';
 }
 
+namespace {
+
+// latex_String_filter(s) appended to text: every "_" escaped.
+void append_latex_filtered(String& text, const String& s)
+{
+  size_t from = 0;
+  for (size_t at = s.find('_'); at != String::npos; at = s.find('_', from)) {
+    text.append(s, from, at - from);
+    text += "\\_";
+    from = at + 1;
+  }
+  text.append(s, from, String::npos);
+}
+
+// The text put_latex writes, appended to text.
+void append_latex(Bddexpression& e, String& text, int level)
+{
+  if (e.wood == nullptr || e.wood->manager == nullptr) return;
+  if (!e.bdd_var.manager || !e.bdd_var.root || !e.bdd_exp.manager || !e.bdd_exp.root) return;
+  bddpp_manager* m = e.wood->manager;
+  String left = m->Name_var_by_bdd(e.bdd_var);
+  if (!m->rename.empty() && e.bdd_var.root->var_id >= 0) left = m->display_name(e.bdd_var.root->var_id);
+  String sop;
+  m->Append_sop(sop, " + ", ".", "\\overline{", "}", e.bdd_exp, level);
+  text += '$';
+  append_latex_filtered(text, left);
+  text += " = ";
+  append_latex_filtered(text, sop);
+  text += '$';
+}
+
+}  // namespace
+
 void Bddexpressionwood::Put_latex(std::ostream& out, int level)
 {
   out << "\\begin{itemize}" << '\n';
+  String line;
   for (long i : evaluation_order()) {
     Bddexpression* e = exp_table[i];
     if (e == nullptr) continue;
-    out << "\\item ";
-    e->put_latex(out, level);
-    out << '\n';
+    line = "\\item ";
+    append_latex(*e, line, level);
+    line += '\n';
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
   }
   out << "\\end{itemize}" << '\n';
 }
 
 void Bddexpression::put_latex(std::ostream& out, int level)
 {
-  if (wood == nullptr || wood->manager == nullptr) return;
-  if (!bdd_var.manager || !bdd_var.root || !bdd_exp.manager || !bdd_exp.root) return;
-  bddpp_manager* m = wood->manager;
-  String left = m->Name_var_by_bdd(bdd_var);
-  if (!m->rename.empty() && bdd_var.root->var_id >= 0) left = m->display_name(bdd_var.root->var_id);
-  String sop = m->Print_sop_to_String(" + ", ".", "\\overline{", "}", bdd_exp, level);
-  out << "$" << latex_String_filter(left) << " = " << latex_String_filter(sop) << "$";
+  String text;
+  append_latex(*this, text, level);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
