@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <iostream>
 #include <set>
+#include <string>
+#include <string_view>
+#include <unordered_set>
 
 #include "automaton/b_automaton.h"
 #include "targets/vhdl_names.h"
@@ -31,6 +34,44 @@ String vhdl_output_value(Bddexpressionwood* wood, long index, const String& node
   if (e == nullptr || e->bdd_exp.node() == nullptr) return "'0'";
   String value = e->bdd_exp.vhdl_node_name(node_array);
   return e->bdd_exp.link_type() == -1 ? "(" + value + ")" : value;
+}
+
+bool vhdl_equation_written(const Bddexpression* e)
+{
+  return e->wood != nullptr && e->wood->manager != nullptr && e->bdd_var.node() != nullptr &&
+         e->bdd_exp.node() != nullptr;
+}
+
+// The text of one equation, as put_vhdl writes it, whether its left member
+// is an output told by the caller; the line goes to the stream at once.
+void put_vhdl_equation(Bddexpression& e, std::ostream& out, const String& node_array, bool is_output)
+{
+  static const String none;
+  bddpp_manager* m = e.wood->manager;
+  const String name = m->Name_var_by_bdd(e.bdd_var);
+  String line;
+  if (is_output) {
+    m->Print_node_for_eval_VHDL(none, none, node_array, out, e.bdd_exp.node());
+    line = "      -- final output evaluation of ";
+    line += name;
+    line += " in process";
+  } else if (m->Bdd_is_var(e.bdd_exp)) {
+    line = "      ";
+    line += vhdl_var(m, e.bdd_var);
+    line += " <= ";
+    line += vhdl_var(m, e.bdd_exp);
+    line += ';';
+  } else {
+    m->Print_node_for_eval_VHDL(none, none, node_array, out, e.bdd_exp.node());
+    line = "      ";
+    line += vhdl_var(m, e.bdd_var);
+    line += e.bdd_exp.link_type() == 1 ? " <= " : " <= not ";
+    line += node_array;
+    line += '(';
+    line += std::to_string(e.bdd_exp.node()->number);
+    line += ");";
+  }
+  out.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
 
 }  // namespace
@@ -69,9 +110,11 @@ void b_automaton::VHDL_put(std::ostream& out, int level, const String& name)
   for (int i = 0; i < nb_outputs; i++) outputs.push_back(output_names[i]);
   // Indices found by name: a next-state signal may also be a register, an
   // input or an output, which the ports and the other signals already declare.
+  std::unordered_set<std::string_view> ports(input_names, input_names + nb_inputs);
+  ports.insert(output_names, output_names + nb_outputs);
   auto declare = [&](const String& s) {
     long index = m->Index_var_by_name(s);
-    if (index >= 0 && !item_in(s, inputs) && !item_in(s, outputs)) declared.insert(index);
+    if (index >= 0 && !ports.count(s)) declared.insert(index);
   };
   for (int i = 0; i < nb_state_vars; i++) {
     declare(state_var_names[i]);
@@ -156,9 +199,11 @@ void Bddexpressionwood::Put_vhdl(std::ostream& out, const String& node_array, st
   out << "  elsif ( clk'event and clk='1') then " << '\n';
   for (const String& i : inputs) m->Print_node_for_eval_VHDL_input("", "", node_array, out, i);
   out << "  elsif ( clk'event and clk='0') then " << '\n';
+  // The outputs once in a hash set, rather than the list searched per equation.
+  std::unordered_set<std::string_view> output_set(outputs.begin(), outputs.end());
   for (long index = 0; index < nb_bdd_vars; index++) {
     Bddexpression* e = exp_table[index];
-    if (e == nullptr || !item_in(m->Name_var_by_index(index), outputs)) continue;
+    if (e == nullptr || !output_set.count(m->var_names[m->id_of_index[index]])) continue;
     out << "      " << vhdl_var(m, index) << " <= " << e->bdd_exp.vhdl_node_name(node_array) << ";" << '\n';
   }
   if (!transition_lines.empty())
@@ -177,7 +222,12 @@ void Bddexpressionwood::Put_vhdl(std::ostream& out, const String& node_array, st
   for (long index : order) {
     Bddexpression* e = exp_table[index];
     if (e == nullptr) continue;
-    e->put_vhdl(out, node_array, outputs);
+    if (vhdl_equation_written(e)) {
+      const int32_t id = e->bdd_var.root->var_id;
+      const bool is_output = id >= 0 && id < m->nb_vars ? output_set.count(m->var_names[id]) != 0
+                                                        : item_in(m->Name_var_by_bdd(e->bdd_var), outputs);
+      put_vhdl_equation(*e, out, node_array, is_output);
+    }
     out << '\n';
   }
 
@@ -187,18 +237,6 @@ void Bddexpressionwood::Put_vhdl(std::ostream& out, const String& node_array, st
 
 void Bddexpression::put_vhdl(std::ostream& out, const String& node_array, std::list<String>& outputs)
 {
-  if (wood == nullptr || wood->manager == nullptr) return;
-  if (bdd_var.node() == nullptr || bdd_exp.node() == nullptr) return;
-  bddpp_manager* m = wood->manager;
-  String name = m->Name_var_by_bdd(bdd_var);
-  if (item_in(name, outputs)) {
-    m->Print_node_for_eval_VHDL("", "", node_array, out, bdd_exp.node());
-    out << "      -- final output evaluation of " << name << " in process";
-  } else if (m->Bdd_is_var(bdd_exp)) {
-    out << "      " << vhdl_var(m, bdd_var) << " <= " << vhdl_var(m, bdd_exp) << ";";
-  } else {
-    m->Print_node_for_eval_VHDL("", "", node_array, out, bdd_exp.node());
-    out << "      " << vhdl_var(m, bdd_var) << " <= " << (bdd_exp.link_type() == 1 ? "" : "not ")
-        << node_array << "(" << bdd_exp.node()->number << ");";
-  }
+  if (!vhdl_equation_written(this)) return;
+  put_vhdl_equation(*this, out, node_array, item_in(wood->manager->Name_var_by_bdd(bdd_var), outputs));
 }
