@@ -3,6 +3,7 @@
 #include <iostream>
 #include <map>
 #include <set>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -93,22 +94,34 @@ void put_csharp_equations(std::ostream& out, Bddexpressionwood* wood, const Stri
   bddpp_manager* m = wood ? wood->manager : nullptr;
   if (!m) return;
   m->Bdd_global_clear_marks();
+  static const String or_op = " || ", and_op = " && ", not_open = "!", none = "", false_const = "false",
+                      terminator = ";";
+  String line;
   for (long i : wood->evaluation_order()) {
     if (i < 0 || i >= wood->nb_bdd_vars) continue;
     Bddexpression* e = wood->exp_table[i];
     if (!e) continue;
+    // Each line is built whole and written at once.
+    line.clear();
     if (e->bdd_var.manager && e->bdd_var.root && e->bdd_exp.manager && e->bdd_exp.root) {
-      const String target = "   " + m->display_name(e->bdd_var.root->var_id);
+      line = "   ";
+      line += m->display_name(e->bdd_var.root->var_id);
       if (m->Bdd_is_var(e->bdd_exp)) {
-        out << target << "= " << m->display_name(e->bdd_exp.root->var_id) << ";";
+        line += "= ";
+        line += m->display_name(e->bdd_exp.root->var_id);
+        line += ';';
       } else {
-        m->Print_node_for_eval(" || ", " && ", "!", "", "", "", "false", ";", node_array, out,
+        m->Print_node_for_eval(or_op, and_op, not_open, none, none, none, false_const, terminator, node_array, out,
                                e->bdd_exp.node());
-        out << target << (e->bdd_exp.link_type() == 1 ? "= " : "= !") << node_array << "["
-            << e->bdd_exp.node()->number << "];";
+        line += e->bdd_exp.link_type() == 1 ? "= " : "= !";
+        line += node_array;
+        line += '[';
+        line += std::to_string(e->bdd_exp.node()->number);
+        line += "];";
       }
     }
-    out << '\n';
+    line += '\n';
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
   }
 }
 
