@@ -54,13 +54,15 @@ static void append_product(const bddpp_manager* m, String& s, int link, const bd
       value = 1;
       next = n->then_node;
     }
+    // Most operator texts and affixes are empty or short: appending nothing
+    // is skipped.
     if (!first) s += t.and_op;
     first = false;
-    if (value == 0) s += t.not_open;
-    s += t.prefix;
+    if (value == 0 && !t.not_open.empty()) s += t.not_open;
+    if (!t.prefix.empty()) s += t.prefix;
     s += m->display_name(n->var_id);
-    s += t.suffix;
-    if (value == 0) s += t.not_close;
+    if (!t.suffix.empty()) s += t.suffix;
+    if (value == 0 && !t.not_close.empty()) s += t.not_close;
     n = next;
   }
 }
