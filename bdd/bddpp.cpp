@@ -331,9 +331,11 @@ std::set<long> bddpp_manager::set_of_id_depend_on(bdd f)
 
 std::set<long> bddpp_manager::set_of_index_depend_on(bdd f)
 {
-  std::set<long> ids = set_of_id_depend_on(f);
+  if (f.manager != this || !f.root) return set_of_id_depend_on(f);  // its warning, an empty set
+  // Indices are ids here, so ascending ids give ascending indices and each
+  // goes in at the end; the hint only saves the search.
   std::set<long> indices;
-  for (long id : ids) indices.insert(index_of_id[id]);
+  for (int32_t id : f.root->support) indices.insert(indices.end(), index_of_id[id]);
   return indices;
 }
 

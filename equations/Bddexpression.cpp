@@ -116,11 +116,13 @@ void Bddexpressionwood::learn_expression(Bddexpression* e)
     for (long b : old->dependances)
       if (b >= 0 && b < nb_bdd_vars) readers[b].erase(a);
   } else {
-    defined_vars.insert(a);
+    defined_vars.insert(defined_vars.end(), a);
   }
   exp_table[a] = e;
+  // The reader fills the table in file order, mostly by rising index: the
+  // hint at the end saves the search whenever a goes last.
   for (long c : e->dependances)
-    if (c >= 0 && c < nb_bdd_vars) readers[c].insert(a);
+    if (c >= 0 && c < nb_bdd_vars) readers[c].insert(readers[c].end(), a);
   if (nb_level < e->early_date) nb_level = e->early_date;
   if (nb_level < late_dates[a]) nb_level = late_dates[a];
 }
