@@ -3,10 +3,29 @@
 // equation's signal when its condition holds.
 #include <list>
 #include <set>
+#include <string_view>
+#include <unordered_set>
 
 #include "automaton/b_automaton.h"
 #include "targets/module_name.h"
 #include "targets/name_rules.h"
+
+namespace {
+
+// The text put_esterel writes, appended to text.
+void append_esterel(Bddexpression& e, String& text, int level)
+{
+  if (e.wood == nullptr || e.wood->manager == nullptr) return;
+  if (!e.bdd_var.manager || !e.bdd_var.root || !e.bdd_exp.manager || !e.bdd_exp.root) return;
+  bddpp_manager* m = e.wood->manager;
+  text += "  present [";
+  text += m->Print_sop_to_ESTEREL_String(e.bdd_exp, level);
+  text += "] then\n    emit ";
+  text += m->Name_var_by_bdd(e.bdd_var);
+  text += "\n  end present";
+}
+
+}  // namespace
 
 void b_automaton::ESTEREL_put(std::ostream& out, int level, const String& name)
 {
@@ -28,7 +47,8 @@ void b_automaton::ESTEREL_put(std::ostream& out, int level, const String& name)
 
   // Registers, next-state signals and locals, each once; a port declared
   // again as a local signal would hide the port from the body.
-  std::set<String> declared(input_names, input_names + nb_inputs);
+  // Looked up, never walked: views of the automaton's names in a hash set.
+  std::unordered_set<std::string_view> declared(input_names, input_names + nb_inputs);
   declared.insert(output_names, output_names + nb_outputs);
   std::list<String> signals;
   auto declare = [&](const String& s) {
@@ -74,22 +94,23 @@ void b_automaton::ESTEREL_put(std::ostream& out, int level, const String& name)
 void Bddexpressionwood::Put_esterel(std::ostream& out, int level)
 {
   bool first = true;
+  String text;
   for (long i : evaluation_order()) {
     Bddexpression* e = exp_table[i];
     if (e == nullptr) continue;
-    if (!first) out << "  ||" << '\n';
+    // The equation built whole and written at once.
+    text.clear();
+    if (!first) text += "  ||\n";
     first = false;
-    e->put_esterel(out, level);
-    out << '\n';
+    append_esterel(*e, text, level);
+    text += '\n';
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
   }
 }
 
 void Bddexpression::put_esterel(std::ostream& out, int level)
 {
-  if (wood == nullptr || wood->manager == nullptr) return;
-  if (!bdd_var.manager || !bdd_var.root || !bdd_exp.manager || !bdd_exp.root) return;
-  bddpp_manager* m = wood->manager;
-  out << "  present [" << m->Print_sop_to_ESTEREL_String(bdd_exp, level) << "] then" << '\n';
-  out << "    emit " << m->Name_var_by_bdd(bdd_var) << '\n';
-  out << "  end present";
+  String text;
+  append_esterel(*this, text, level);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }

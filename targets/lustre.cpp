@@ -3,6 +3,8 @@
 #include <iostream>
 #include <list>
 #include <set>
+#include <string_view>
+#include <unordered_set>
 #include <sstream>
 
 #include "automaton/b_automaton.h"
@@ -48,7 +50,8 @@ void b_automaton::LUSTRE_put(std::ostream& out, int level, const String& name)
 
   // Locals, then registers, then the next-state signals that are not ports or
   // registers already: every name once, none that the head declares.
-  std::set<String> declared(input_names, input_names + nb_inputs);
+  // Looked up, never walked: views of the automaton's names in a hash set.
+  std::unordered_set<std::string_view> declared(input_names, input_names + nb_inputs);
   declared.insert(output_names, output_names + nb_outputs);
   std::list<String> vars;
   auto declare = [&](const String& s) {
