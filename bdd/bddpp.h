@@ -254,6 +254,14 @@ public:
                            const String& array_name, std::ostream& os, bdd_node* n);
   void Print_node_for_eval_VHDL(const String& var_prefix, const String& var_suffix,
                                 const String& array_name, std::ostream& os, bdd_node* n);
+  // The same two renderers appending their lines to a text, which the caller
+  // writes (with more lines of its own) at once.
+  void Append_node_for_eval(String& text, const String& or_op, const String& and_op, const String& not_open,
+                            const String& not_close, const String& var_prefix, const String& var_suffix,
+                            const String& false_const, const String& terminator, const String& array_name,
+                            bdd_node* n);
+  void Append_node_for_eval_VHDL(String& text, const String& var_prefix, const String& var_suffix,
+                                 const String& array_name, bdd_node* n);
   void Print_node_for_eval_VHDL_input(const String& var_prefix, const String& var_suffix,
                                       const String& array_name, std::ostream& os, const String& name);
   void Print_node_for_eval_VHDL_reset_input(const String& array_name, std::ostream& os,

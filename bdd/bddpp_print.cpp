@@ -161,15 +161,6 @@ void append_number(String& s, int32_t v)
   s.append(digits, static_cast<size_t>(r.ptr - digits));
 }
 
-// One node's line is built whole and written at once: inserting its dozen
-// pieces one by one into the stream costs more than building it.
-void write_line(std::ostream& os, String& line)
-{
-  line += '\n';
-  os.write(line.data(), static_cast<std::streamsize>(line.size()));
-  line.clear();
-}
-
 }  // namespace
 
 void bddpp_manager::Print_node_for_eval(const String& or_op, const String& and_op, const String& not_open,
@@ -178,10 +169,23 @@ void bddpp_manager::Print_node_for_eval(const String& or_op, const String& and_o
                                         const String& terminator, const String& array_name,
                                         std::ostream& os, bdd_node* n)
 {
+  String text;
+  Append_node_for_eval(text, or_op, and_op, not_open, not_close, var_prefix, var_suffix, false_const, terminator,
+                       array_name, n);
+  os.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// The lines are appended to one text, written by the caller at once:
+// inserting a dozen pieces per node into a stream costs more.
+void bddpp_manager::Append_node_for_eval(String& line, const String& or_op, const String& and_op,
+                                         const String& not_open, const String& not_close,
+                                         const String& var_prefix, const String& var_suffix,
+                                         const String& false_const, const String& terminator,
+                                         const String& array_name, bdd_node* n)
+{
   if (n == nullptr || n->mark) return;
   n->mark = 1;
 
-  String line;
   if (n == terminal) {
     line += "   ";
     line += array_name;
@@ -192,7 +196,7 @@ void bddpp_manager::Print_node_for_eval(const String& or_op, const String& and_o
     line += false_const;
     line += not_close;
     line += terminator;
-    write_line(os, line);
+    line += '\n';
     return;
   }
   const String& name = display_name(n->var_id);
@@ -206,16 +210,16 @@ void bddpp_manager::Print_node_for_eval(const String& or_op, const String& and_o
     line += name;
     line += var_suffix;
     line += terminator;
-    write_line(os, line);
+    line += '\n';
     return;
   }
 
   if (n->then_node)
-    Print_node_for_eval(or_op, and_op, not_open, not_close, var_prefix, var_suffix, false_const,
-                        terminator, array_name, os, n->then_node);
+    Append_node_for_eval(line, or_op, and_op, not_open, not_close, var_prefix, var_suffix, false_const,
+                         terminator, array_name, n->then_node);
   if (n->else_node)
-    Print_node_for_eval(or_op, and_op, not_open, not_close, var_prefix, var_suffix, false_const,
-                        terminator, array_name, os, n->else_node);
+    Append_node_for_eval(line, or_op, and_op, not_open, not_close, var_prefix, var_suffix, false_const,
+                         terminator, array_name, n->else_node);
 
   line += "  ";
   line += array_name;
@@ -251,7 +255,7 @@ void bddpp_manager::Print_node_for_eval(const String& or_op, const String& and_o
     line += not_close;
   }
   line += terminator;
-  write_line(os, line);
+  line += '\n';
 }
 
 // ---- node arrays (VHDL)
@@ -259,17 +263,23 @@ void bddpp_manager::Print_node_for_eval(const String& or_op, const String& and_o
 void bddpp_manager::Print_node_for_eval_VHDL(const String& var_prefix, const String& var_suffix,
                                              const String& array_name, std::ostream& os, bdd_node* n)
 {
+  String text;
+  Append_node_for_eval_VHDL(text, var_prefix, var_suffix, array_name, n);
+  os.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+void bddpp_manager::Append_node_for_eval_VHDL(String& line, const String& var_prefix, const String& var_suffix,
+                                              const String& array_name, bdd_node* n)
+{
   if (n == nullptr || n->mark) return;
   n->mark = 1;
 
-  String line;
   if (n == terminal) {
     line += "      ";
     line += array_name;
     line += '(';
     append_number(line, n->number);
-    line += ") <= '1';";
-    write_line(os, line);
+    line += ") <= '1';\n";
     return;
   }
   const String& name = display_name(n->var_id);
@@ -282,13 +292,12 @@ void bddpp_manager::Print_node_for_eval_VHDL(const String& var_prefix, const Str
     line += var_prefix;
     line += name;
     line += var_suffix;
-    line += ';';
-    write_line(os, line);
+    line += ";\n";
     return;
   }
 
-  if (n->then_node) Print_node_for_eval_VHDL(var_prefix, var_suffix, array_name, os, n->then_node);
-  if (n->else_node) Print_node_for_eval_VHDL(var_prefix, var_suffix, array_name, os, n->else_node);
+  if (n->then_node) Append_node_for_eval_VHDL(line, var_prefix, var_suffix, array_name, n->then_node);
+  if (n->else_node) Append_node_for_eval_VHDL(line, var_prefix, var_suffix, array_name, n->else_node);
 
   line += "      ";
   line += array_name;
@@ -311,8 +320,7 @@ void bddpp_manager::Print_node_for_eval_VHDL(const String& var_prefix, const Str
   line += array_name;
   line += '(';
   append_number(line, n->else_node->number);
-  line += "));";
-  write_line(os, line);
+  line += "));\n";
 }
 
 // Each variable has exactly one variable node, so the input renderers go

@@ -159,14 +159,15 @@ void b_automaton::C_put(std::ostream& source, std::ostream& header, int level, c
 
 namespace {
 
-// The text of one equation, as put_c writes it, whether its left member is an
-// output told by the caller; the line goes to the stream at once.
-void put_c_equation(Bddexpression& e, std::ostream& out, const String& node_array, bool is_output,
+// The text of one equation, as put_c writes it, appended to text; whether its
+// left member is an output is told by the caller.
+void put_c_equation(Bddexpression& e, String& text, const String& node_array, bool is_output,
                     const String& prefix, const String& suffix)
 {
   static const String or_op = " || ", and_op = " && ", not_open = "!", none = "", false_const = "0",
                       terminator = ";";
   bddpp_manager* m = e.wood->manager;
+  // The node lines come first in the text, the assignment after them.
   String line = is_output ? "  *" : "   ";
   line += prefix;
   const int32_t id = e.bdd_var.root->var_id;
@@ -182,15 +183,15 @@ void put_c_equation(Bddexpression& e, std::ostream& out, const String& node_arra
     line += suffix;
     line += ';';
   } else {
-    m->Print_node_for_eval(or_op, and_op, not_open, none, prefix, suffix, false_const, terminator, node_array, out,
-                           e.bdd_exp.node());
+    m->Append_node_for_eval(text, or_op, and_op, not_open, none, prefix, suffix, false_const, terminator,
+                            node_array, e.bdd_exp.node());
     line += e.bdd_exp.link_type() == 1 ? "= " : "= !";
     line += node_array;
     line += '[';
     line += std::to_string(e.bdd_exp.node()->number);
     line += "];";
   }
-  out.write(line.data(), static_cast<std::streamsize>(line.size()));
+  text += line;
 }
 
 bool c_equation_written(const Bddexpression* e)
@@ -208,17 +209,20 @@ void Bddexpressionwood::Put_c(std::ostream& out, const String& node_array, std::
   manager->Bdd_global_clear_marks();
   // The outputs once in a hash set, rather than the list searched per equation.
   std::unordered_set<std::string_view> output_set(outputs.begin(), outputs.end());
+  String text;  // one equation, written at once
   for (long i : evaluation_order()) {
     if (i < 0 || i >= nb_bdd_vars || !exp_table[i]) continue;
     Bddexpression* e = exp_table[i];
+    text.clear();
     if (c_equation_written(e)) {
       const int32_t id = e->bdd_var.root->var_id;
       const bool is_output = id >= 0 && id < manager->nb_vars
                                  ? output_set.count(manager->var_names[id]) != 0
                                  : item_in(manager->Name_var_by_bdd(e->bdd_var), outputs);
-      put_c_equation(*e, out, node_array, is_output, prefix, suffix);
+      put_c_equation(*e, text, node_array, is_output, prefix, suffix);
     }
-    out << '\n';
+    text += '\n';
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
   }
 }
 
@@ -226,5 +230,8 @@ void Bddexpression::put_c(std::ostream& out, const String& node_array, std::list
                           const String& prefix, const String& suffix)
 {
   if (!c_equation_written(this)) return;
-  put_c_equation(*this, out, node_array, item_in(wood->manager->Name_var_by_bdd(bdd_var), outputs), prefix, suffix);
+  String text;
+  put_c_equation(*this, text, node_array, item_in(wood->manager->Name_var_by_bdd(bdd_var), outputs), prefix,
+                 suffix);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }

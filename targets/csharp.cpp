@@ -96,12 +96,13 @@ void put_csharp_equations(std::ostream& out, Bddexpressionwood* wood, const Stri
   m->Bdd_global_clear_marks();
   static const String or_op = " || ", and_op = " && ", not_open = "!", none = "", false_const = "false",
                       terminator = ";";
-  String line;
+  String line, text;
   for (long i : wood->evaluation_order()) {
     if (i < 0 || i >= wood->nb_bdd_vars) continue;
     Bddexpression* e = wood->exp_table[i];
     if (!e) continue;
-    // Each line is built whole and written at once.
+    // Each equation is built whole and written at once.
+    text.clear();
     line.clear();
     if (e->bdd_var.manager && e->bdd_var.root && e->bdd_exp.manager && e->bdd_exp.root) {
       line = "   ";
@@ -111,8 +112,8 @@ void put_csharp_equations(std::ostream& out, Bddexpressionwood* wood, const Stri
         line += m->display_name(e->bdd_exp.root->var_id);
         line += ';';
       } else {
-        m->Print_node_for_eval(or_op, and_op, not_open, none, none, none, false_const, terminator, node_array, out,
-                               e->bdd_exp.node());
+        m->Append_node_for_eval(text, or_op, and_op, not_open, none, none, none, false_const, terminator,
+                                node_array, e->bdd_exp.node());
         line += e->bdd_exp.link_type() == 1 ? "= " : "= !";
         line += node_array;
         line += '[';
@@ -121,7 +122,8 @@ void put_csharp_equations(std::ostream& out, Bddexpressionwood* wood, const Stri
       }
     }
     line += '\n';
-    out.write(line.data(), static_cast<std::streamsize>(line.size()));
+    text += line;  // after the node lines
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
   }
 }
 

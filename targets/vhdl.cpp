@@ -42,16 +42,17 @@ bool vhdl_equation_written(const Bddexpression* e)
          e->bdd_exp.node() != nullptr;
 }
 
-// The text of one equation, as put_vhdl writes it, whether its left member
-// is an output told by the caller; the line goes to the stream at once.
-void put_vhdl_equation(Bddexpression& e, std::ostream& out, const String& node_array, bool is_output)
+// The text of one equation, as put_vhdl writes it, appended to text; whether
+// its left member is an output is told by the caller.
+void put_vhdl_equation(Bddexpression& e, String& text, const String& node_array, bool is_output)
 {
   static const String none;
   bddpp_manager* m = e.wood->manager;
   const String name = m->Name_var_by_bdd(e.bdd_var);
+  // The node lines come first in the text, the equation's line after them.
   String line;
   if (is_output) {
-    m->Print_node_for_eval_VHDL(none, none, node_array, out, e.bdd_exp.node());
+    m->Append_node_for_eval_VHDL(text, none, none, node_array, e.bdd_exp.node());
     line = "      -- final output evaluation of ";
     line += name;
     line += " in process";
@@ -62,7 +63,7 @@ void put_vhdl_equation(Bddexpression& e, std::ostream& out, const String& node_a
     line += vhdl_var(m, e.bdd_exp);
     line += ';';
   } else {
-    m->Print_node_for_eval_VHDL(none, none, node_array, out, e.bdd_exp.node());
+    m->Append_node_for_eval_VHDL(text, none, none, node_array, e.bdd_exp.node());
     line = "      ";
     line += vhdl_var(m, e.bdd_var);
     line += e.bdd_exp.link_type() == 1 ? " <= " : " <= not ";
@@ -71,7 +72,7 @@ void put_vhdl_equation(Bddexpression& e, std::ostream& out, const String& node_a
     line += std::to_string(e.bdd_exp.node()->number);
     line += ");";
   }
-  out.write(line.data(), static_cast<std::streamsize>(line.size()));
+  text += line;
 }
 
 }  // namespace
@@ -219,16 +220,19 @@ void Bddexpressionwood::Put_vhdl(std::ostream& out, const String& node_array, st
   }
 
   out << "-- actualisation" << '\n';
+  String text;  // one equation, written at once
   for (long index : order) {
     Bddexpression* e = exp_table[index];
     if (e == nullptr) continue;
+    text.clear();
     if (vhdl_equation_written(e)) {
       const int32_t id = e->bdd_var.root->var_id;
       const bool is_output = id >= 0 && id < m->nb_vars ? output_set.count(m->var_names[id]) != 0
                                                         : item_in(m->Name_var_by_bdd(e->bdd_var), outputs);
-      put_vhdl_equation(*e, out, node_array, is_output);
+      put_vhdl_equation(*e, text, node_array, is_output);
     }
-    out << '\n';
+    text += '\n';
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
   }
 
   if (own_rename) m->rename.clear();
@@ -238,5 +242,7 @@ void Bddexpressionwood::Put_vhdl(std::ostream& out, const String& node_array, st
 void Bddexpression::put_vhdl(std::ostream& out, const String& node_array, std::list<String>& outputs)
 {
   if (!vhdl_equation_written(this)) return;
-  put_vhdl_equation(*this, out, node_array, item_in(wood->manager->Name_var_by_bdd(bdd_var), outputs));
+  String text;
+  put_vhdl_equation(*this, text, node_array, item_in(wood->manager->Name_var_by_bdd(bdd_var), outputs));
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
