@@ -167,31 +167,33 @@ void put_c_equation(Bddexpression& e, String& text, const String& node_array, bo
   static const String or_op = " || ", and_op = " && ", not_open = "!", none = "", false_const = "0",
                       terminator = ";";
   bddpp_manager* m = e.wood->manager;
-  // The node lines come first in the text, the assignment after them.
-  String line = is_output ? "  *" : "   ";
-  line += prefix;
+  // The name first (it ends the run if the left member is no variable), then
+  // the node lines, then the assignment.
   const int32_t id = e.bdd_var.root->var_id;
-  if (id >= 0 && id < m->nb_vars)
-    line += m->var_names[id];
-  else
-    line += m->Name_var_by_bdd(e.bdd_var);
-  line += suffix;
-  if (m->Bdd_is_var(e.bdd_exp)) {
-    line += "= ";
-    line += prefix;
-    line += m->display_name(e.bdd_exp.root->var_id);
-    line += suffix;
-    line += ';';
-  } else {
+  const bool known = id >= 0 && id < m->nb_vars;
+  const String other = known ? String() : m->Name_var_by_bdd(e.bdd_var);
+  const String& name = known ? m->var_names[id] : other;
+  const bool single = m->Bdd_is_var(e.bdd_exp);
+  if (!single)
     m->Append_node_for_eval(text, or_op, and_op, not_open, none, prefix, suffix, false_const, terminator,
                             node_array, e.bdd_exp.node());
-    line += e.bdd_exp.link_type() == 1 ? "= " : "= !";
-    line += node_array;
-    line += '[';
-    line += std::to_string(e.bdd_exp.node()->number);
-    line += "];";
+  text += is_output ? "  *" : "   ";
+  text += prefix;
+  text += name;
+  text += suffix;
+  if (single) {
+    text += "= ";
+    text += prefix;
+    text += m->display_name(e.bdd_exp.root->var_id);
+    text += suffix;
+    text += ';';
+  } else {
+    text += e.bdd_exp.link_type() == 1 ? "= " : "= !";
+    text += node_array;
+    text += '[';
+    text += std::to_string(e.bdd_exp.node()->number);
+    text += "];";
   }
-  text += line;
 }
 
 bool c_equation_written(const Bddexpression* e)

@@ -48,31 +48,33 @@ void put_vhdl_equation(Bddexpression& e, String& text, const String& node_array,
 {
   static const String none;
   bddpp_manager* m = e.wood->manager;
-  const String name = m->Name_var_by_bdd(e.bdd_var);
-  // The node lines come first in the text, the equation's line after them.
-  String line;
+  // The name first (it ends the run if the left member is no variable), then
+  // the node lines, then the equation's line.
+  const int32_t id = e.bdd_var.node()->var_id;
+  const bool known = id >= 0 && id < m->nb_vars;
+  const String other = known ? String() : m->Name_var_by_bdd(e.bdd_var);
+  const String& name = known ? m->var_names[id] : other;
   if (is_output) {
     m->Append_node_for_eval_VHDL(text, none, none, node_array, e.bdd_exp.node());
-    line = "      -- final output evaluation of ";
-    line += name;
-    line += " in process";
+    text += "      -- final output evaluation of ";
+    text += name;
+    text += " in process";
   } else if (m->Bdd_is_var(e.bdd_exp)) {
-    line = "      ";
-    line += vhdl_var(m, e.bdd_var);
-    line += " <= ";
-    line += vhdl_var(m, e.bdd_exp);
-    line += ';';
+    text += "      ";
+    text += vhdl_var(m, e.bdd_var);
+    text += " <= ";
+    text += vhdl_var(m, e.bdd_exp);
+    text += ';';
   } else {
     m->Append_node_for_eval_VHDL(text, none, none, node_array, e.bdd_exp.node());
-    line = "      ";
-    line += vhdl_var(m, e.bdd_var);
-    line += e.bdd_exp.link_type() == 1 ? " <= " : " <= not ";
-    line += node_array;
-    line += '(';
-    line += std::to_string(e.bdd_exp.node()->number);
-    line += ");";
+    text += "      ";
+    text += vhdl_var(m, e.bdd_var);
+    text += e.bdd_exp.link_type() == 1 ? " <= " : " <= not ";
+    text += node_array;
+    text += '(';
+    text += std::to_string(e.bdd_exp.node()->number);
+    text += ");";
   }
-  text += line;
 }
 
 }  // namespace
