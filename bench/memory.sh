@@ -31,7 +31,12 @@ failed=0
 # Peak resident memory of one run in KB; the run's exit code in $work/rc.
 peak()
 {
-  (cd "$work" && /usr/bin/time -f "%M" -o time.out "$krevin" "$@" >/dev/null 2>err.out; echo $? >rc)
+  (
+    cd "$work"
+    rc=0
+    /usr/bin/time -f "%M" -o time.out "$krevin" "$@" >/dev/null 2>err.out || rc=$?
+    echo $rc >rc
+  )
   tail -1 "$work/time.out"
 }
 
