@@ -269,6 +269,16 @@ public:
   void Print_bdd_structure(std::ostream& os, bdd f);
   void Print_bdd_structure_loc(std::ostream& os, int indent, bdd_node* n);
 
+  // Name_var_by_bdd(f) without a copy when f's node is a variable's (the
+  // usual case); any other handle goes through Name_var_by_bdd into spare.
+  const String& Name_ref_by_bdd(const bdd& f, String& spare)
+  {
+    const int32_t id = f.root ? f.root->var_id : -3;
+    if (id >= 0 && id < nb_vars) return var_names[id];
+    spare = Name_var_by_bdd(f);
+    return spare;
+  }
+
   // Name a renderer writes for the variable of id (rename[id] when set).
   const String& display_name(int32_t id) const
   {

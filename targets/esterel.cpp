@@ -19,9 +19,16 @@ void append_esterel(Bddexpression& e, String& text, int level)
   if (!e.bdd_var.manager || !e.bdd_var.root || !e.bdd_exp.manager || !e.bdd_exp.root) return;
   bddpp_manager* m = e.wood->manager;
   text += "  present [";
-  text += m->Print_sop_to_ESTEREL_String(e.bdd_exp, level);
+  // Print_sop_to_ESTEREL_String, appended in place.
+  if (e.bdd_exp == m->Bdd_zero())
+    text += "not tick";
+  else if (e.bdd_exp == m->Bdd_one())
+    text += "tick";
+  else
+    m->Append_sop(text, " or ", " and ", "not ", "", e.bdd_exp, level);
   text += "] then\n    emit ";
-  text += m->Name_var_by_bdd(e.bdd_var);
+  String spare;
+  text += m->Name_ref_by_bdd(e.bdd_var, spare);
   text += "\n  end present";
 }
 

@@ -100,15 +100,17 @@ void append_latex_filtered(String& text, const String& s)
   text.append(s, from, String::npos);
 }
 
-// The text put_latex writes, appended to text.
-void append_latex(Bddexpression& e, String& text, int level)
+// The text put_latex writes, appended to text; sop is room for the formula.
+void append_latex(Bddexpression& e, String& text, String& sop, int level)
 {
   if (e.wood == nullptr || e.wood->manager == nullptr) return;
   if (!e.bdd_var.manager || !e.bdd_var.root || !e.bdd_exp.manager || !e.bdd_exp.root) return;
   bddpp_manager* m = e.wood->manager;
-  String left = m->Name_var_by_bdd(e.bdd_var);
-  if (!m->rename.empty() && e.bdd_var.root->var_id >= 0) left = m->display_name(e.bdd_var.root->var_id);
-  String sop;
+  String spare;
+  const String& name = m->Name_ref_by_bdd(e.bdd_var, spare);
+  const String& left =
+      !m->rename.empty() && e.bdd_var.root->var_id >= 0 ? m->display_name(e.bdd_var.root->var_id) : name;
+  sop.clear();
   m->Append_sop(sop, " + ", ".", "\\overline{", "}", e.bdd_exp, level);
   text += '$';
   append_latex_filtered(text, left);
@@ -122,12 +124,12 @@ void append_latex(Bddexpression& e, String& text, int level)
 void Bddexpressionwood::Put_latex(std::ostream& out, int level)
 {
   out << "\\begin{itemize}" << '\n';
-  String line;
+  String line, sop;
   for (long i : evaluation_order()) {
     Bddexpression* e = exp_table[i];
     if (e == nullptr) continue;
     line = "\\item ";
-    append_latex(*e, line, level);
+    append_latex(*e, line, sop, level);
     line += '\n';
     out.write(line.data(), static_cast<std::streamsize>(line.size()));
   }
@@ -136,7 +138,7 @@ void Bddexpressionwood::Put_latex(std::ostream& out, int level)
 
 void Bddexpression::put_latex(std::ostream& out, int level)
 {
-  String text;
-  append_latex(*this, text, level);
+  String text, sop;
+  append_latex(*this, text, sop, level);
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }

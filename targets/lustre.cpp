@@ -13,14 +13,16 @@
 
 namespace {
 
-// The basic equation line of a constant reads 0 or 1, integers in LUSTRE.
-String lustre_equation(const Bddexpression* e, const String& line)
+// The basic equation line of a constant reads 0 or 1, integers in LUSTRE:
+// the line is respelled in place.
+void lustre_equation(const Bddexpression* e, String& line)
 {
   const bdd& f = e->bdd_exp;
-  if (f.manager == nullptr || f.root == nullptr || f.root != f.manager->terminal || line.empty()) return line;
+  if (f.manager == nullptr || f.root == nullptr || f.root != f.manager->terminal || line.empty()) return;
   char last = line[line.size() - 1];
-  if (last != '0' && last != '1') return line;
-  return line.substr(0, line.size() - 1) + (f.link_type() == 1 ? "true" : "false");
+  if (last != '0' && last != '1') return;
+  line.pop_back();
+  line += f.link_type() == 1 ? "true" : "false";
 }
 
 }  // namespace
@@ -86,7 +88,7 @@ void b_automaton::LUSTRE_put(std::ostream& out, int level, const String& name)
       if (e == nullptr) continue;
       line.clear();
       e->append_basic_doc(line, level);
-      line = lustre_equation(e, line);
+      lustre_equation(e, line);
       line += ";\n";
       out.write(line.data(), static_cast<std::streamsize>(line.size()));
     }
