@@ -1,6 +1,7 @@
 #include "parse_blif.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iostream>
 #include <set>
 #include <string_view>
@@ -210,16 +211,36 @@ int blif_preparse_stream(class_blif_parser& reader, std::istream& in)
     }
   }
 
-  std::vector<std::string_view> local_views;
+  std::unordered_set<std::string_view> ports(inputs.begin(), inputs.end());
+  ports.insert(outputs.begin(), outputs.end());
+  // Locals in byte-wise order, as the ordered set of names has them. Each
+  // carries its first 16 bytes as two big-endian numbers (0 past its end):
+  // smaller numbers mean a smaller name, so only equal numbers need the
+  // names compared.
+  struct keyed_name
+  {
+    uint64_t high, low;
+    std::string_view name;
+    bool operator<(const keyed_name& o) const
+    {
+      if (high != o.high) return high < o.high;
+      if (low != o.low) return low < o.low;
+      return name < o.name;
+    }
+  };
+  auto bytes = [](std::string_view n, size_t from) {
+    uint64_t key = 0;
+    for (size_t i = from; i < from + 8; i++) key = (key << 8) | (i < n.size() ? static_cast<unsigned char>(n[i]) : 0u);
+    return key;
+  };
+  std::vector<keyed_name> local_views;
   local_views.reserve(body_names.size());
   for (std::string_view n : body_names)
-    if (!registers.count(n) && !next_states.count(n)) local_views.push_back(n);
+    if (!registers.count(n) && !next_states.count(n) && !ports.count(n))
+      local_views.push_back(keyed_name{bytes(n, 0), bytes(n, 8), n});
   std::sort(local_views.begin(), local_views.end());
   std::set<String> locals;
-  for (std::string_view n : local_views) {
-    String name(n);
-    if (!inputs.count(name) && !outputs.count(name)) locals.insert(locals.end(), std::move(name));
-  }
+  for (const keyed_name& n : local_views) locals.insert(locals.end(), String(n.name));
 
   std::set<String> common;
   for (const String& i : inputs)
