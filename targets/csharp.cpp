@@ -25,14 +25,14 @@ String module_identifier(const String& name)
 class csharp_names
 {
 public:
-  std::unordered_map<String, String> spelling;  // looked up, never walked
   std::list<String> local_declarations;  // spellings of the locals, in local order
 
   csharp_names(const b_automaton& a, const String& prefix)
+      : manager(a.wood ? a.wood->manager : nullptr)
   {
+    if (manager) by_index.resize(static_cast<size_t>(manager->nb_vars));
     std::unordered_set<String> used;
-    used.reserve(2 * static_cast<size_t>(a.nb_inputs + a.nb_outputs + a.nb_state_vars + a.nb_locals));
-    spelling.reserve(static_cast<size_t>(a.nb_inputs + a.nb_outputs + 2 * a.nb_state_vars + a.nb_locals));
+    used.reserve(2 * static_cast<size_t>(a.nb_inputs + a.nb_outputs + 2 * a.nb_state_vars + a.nb_locals));
     for (int i = 0; i < a.nb_inputs; i++) {
       used.insert(a.input_names[i]);
       used.insert("P_" + a.input_names[i]);
@@ -46,10 +46,10 @@ public:
       used.insert(prefix + a.state_var_names[j] + "next");
     }
 
-    for (int k = 0; k < a.nb_outputs; k++) spelling[a.output_names[k]] = a.output_names[k];
-    for (int i = 0; i < a.nb_inputs; i++) spelling[a.input_names[i]] = a.input_names[i];
+    for (int k = 0; k < a.nb_outputs; k++) spell(a.output_names[k], a.output_names[k]);
+    for (int i = 0; i < a.nb_inputs; i++) spell(a.input_names[i], a.input_names[i]);
     // A register that is also an output is read from its register field.
-    for (int j = 0; j < a.nb_state_vars; j++) spelling[a.state_var_names[j]] = prefix + a.state_var_names[j];
+    for (int j = 0; j < a.nb_state_vars; j++) spell(a.state_var_names[j], prefix + a.state_var_names[j]);
     // A next-state value lives in its register's companion; when several
     // registers share it, in the companion that bears its name, else the first.
     // The last register whose companion bears the name, found in one pass:
@@ -64,28 +64,59 @@ public:
     }
     for (int j = 0; j < a.nb_state_vars; j++) {
       const String& n = a.next_state_var_names[j];
-      if (spelling.count(n)) continue;
+      if (spelled(n)) continue;
       auto named = named_companion.find(n);
       int owner = named == named_companion.end() ? j : named->second;
-      spelling[n] = prefix + a.state_var_names[owner] + "next";
+      spell(n, prefix + a.state_var_names[owner] + "next");
     }
     // Locals must not hide a field of the class.
     for (int l = 0; l < a.nb_locals; l++) {
       String s = prefix + a.local_names[l];
       while (used.count(s)) s += "_";
       used.insert(s);
-      spelling[a.local_names[l]] = s;
+      spell(a.local_names[l], s);
       local_declarations.push_back(s);
     }
   }
 
+  // The spelling of a name; one never given is the name itself.
   const String& of(const String& name)
   {
-    auto found = spelling.find(name);
-    if (found == spelling.end()) found = spelling.emplace(name, name).first;
-    return found->second;
+    if (const entry* e = find(name)) return e->set ? e->text : name;
+    return name;
   }
 
+private:
+  // Spellings by variable index (every signal is a variable); a name
+  // without a variable, if any, in a map.
+  struct entry
+  {
+    bool set = false;
+    String text;
+  };
+  bddpp_manager* manager;
+  std::vector<entry> by_index;
+  std::unordered_map<String, entry> others;
+
+  entry* find(const String& name)
+  {
+    long index = manager ? manager->Index_var_by_name(name) : -1;
+    if (index >= 0 && static_cast<size_t>(index) < by_index.size()) return &by_index[index];
+    auto found = others.find(name);
+    return found == others.end() ? nullptr : &found->second;
+  }
+  bool spelled(const String& name)
+  {
+    const entry* e = find(name);
+    return e && e->set;
+  }
+  void spell(const String& name, const String& text)
+  {
+    entry* e = find(name);
+    if (!e) e = &others[name];
+    e->set = true;
+    e->text = text;
+  }
 };
 
 // The equations in evaluation order, one node line per new BDD node, as C#.
