@@ -80,16 +80,24 @@ String vhdl_identifier(const String& s)
 
 std::vector<String> vhdl_spellings(const std::vector<String>& names, int count, const std::set<String>& added)
 {
-  std::unordered_map<String, int> uses;
-  for (int i = 0; i < count; i++) uses[lower(names[i])]++;
+  // Each name lowered once; the counts and look-ups go through views of those.
+  std::vector<String> lowered(static_cast<size_t>(count));
+  std::unordered_map<std::string_view, int> uses;
+  uses.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; i++) {
+    lowered[i] = lower(names[i]);
+    uses[lowered[i]]++;
+  }
   std::set<String> added_lower;
   for (const String& a : added) added_lower.insert(lower(a));
+  static const std::unordered_set<std::string_view> words(std::begin(reserved_words), std::end(reserved_words));
 
   std::vector<String> spellings;
+  spellings.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; i++) {
     const String& n = names[i];
-    String l = lower(n);
-    bool plain = vhdl_basic_identifier(n) && !vhdl_reserved_word(n) && uses[l] == 1 && added_lower.count(l) == 0;
+    const String& l = lowered[i];
+    bool plain = vhdl_basic_identifier(n) && !words.count(l) && uses[l] == 1 && added_lower.count(l) == 0;
     spellings.push_back(plain ? n : vhdl_extended(n));
   }
   return spellings;
