@@ -12,7 +12,8 @@
 
 namespace {
 
-const std::set<String> csharp_keywords = {
+// Keyword sets are only asked whether they hold a name, for every name.
+const std::unordered_set<String> csharp_keywords = {
     "abstract", "as",       "base",     "bool",      "break",     "byte",     "case",       "catch",
     "char",     "checked",  "class",    "const",     "continue",  "decimal",  "default",    "delegate",
     "do",       "double",   "else",     "enum",      "event",     "explicit", "extern",     "false",
@@ -26,13 +27,13 @@ const std::set<String> csharp_keywords = {
     // contextual, but mcs takes them for keywords in a field's place
     "await", "__arglist", "__makeref", "__reftype", "__refvalue"};
 
-const std::set<String> lustre_keywords = {
+const std::unordered_set<String> lustre_keywords = {
     "and",  "assert", "bool",    "const", "current", "div",  "else", "enum",    "extern", "false", "fby",
     "function", "if", "include", "int",   "let",     "merge", "mod", "node",    "nor",    "not",   "of",
     "operator", "or", "package", "pre",   "real",    "returns", "step", "struct", "tel",  "then",  "true",
     "type", "unsafe", "var",     "when",  "with",    "xor"};
 
-const std::set<String> esterel_keywords = {
+const std::unordered_set<String> esterel_keywords = {
     "abort",    "and",     "await",     "call",     "case",      "catch",  "constant", "copymodule", "do",
     "dot",      "each",    "else",      "elsif",    "emit",      "end",    "every",    "exec",       "exit",
     "finalize", "function", "halt",     "handle",   "if",        "immediate", "in",    "input",      "inputoutput",
@@ -43,7 +44,7 @@ const std::set<String> esterel_keywords = {
 
 // The words of the MIRAL module itself: a name spelled like one of them
 // would make the module read otherwise.
-const std::set<String> miral_words = {"module", "Input",    "Output", "local", "Mealy", "Machine",
+const std::unordered_set<String> miral_words = {"module", "Input",    "Output", "local", "Mealy", "Machine",
                                       "Register", "end",    "and",    "or",    "not"};
 
 bool refuse(const char* target, const char* kind, const String& name, const String& why)
@@ -98,7 +99,7 @@ std::vector<std::reference_wrapper<const String>> signal_names(const b_automaton
 // A target that writes every name as it is: identifiers without a leading
 // "_", no keyword, none of the names it adds.
 bool plain_names_accepted(const b_automaton& a, const String& module, const char* target, const char* a_target,
-                          const std::set<String>& keywords, const std::set<String>& added)
+                          const std::unordered_set<String>& keywords, const std::set<String>& added)
 {
   const String not_identifier = String("is not ") + a_target + " identifier";
   if (!plain_identifier(module, false)) return refuse(target, "module", module, not_identifier);
