@@ -36,6 +36,19 @@ String cpp_name_problem(const String& s, const std::set<String>& taken)
   return "";
 }
 
+// The text put_systemc writes, appended to text.
+void append_systemc(Bddexpression& e, String& text, int level)
+{
+  if (e.wood == nullptr || e.wood->manager == nullptr) return;
+  if (e.bdd_var.node() == nullptr || e.bdd_exp.node() == nullptr) return;
+  bddpp_manager* m = e.wood->manager;
+  String spare;
+  text += m->Name_ref_by_bdd(e.bdd_var, spare);
+  text += " = ";
+  m->Append_sop(text, " || ", " && ", "! ", "", e.bdd_exp, level);
+  text += ';';
+}
+
 // Identifiers come from the last path component; the files keep the path.
 String module_name(const String& base)
 {
@@ -137,7 +150,7 @@ void b_automaton::SYSTEMC_put(std::ostream& source, std::ostream& header, int le
   bool renamed = false;
   for (long index : wood->evaluation_order()) {
     Bddexpression* e = wood->Exp_table()[index];
-    String n = m->Name_var_by_index(index);
+    const String& n = m->var_names[m->id_of_index[index]];
     if (e == nullptr || e->bdd_exp.node() == nullptr || outputs.count(n) == 0) continue;
     if (wood->readers[index].empty() && loaded.count(n) == 0) continue;
     if (!renamed) m->rename.assign(m->var_names.begin(), m->var_names.begin() + m->nb_vars);
@@ -180,21 +193,20 @@ void b_automaton::SYSTEMC_put(std::ostream& source, std::ostream& header, int le
 
 void Bddexpressionwood::Put_systemc(std::ostream& out, int level)
 {
+  String text;  // one equation, built whole and written at once
   for (long index : evaluation_order()) {
     Bddexpression* e = exp_table[index];
     if (e == nullptr) continue;
-    out << "    ";
-    e->put_systemc(out, level);
-    out << '\n';
+    text = "    ";
+    append_systemc(*e, text, level);
+    text += '\n';
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
   }
 }
 
 void Bddexpression::put_systemc(std::ostream& out, int level)
 {
-  if (wood == nullptr || wood->manager == nullptr) return;
-  if (bdd_var.node() == nullptr || bdd_exp.node() == nullptr) return;
-  bddpp_manager* m = wood->manager;
-  out << m->Name_var_by_bdd(bdd_var) << " = ";
-  m->Print_sop(" || ", " && ", "! ", "", out, bdd_exp, level);
-  out << ";";
+  String text;
+  append_systemc(*this, text, level);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
