@@ -1,10 +1,12 @@
 // ESTEREL target: one module; each register is a branch running my_pre on its
 // next-state signal, in parallel with one loop that every tick emits each
 // equation's signal when its condition holds.
+#include <functional>
 #include <list>
 #include <set>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "automaton/b_automaton.h"
 #include "targets/module_name.h"
@@ -57,7 +59,7 @@ void b_automaton::ESTEREL_put(std::ostream& out, int level, const String& name)
   // Looked up, never walked: views of the automaton's names in a hash set.
   std::unordered_set<std::string_view> declared(input_names, input_names + nb_inputs);
   declared.insert(output_names, output_names + nb_outputs);
-  std::list<String> signals;
+  std::vector<std::reference_wrapper<const String>> signals;  // the automaton's own strings
   auto declare = [&](const String& s) {
     if (declared.insert(s).second) signals.push_back(s);
   };
@@ -65,11 +67,14 @@ void b_automaton::ESTEREL_put(std::ostream& out, int level, const String& name)
   for (int r = 0; r < nb_state_vars; r++) declare(next_state_var_names[r]);
   for (int l = 0; l < nb_locals; l++) declare(local_names[l]);
   if (!signals.empty()) {
+    String line;
     bool first = true;
     for (const String& s : signals) {
-      out << (first ? "signal " : ", ") << s;
+      line += first ? "signal " : ", ";
+      line += s;
       first = false;
     }
+    out << line;
     out << " in" << '\n';
     out << '\n';
   }

@@ -1,10 +1,12 @@
 // LUSTRE target: one node; registers are initialised delays of their
 // next-state signals, every equation a boolean sum of products.
+#include <functional>
 #include <iostream>
 #include <list>
 #include <set>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 #include <sstream>
 
 #include "automaton/b_automaton.h"
@@ -55,7 +57,7 @@ void b_automaton::LUSTRE_put(std::ostream& out, int level, const String& name)
   // Looked up, never walked: views of the automaton's names in a hash set.
   std::unordered_set<std::string_view> declared(input_names, input_names + nb_inputs);
   declared.insert(output_names, output_names + nb_outputs);
-  std::list<String> vars;
+  std::vector<std::reference_wrapper<const String>> vars;  // the automaton's own strings
   auto declare = [&](const String& s) {
     if (declared.insert(s).second) vars.push_back(s);
   };
@@ -63,14 +65,15 @@ void b_automaton::LUSTRE_put(std::ostream& out, int level, const String& name)
   for (int r = 0; r < nb_state_vars; r++) declare(state_var_names[r]);
   for (int r = 0; r < nb_state_vars; r++) declare(next_state_var_names[r]);
   if (!vars.empty()) {
-    out << "var ";
+    String line = "var ";
     bool first = true;
     for (const String& v : vars) {
-      if (!first) out << ", ";
-      out << v;
+      if (!first) line += ", ";
+      line += v;
       first = false;
     }
-    out << ": bool;" << '\n';
+    line += ": bool;\n";
+    out << line;
   } else
     out << '\n';
 

@@ -22,13 +22,15 @@ void b_automaton::MI_put(std::ostream& out, int level, const String& name)
   }
   out << '\n';
 
-  std::list<String> locals(local_names, local_names + nb_locals);
-  if (!locals.empty()) {
-    bool first = true;
-    for (const String& l : locals) {
-      out << (first ? "local " : ", ") << l;
-      first = false;
+  // The locals as the automaton lists them (no copy), on one line built whole.
+  const bool has_locals = nb_locals > 0;
+  if (has_locals) {
+    String line;
+    for (int l = 0; l < nb_locals; l++) {
+      line += l == 0 ? "local " : ", ";
+      line += local_names[l];
     }
+    out << line;
     out << '\n';
     out << "{" << '\n';
   } else
@@ -47,7 +49,7 @@ void b_automaton::MI_put(std::ostream& out, int level, const String& name)
     wood->Put_basic_doc(out, level);
     out << '\n';
   }
-  if (!locals.empty()) out << "}" << '\n';
+  if (has_locals) out << "}" << '\n';
   out << "end" << '\n';
   out << '\n';
 }
