@@ -1,5 +1,6 @@
 // C# target: one class holding the automaton's inputs, outputs and
 // registers, with React() computing a step and Next() loading the registers.
+#include <deque>
 #include <iostream>
 #include <map>
 #include <set>
@@ -7,6 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "automaton/b_automaton.h"
 #include "targets/name_rules.h"
@@ -30,26 +32,34 @@ public:
   csharp_names(const b_automaton& a, const String& prefix)
       : manager(a.wood ? a.wood->manager : nullptr)
   {
-    if (manager) by_index.resize(static_cast<size_t>(manager->nb_vars));
-    std::unordered_set<String> used;
+    if (manager) by_index.assign(static_cast<size_t>(manager->nb_vars), nullptr);
+    // Names in use, as views of strings that stay put: the automaton's, the
+    // composed ones kept in owned, the locals' spellings.
+    std::unordered_set<std::string_view> used;
     used.reserve(2 * static_cast<size_t>(a.nb_inputs + a.nb_outputs + 2 * a.nb_state_vars + a.nb_locals));
+    auto compose = [&](String text) -> const String& {
+      owned.push_back(std::move(text));
+      return owned.back();
+    };
     for (int i = 0; i < a.nb_inputs; i++) {
       used.insert(a.input_names[i]);
-      used.insert("P_" + a.input_names[i]);
+      used.insert(compose("P_" + a.input_names[i]));
     }
     for (int k = 0; k < a.nb_outputs; k++) {
       used.insert(a.output_names[k]);
-      used.insert("GS_" + a.output_names[k]);
+      used.insert(compose("GS_" + a.output_names[k]));
     }
+    std::vector<const String*> register_field(static_cast<size_t>(a.nb_state_vars));
     for (int j = 0; j < a.nb_state_vars; j++) {
-      used.insert(prefix + a.state_var_names[j]);
-      used.insert(prefix + a.state_var_names[j] + "next");
+      register_field[j] = &compose(prefix + a.state_var_names[j]);
+      used.insert(*register_field[j]);
+      used.insert(compose(prefix + a.state_var_names[j] + "next"));
     }
 
     for (int k = 0; k < a.nb_outputs; k++) spell(a.output_names[k], a.output_names[k]);
     for (int i = 0; i < a.nb_inputs; i++) spell(a.input_names[i], a.input_names[i]);
     // A register that is also an output is read from its register field.
-    for (int j = 0; j < a.nb_state_vars; j++) spell(a.state_var_names[j], prefix + a.state_var_names[j]);
+    for (int j = 0; j < a.nb_state_vars; j++) spell(a.state_var_names[j], *register_field[j]);
     // A next-state value lives in its register's companion; when several
     // registers share it, in the companion that bears its name, else the first.
     // The last register whose companion bears the name, found in one pass:
@@ -67,38 +77,35 @@ public:
       if (spelled(n)) continue;
       auto named = named_companion.find(n);
       int owner = named == named_companion.end() ? j : named->second;
-      spell(n, prefix + a.state_var_names[owner] + "next");
+      spell(n, compose(prefix + a.state_var_names[owner] + "next"));
     }
     // Locals must not hide a field of the class.
     for (int l = 0; l < a.nb_locals; l++) {
       String s = prefix + a.local_names[l];
       while (used.count(s)) s += "_";
-      used.insert(s);
-      spell(a.local_names[l], s);
-      local_declarations.push_back(s);
+      local_declarations.push_back(std::move(s));
+      const String& d = local_declarations.back();
+      used.insert(d);
+      spell(a.local_names[l], d);
     }
   }
 
   // The spelling of a name; one never given is the name itself.
   const String& of(const String& name)
   {
-    if (const entry* e = find(name)) return e->set ? e->text : name;
-    return name;
+    const String* const* e = find(name);
+    return e && *e ? **e : name;
   }
 
 private:
   // Spellings by variable index (every signal is a variable); a name
-  // without a variable, if any, in a map.
-  struct entry
-  {
-    bool set = false;
-    String text;
-  };
+  // without a variable, if any, in a map. Null when not given.
   bddpp_manager* manager;
-  std::vector<entry> by_index;
-  std::unordered_map<String, entry> others;
+  std::vector<const String*> by_index;
+  std::unordered_map<String, const String*> others;
+  std::deque<String> owned;
 
-  entry* find(const String& name)
+  const String* const* find(const String& name)
   {
     long index = manager ? manager->Index_var_by_name(name) : -1;
     if (index >= 0 && static_cast<size_t>(index) < by_index.size()) return &by_index[index];
@@ -107,15 +114,16 @@ private:
   }
   bool spelled(const String& name)
   {
-    const entry* e = find(name);
-    return e && e->set;
+    const String* const* e = find(name);
+    return e && *e;
   }
   void spell(const String& name, const String& text)
   {
-    entry* e = find(name);
-    if (!e) e = &others[name];
-    e->set = true;
-    e->text = text;
+    long index = manager ? manager->Index_var_by_name(name) : -1;
+    if (index >= 0 && static_cast<size_t>(index) < by_index.size())
+      by_index[index] = &text;
+    else
+      others[name] = &text;
   }
 };
 
