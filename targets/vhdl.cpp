@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 
 #include "automaton/b_automaton.h"
 #include "targets/vhdl_names.h"
@@ -164,7 +165,17 @@ void b_automaton::VHDL_put(std::ostream& out, int level, const String& name)
   out << "architecture " << arch << " of " << entity << " is" << '\n';
   out << "TYPE " << array_type << " IS ARRAY (" << m->Bdd_total_size() << " downto 0) OF " << bit_type << " ;"
       << '\n';
-  for (long index : declared) out << "signal " << vhdl_var(m, index) << " : " << bit_type << ";" << '\n';
+  {
+    String lines;  // the signal declarations, written at once
+    for (long index : declared) {
+      lines += "signal ";
+      lines += m->display_name(m->id_of_index[index]);
+      lines += " : ";
+      lines += bit_type;
+      lines += ";\n";
+    }
+    out << lines;
+  }
   out << "signal " << node_array << " : " << array_type << ";" << '\n';
   out << '\n';
   out << "begin" << '\n';
@@ -215,10 +226,15 @@ void Bddexpressionwood::Put_vhdl(std::ostream& out, const String& node_array, st
   out << "end process;" << '\n';
   out << '\n';
 
-  std::vector<String> ports = m->rename;
+  // Outputs are read through their node while the equations are written;
+  // their port spellings are kept to be put back (only theirs change).
+  std::vector<std::pair<int32_t, String>> ports;
   for (const String& o : outputs) {
     long index = m->Index_var_by_name(o);
-    if (index >= 0) m->rename[m->id_of_index[index]] = vhdl_output_value(this, index, node_array);
+    if (index < 0) continue;
+    const int32_t id = m->id_of_index[index];
+    ports.emplace_back(id, m->rename[id]);
+    m->rename[id] = vhdl_output_value(this, index, node_array);
   }
 
   out << "-- actualisation" << '\n';
@@ -237,8 +253,12 @@ void Bddexpressionwood::Put_vhdl(std::ostream& out, const String& node_array, st
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
   }
 
-  if (own_rename) m->rename.clear();
-  else m->rename = ports;
+  if (own_rename) {
+    m->rename.clear();
+  } else {
+    // In reverse, so that an output listed twice gets its first spelling back.
+    for (auto p = ports.rbegin(); p != ports.rend(); ++p) m->rename[p->first] = std::move(p->second);
+  }
 }
 
 void Bddexpression::put_vhdl(std::ostream& out, const String& node_array, std::list<String>& outputs)
