@@ -84,9 +84,23 @@ output_declarations:
   | TOKEN_outputs ident_list { law(4, 2, "definition liste output"); delete $2; }
   ;
 
+/* The identifier goes straight into the list (the rule ident, inlined: its
+   trace comes first, as when it is reduced on its own). */
 ident_list:
-    ident { law(5, 1, "creation liste ident"); $$ = new std::list<String>(); $$->push_back(std::move(*$1)); delete $1; }
-  | ident_list ident { law(5, 2, "ajout ident liste"); $1->push_back(std::move(*$2)); delete $2; $$ = $1; }
+    TOKEN_ident
+    {
+      law(6, 1, scanned_text());
+      law(5, 1, "creation liste ident");
+      $$ = new std::list<String>();
+      $$->emplace_back(scanned_text());
+    }
+  | ident_list TOKEN_ident
+    {
+      law(6, 1, scanned_text());
+      law(5, 2, "ajout ident liste");
+      $1->emplace_back(scanned_text());
+      $$ = $1;
+    }
   ;
 
 ident:
