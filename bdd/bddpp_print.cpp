@@ -1,6 +1,7 @@
 // Renderers: functions as sums of products in a target's syntax, as one
 // assignment per node for the node-array targets, and the diagnostic dumps.
 #include <charconv>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -154,12 +155,46 @@ String bddpp_manager::Print_sop_to_ESTEREL_String(bdd f, int method)
 
 namespace {
 
-void append_number(String& s, int32_t v)
+// One line gathered in a local buffer and appended to the text at once:
+// appending its twenty short pieces one by one costs a call and a check each.
+class line_builder
 {
-  char digits[16];
-  std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, v);
-  s.append(digits, static_cast<size_t>(r.ptr - digits));
-}
+public:
+  explicit line_builder(String& text) : text(text), used(0) {}
+  line_builder(const line_builder&) = delete;
+  line_builder& operator=(const line_builder&) = delete;
+
+  line_builder& operator<<(std::string_view s)
+  {
+    if (used + s.size() > sizeof buffer) {
+      flush();
+      if (s.size() > sizeof buffer) {
+        text.append(s.data(), s.size());
+        return *this;
+      }
+    }
+    std::memcpy(buffer + used, s.data(), s.size());
+    used += s.size();
+    return *this;
+  }
+  line_builder& operator<<(int32_t v)
+  {
+    if (used + 16 > sizeof buffer) flush();
+    used = static_cast<size_t>(std::to_chars(buffer + used, buffer + sizeof buffer, v).ptr - buffer);
+    return *this;
+  }
+  // Appends what is gathered to the text; to be called once the line is done.
+  void flush()
+  {
+    text.append(buffer, used);
+    used = 0;
+  }
+
+private:
+  String& text;
+  char buffer[256];
+  size_t used;
+};
 
 }  // namespace
 
@@ -187,30 +222,17 @@ void bddpp_manager::Append_node_for_eval(String& line, const String& or_op, cons
   n->mark = 1;
 
   if (n == terminal) {
-    line += "   ";
-    line += array_name;
-    line += '[';
-    append_number(line, n->number);
-    line += "]= ";
-    line += not_open;
-    line += false_const;
-    line += not_close;
-    line += terminator;
-    line += '\n';
+    line_builder b(line);
+    b << "   " << array_name << "[" << n->number << "]= " << not_open << false_const << not_close << terminator
+      << "\n";
+    b.flush();
     return;
   }
   const String& name = display_name(n->var_id);
   if (is_variable_node(this, n)) {
-    line += "  ";
-    line += array_name;
-    line += '[';
-    append_number(line, n->number);
-    line += "]= ";
-    line += var_prefix;
-    line += name;
-    line += var_suffix;
-    line += terminator;
-    line += '\n';
+    line_builder b(line);
+    b << "  " << array_name << "[" << n->number << "]= " << var_prefix << name << var_suffix << terminator << "\n";
+    b.flush();
     return;
   }
 
@@ -221,41 +243,17 @@ void bddpp_manager::Append_node_for_eval(String& line, const String& or_op, cons
     Append_node_for_eval(line, or_op, and_op, not_open, not_close, var_prefix, var_suffix, false_const,
                          terminator, array_name, n->else_node);
 
-  line += "  ";
-  line += array_name;
-  line += '[';
-  append_number(line, n->number);
-  line += "]= ";
-  line += var_prefix;
-  line += name;
-  line += var_suffix;
-  line += and_op;
-  line += array_name;
-  line += '[';
-  append_number(line, n->then_node->number);
-  line += ']';
-  line += or_op;
-  line += not_open;
-  line += var_prefix;
-  line += name;
-  line += var_suffix;
-  line += not_close;
-  line += and_op;
-  if (n->else_link == 1) {
-    line += array_name;
-    line += '[';
-    append_number(line, n->else_node->number);
-    line += ']';
-  } else {
-    line += not_open;
-    line += array_name;
-    line += '[';
-    append_number(line, n->else_node->number);
-    line += ']';
-    line += not_close;
-  }
-  line += terminator;
-  line += '\n';
+  line_builder b(line);
+  b << "  " << array_name << "[" << n->number << "]= ";
+  b << var_prefix << name << var_suffix << and_op << array_name << "[" << n->then_node->number << "]";
+  b << or_op;
+  b << not_open << var_prefix << name << var_suffix << not_close << and_op;
+  if (n->else_link == 1)
+    b << array_name << "[" << n->else_node->number << "]";
+  else
+    b << not_open << array_name << "[" << n->else_node->number << "]" << not_close;
+  b << terminator << "\n";
+  b.flush();
 }
 
 // ---- node arrays (VHDL)
@@ -275,52 +273,29 @@ void bddpp_manager::Append_node_for_eval_VHDL(String& line, const String& var_pr
   n->mark = 1;
 
   if (n == terminal) {
-    line += "      ";
-    line += array_name;
-    line += '(';
-    append_number(line, n->number);
-    line += ") <= '1';\n";
+    line_builder b(line);
+    b << "      " << array_name << "(" << n->number << ") <= '1';\n";
+    b.flush();
     return;
   }
   const String& name = display_name(n->var_id);
   if (is_variable_node(this, n)) {
-    line += "      ";
-    line += array_name;
-    line += '(';
-    append_number(line, n->number);
-    line += ") <= ";
-    line += var_prefix;
-    line += name;
-    line += var_suffix;
-    line += ";\n";
+    line_builder b(line);
+    b << "      " << array_name << "(" << n->number << ") <= " << var_prefix << name << var_suffix << ";\n";
+    b.flush();
     return;
   }
 
   if (n->then_node) Append_node_for_eval_VHDL(line, var_prefix, var_suffix, array_name, n->then_node);
   if (n->else_node) Append_node_for_eval_VHDL(line, var_prefix, var_suffix, array_name, n->else_node);
 
-  line += "      ";
-  line += array_name;
-  line += '(';
-  append_number(line, n->number);
-  line += ") <= (";
-  line += var_prefix;
-  line += name;
-  line += var_suffix;
-  line += " and ";
-  line += array_name;
-  line += '(';
-  append_number(line, n->then_node->number);
-  line += ")) or (not ";
-  line += var_prefix;
-  line += name;
-  line += var_suffix;
-  line += " and ";
-  if (n->else_link != 1) line += "not ";
-  line += array_name;
-  line += '(';
-  append_number(line, n->else_node->number);
-  line += "));\n";
+  line_builder b(line);
+  b << "      " << array_name << "(" << n->number << ") <= (";
+  b << var_prefix << name << var_suffix << " and " << array_name << "(" << n->then_node->number << ")) or (not ";
+  b << var_prefix << name << var_suffix << " and ";
+  if (n->else_link != 1) b << "not ";
+  b << array_name << "(" << n->else_node->number << "));\n";
+  b.flush();
 }
 
 // Each variable has exactly one variable node, so the input renderers go
