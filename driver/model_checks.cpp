@@ -1,6 +1,8 @@
 #include "model_checks.h"
 
 #include <set>
+#include <string_view>
+#include <unordered_set>
 
 #include "../automaton/b_automaton.h"
 
@@ -28,22 +30,25 @@ bool check_signal_roles(b_automaton& a, std::ostream& err)
     long index = m->Index_var_by_name(name);
     return index >= 0 && index < wood->Nb_bdd_vars() && wood->Exp_table()[index] != nullptr;
   };
-  std::set<String> inputs(a.input_names, a.input_names + a.nb_inputs);
-  std::set<String> outputs(a.output_names, a.output_names + a.nb_outputs);
-  std::set<String> registers(a.state_var_names, a.state_var_names + a.nb_state_vars);
+  // Only asked, once per signal; what is reported goes through ordered sets.
+  std::unordered_set<std::string_view> inputs(a.input_names, a.input_names + a.nb_inputs);
+  std::unordered_set<std::string_view> outputs(a.output_names, a.output_names + a.nb_outputs);
+  std::unordered_set<std::string_view> registers(a.state_var_names, a.state_var_names + a.nb_state_vars);
 
   std::set<String> register_inputs, register_outputs, defined_sources, undriven;
-  for (const String& r : registers) {
+  // The automaton's lists may repeat a name; the ordered sets keep it once.
+  for (int k = 0; k < a.nb_state_vars; k++) {
+    const String& r = a.state_var_names[k];
     if (inputs.count(r)) register_inputs.insert(r);
     if (outputs.count(r)) register_outputs.insert(r);
     if (defined(r)) defined_sources.insert(r);
   }
-  for (const String& i : inputs)
-    if (defined(i)) defined_sources.insert(i);
+  for (int k = 0; k < a.nb_inputs; k++)
+    if (defined(a.input_names[k])) defined_sources.insert(a.input_names[k]);
   auto needs_driver = [&](const String& n) {
     if (!inputs.count(n) && !registers.count(n) && !defined(n)) undriven.insert(n);
   };
-  for (const String& o : outputs) needs_driver(o);
+  for (int k = 0; k < a.nb_outputs; k++) needs_driver(a.output_names[k]);
   for (int i = 0; i < a.nb_state_vars; i++) needs_driver(a.next_state_var_names[i]);
   for (int l = 0; l < a.nb_locals; l++) needs_driver(a.local_names[l]);
 

@@ -20,6 +20,14 @@ namespace {
 
 const std::set<std::string> kBigCircuits = {"s13207", "s15850", "s35932", "s38417", "s38584"};
 
+// Under the sanitizers the run of every target is what is checked; the
+// judging, slow there, takes fewer steps.
+#if defined(__SANITIZE_ADDRESS__)
+const int kCSteps = 60, kFormulaSteps = 4;
+#else
+const int kCSteps = 300, kFormulaSteps = 12;
+#endif
+
 const std::vector<std::string> kFormulaTargetOptions = {"-lustre", "-esterel", "-mi", "-systemc", "-doc", "-latex"};
 
 std::vector<std::string> circuits()
@@ -51,7 +59,7 @@ void expect_formulas_agree(const std::string& dir, const std::string& base, cons
   r.files.dir = dir;
   r.files.base = base;
   r.files.model = model;
-  r.files.plan = make_plan(model, 12, 77 + static_cast<unsigned>(level));
+  r.files.plan = make_plan(model, kFormulaSteps, 77 + static_cast<unsigned>(level));
   for (formula_target t : kFormulaTargets) EXPECT_EQ(formula_file_fault(r, t), "") << label;
 }
 
@@ -70,7 +78,7 @@ TEST_P(Circuits, EveryTargetAndTheCOutputBehaveAsTheCircuit)
   scratch_dir work("circuit");
 
   // Level 0, every target; the C output simulated.
-  target_run r = run_every_target(blif, model, work.path, name, 0, name + " -O0", 300);
+  target_run r = run_every_target(blif, model, work.path, name, 0, name + " -O0", kCSteps);
   expect_clean_run(r);
   ASSERT_EQ(r.run.exit_code, 0);
   expect_formulas_agree(work.path, name, model, 0, name + " -O0");
