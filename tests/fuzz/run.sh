@@ -9,6 +9,8 @@
 set -e
 cd "$(dirname "$0")/../.."
 seconds=${1:-60}
+# Each run writes every target file; in memory that is ten times faster.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 workers=${2:-1}
 build=build-fuzz
 
