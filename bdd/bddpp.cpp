@@ -126,18 +126,48 @@ bdd_node::bdd_node(bddpp_manager* manager, int32_t number, int32_t var_id, int r
     all[number] = this;
   }
   if (var_id >= 0) {
-    const std::vector<int32_t>& ts = then_node->support;
-    const std::vector<int32_t>& es = else_node->support;
-    support.reserve(ts.size() + es.size() + 1);
-    std::set_union(ts.begin(), ts.end(), es.begin(), es.end(), std::back_inserter(support));
-    // The node's own variable is above its children, so it normally goes first.
-    auto at = std::lower_bound(support.begin(), support.end(), var_id);
-    if (at == support.end() || *at != var_id) support.insert(at, var_id);
+    if (manager) {
+      std::vector<int32_t>& ids = manager->support_scratch;
+      ids.clear();
+      const bdd_support& ts = then_node->support;
+      const bdd_support& es = else_node->support;
+      std::set_union(ts.begin(), ts.end(), es.begin(), es.end(), std::back_inserter(ids));
+      // The node's own variable is above its children, so it normally goes first.
+      auto at = std::lower_bound(ids.begin(), ids.end(), var_id);
+      if (at == ids.end() || *at != var_id) ids.insert(at, var_id);
+      support = manager->store_support(ids);
+    }
     signature = bdd_node_signature(var_id, else_link, then_node, else_node);
     if (manager) manager->Map_integrate(this);
   } else {
     signature = bdd_node_signature(var_id, else_link, then_node, else_node);
   }
+}
+
+bdd_support bddpp_manager::store_support(const std::vector<int32_t>& ids)
+{
+  const size_t block = 1 << 16;
+  bdd_support out;
+  out.count = static_cast<int32_t>(ids.size());
+  if (ids.empty()) return out;
+  if (ids.size() > support_room) {
+    // A support larger than a quarter block gets a block of its own, so the
+    // room left in the current block is not thrown away.
+    size_t size = ids.size() > block / 4 ? ids.size() : block;
+    support_blocks.emplace_back(new int32_t[size]);
+    if (size != block) {
+      std::copy(ids.begin(), ids.end(), support_blocks.back().get());
+      out.first = support_blocks.back().get();
+      return out;
+    }
+    support_free = support_blocks.back().get();
+    support_room = block;
+  }
+  std::copy(ids.begin(), ids.end(), support_free);
+  out.first = support_free;
+  support_free += ids.size();
+  support_room -= ids.size();
+  return out;
 }
 
 long bdd_node::var_index() const
@@ -356,8 +386,8 @@ int bddpp_manager::Bdd_node_depends_on(bdd_node* n, bdd_node* m)
 int bddpp_manager::exists_common_variables(bdd& f, bdd& g)
 {
   if (!f.root || !g.root) return 0;
-  const std::vector<int32_t>& a = f.root->support;
-  const std::vector<int32_t>& b = g.root->support;
+  const bdd_support& a = f.root->support;
+  const bdd_support& b = g.root->support;
   auto i = a.begin();
   auto j = b.begin();
   while (i != a.end() && j != b.end()) {

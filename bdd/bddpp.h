@@ -3,9 +3,11 @@
 #ifndef KREVIN_BDDPP_H
 #define KREVIN_BDDPP_H
 
+#include <algorithm>
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <set>
 #include <unordered_map>
@@ -58,13 +60,30 @@ private:
 
 g_longlong bdd_node_signature(int32_t v, int e, bdd_node* t, bdd_node* el);
 
+// The ids of the variables a node's graph depends on, ascending: a view into
+// storage the manager keeps for all its nodes (one heap block per node would
+// double a small node's memory).
+struct bdd_support
+{
+  using value_type = int32_t;
+  using const_iterator = const int32_t*;
+  using iterator = const int32_t*;
+  const int32_t* first = nullptr;
+  int32_t count = 0;
+  const int32_t* begin() const { return first; }
+  const int32_t* end() const { return first + count; }
+  size_t size() const { return static_cast<size_t>(count); }
+  bool empty() const { return count == 0; }
+  bool operator==(const std::vector<int32_t>& v) const { return std::equal(begin(), end(), v.begin(), v.end()); }
+};
+
 class bdd_node
 {
 public:
   bddpp_manager* manager;
   g_longlong signature;
   int32_t var_id;               // -1 for the terminal
-  std::vector<int32_t> support; // ids of the variables of the graph, ascending
+  bdd_support support;          // ids of the variables of the graph, ascending
   int visit_number;
   int32_t number;               // creation number; 1 for the terminal
   int mark;
@@ -302,6 +321,14 @@ private:
   // manager.
   std::vector<bdd_node*> node_chunks;
   size_t chunk_used;
+
+  // Supports of the nodes, packed in blocks that never move.
+  std::vector<std::unique_ptr<int32_t[]>> support_blocks;
+  int32_t* support_free = nullptr;
+  size_t support_room = 0;
+  std::vector<int32_t> support_scratch;
+  friend class bdd_node;
+  bdd_support store_support(const std::vector<int32_t>& ids);
 
   // Covers already computed. Computing the cover of a function again would
   // repeat the same operations on the same nodes and create none, so the

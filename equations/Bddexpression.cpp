@@ -37,7 +37,16 @@ void Bddexpression::build_normal_dependances()
 void Bddexpression::internal_build_dependances()
 {
   if (abstraction != 0 || !wood) return;
-  dependances = wood->manager->set_of_index_depend_on(bdd_exp);
+  bddpp_manager* m = wood->manager;
+  dependances.clear();
+  if (bdd_exp.manager != m || !bdd_exp.root) {
+    dependances = m->set_of_index_depend_on(bdd_exp);  // its warning, an empty set
+    return;
+  }
+  // The support is ascending by id, and ids are indices here.
+  const bdd_support& ids = bdd_exp.root->support;
+  dependances.reserve(ids.size());
+  for (int32_t id : ids) dependances.push_back_ascending(m->index_of_id[id]);
 }
 
 void Bddexpression::setUserType(int t) { user_type = t; }
@@ -59,7 +68,7 @@ Bddexpressionwood::Bddexpressionwood(bddpp_manager* manager_)
     capacity *= 2;
   }
   exp_table.assign(capacity, nullptr);
-  readers.assign(capacity, std::set<long>());
+  readers.assign(capacity, index_set());
   late_dates.assign(capacity, 0);
 }
 

@@ -11,6 +11,7 @@
 
 #include "../bdd/bddpp.h"
 #include "../driver/Stringpp.h"
+#include "index_set.h"
 
 class Bddexpressionwood;
 
@@ -22,7 +23,7 @@ public:
   bdd bdd_var;
   int abstraction;
   bdd bdd_exp;
-  std::set<long> dependances;
+  index_set dependances;
   long early_date;
   int user_type;
 
@@ -51,7 +52,7 @@ public:
   int nb_bdd_vars;
   int capacity;
   std::vector<Bddexpression*> exp_table;   // capacity entries
-  std::vector<std::set<long>> readers;     // capacity entries
+  std::vector<index_set> readers;          // capacity entries
   std::vector<long> late_dates;            // capacity entries
   long nb_level;
 

@@ -18,7 +18,7 @@ void Bddexpressionwood::early_propagation(long index, long date)
   struct frame
   {
     long date;
-    std::set<long>::const_iterator next, end;
+    index_set::const_iterator next, end;
   };
   std::vector<frame> stack;
   // Steps 1 to 3 of one call; the pushed frame is its loop over the readers.
@@ -50,7 +50,7 @@ void Bddexpressionwood::late_propagation(long index, long date)
   struct frame
   {
     long date;
-    std::set<long>::const_iterator next, end;
+    index_set::const_iterator next, end;
   };
   std::vector<frame> stack;
   auto enter = [&](long i, long d) {

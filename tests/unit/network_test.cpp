@@ -58,6 +58,7 @@ struct network
 
 std::vector<long> as_vector(const std::list<long>& l) { return std::vector<long>(l.begin(), l.end()); }
 std::vector<long> as_vector(const std::set<long>& s) { return std::vector<long>(s.begin(), s.end()); }
+std::vector<long> as_vector(const index_set& s) { return std::vector<long>(s.begin(), s.end()); }
 
 }  // namespace
 
@@ -419,7 +420,7 @@ struct reference_dates
         early[i] = w.exp_table[i]->early_date;
       }
     }
-    readers.assign(w.readers.begin(), w.readers.begin() + count);
+    for (long i = 0; i < count; i++) readers.push_back(w.readers[i]);
     late.assign(w.late_dates.begin(), w.late_dates.begin() + count);
     nb_level = w.nb_level;
   }
