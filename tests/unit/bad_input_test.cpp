@@ -253,6 +253,8 @@ const std::vector<bad_input_case> cases = {
      {"cannot write file(s):\nm.c\nm.h\nm.doc\n"}, {"m.blif"}, true},
     {"TargetPathIsADirectory", input_and(small_model, "mkdir m.lus"), {"-c", "-lustre", "-esterel"}, 1,
      {"cannot write file(s):\nm.lus\n"}, {"m.blif", "m.log", "m.lus", "m.strl", "m.c", "m.h"}},
+    {"ReadOnlyExistingTarget", input_and(small_model, "echo old >m.lus && chmod 444 m.lus"), {"-c", "-lustre", "-esterel"},
+     1, {"cannot write file(s):\nm.lus\n"}, {"m.blif", "m.log", "m.lus", "m.strl", "m.c", "m.h"}, true},
     {"TargetOnAFullDisk", input_and(small_model, "ln -s /dev/full m.c"), {"-c", "-doc"}, 1,
      {"cannot write file(s):\nm.c\n"}, {"m.blif", "m.log", "m.c", "m.h", "m.doc"}},
 };
