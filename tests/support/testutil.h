@@ -28,4 +28,23 @@ bool file_exists(const std::string& path);
 // Single-quoted for sh.
 std::string shell_quote(const std::string& s);
 
+// One run of the program on one model, and the target file it wrote.
+struct generated
+{
+  run_result run;
+  std::string text;  // base + extension, "" when not written
+};
+
+// Writes base.blif (base may start with a directory) into a new temporary
+// directory, runs the program there on base with the options, and reads
+// base + extension back.
+generated generate_target(const std::string& base, const std::string& blif, const std::vector<std::string>& options,
+                          const std::string& extension);
+
+// Models the formula targets' tests share: two registers (reset to 1 and 0),
+// inputs given out of order, two outputs and a local; one function whose
+// cover differs at each level.
+extern const char* const full_blif;
+extern const char* const levels_blif;
+
 #endif

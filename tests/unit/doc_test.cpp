@@ -53,16 +53,16 @@ const std::string counter_blif =
     "11 1\n"
     ".end\n";
 
-struct generated
+struct doc_run
 {
   std::string dir, doc, tex;
 };
 
-void remove_dir(const generated& g) { run_command("rm -rf " + shell_quote(g.dir)); }
+void remove_dir(const doc_run& g) { run_command("rm -rf " + shell_quote(g.dir)); }
 
-generated run_model(const std::string& base, const std::string& blif, const std::string& level)
+doc_run run_model(const std::string& base, const std::string& blif, const std::string& level)
 {
-  generated g;
+  doc_run g;
   g.dir = make_temp_dir("doc");
   write_file(g.dir + "/" + base + ".blif", blif);
   run_result r = run_krevin({base, "-doc", "-latex", level}, g.dir);
@@ -74,7 +74,7 @@ generated run_model(const std::string& base, const std::string& blif, const std:
 
 TEST(DocFiles, ModelWithRegistersAndEquations)
 {
-  generated g = run_model("cnt", counter_blif, "-O0");
+  doc_run g = run_model("cnt", counter_blif, "-O0");
   EXPECT_EQ(g.doc,
             "module: cnt\n"
             "\n"
@@ -110,7 +110,7 @@ TEST(DocFiles, LevelChoosesTheCover)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.level);
-    generated g = run_model("cnt", counter_blif, c.level);
+    doc_run g = run_model("cnt", counter_blif, c.level);
     EXPECT_NE(g.doc.find("\nEquation(s):\ns_0n = s_0 and not en or not s_0 and en;\n" + std::string(c.s1n) +
                          "t = s_0 and en;\ncarry = s1 and t;\n\nfin"),
               std::string::npos)
@@ -121,7 +121,7 @@ TEST(DocFiles, LevelChoosesTheCover)
 
 TEST(LatexFiles, ModelWithRegistersAndEquations)
 {
-  generated g = run_model("cnt", counter_blif, "-O2");
+  doc_run g = run_model("cnt", counter_blif, "-O2");
   EXPECT_EQ(g.tex, latex_preamble +
                        "{\\huge module: cnt}\n"
                        "\\end{center}\n"
@@ -158,7 +158,7 @@ TEST(LatexFiles, ModelWithRegistersAndEquations)
 
 TEST(DocFiles, ModelWithNothing)
 {
-  generated g = run_model("void", ".model void\n.end\n", "-O1");
+  doc_run g = run_model("void", ".model void\n.end\n", "-O1");
   EXPECT_EQ(g.doc,
             "module: void\n"
             "\n"
@@ -185,7 +185,7 @@ TEST(DocFiles, ModelWithNothing)
 
 TEST(DocFiles, ConstantEquationsWithoutRegisters)
 {
-  generated g = run_model("k", ".model k\n.inputs i\n.outputs hi lo\n.names hi\n1\n.names lo\n.end\n", "-O0");
+  doc_run g = run_model("k", ".model k\n.inputs i\n.outputs hi lo\n.names hi\n1\n.names lo\n.end\n", "-O0");
   EXPECT_EQ(g.doc,
             "module: k\n"
             "\n"
@@ -232,7 +232,7 @@ TEST(DocFiles, ConstantEquationsWithoutRegisters)
 TEST(DocFiles, RegisterWithoutEquationsOrOutputs)
 {
   // Registers and inputs only: no output line, no equation section.
-  generated g = run_model("r", ".model r\n.inputs b a\n.latch b q 0\n.end\n", "-O0");
+  doc_run g = run_model("r", ".model r\n.inputs b a\n.latch b q 0\n.end\n", "-O0");
   EXPECT_EQ(g.doc,
             "module: r\n"
             "\n"
@@ -269,7 +269,7 @@ TEST(LatexFiles, NamesThatMathModeCannotTakeAsWritten)
 {
   // a_b is a subscript as written; a second underscore, a final one, and an
   // underscore in the (text-mode) module name are escaped.
-  generated g = run_model("my_m",
+  doc_run g = run_model("my_m",
                           ".model my_m\n.inputs a_b a_b_c x_\n.outputs o__p\n"
                           ".names a_b a_b_c x_ o__p\n111 1\n.end\n",
                           "-O0");
@@ -362,7 +362,7 @@ TEST(LatexBuild, GeneratedDocumentsBuild)
   for (const auto& model : models) {
     SCOPED_TRACE(model.base);
     for (const char* level : {"-O0", "-O2"}) {
-      generated g = run_model(model.base, model.blif, level);
+      doc_run g = run_model(model.base, model.blif, level);
       run_result r = run_command(
           "pdflatex -interaction=nonstopmode -halt-on-error " + shell_quote(std::string(model.base) + ".tex"), g.dir);
       EXPECT_EQ(r.exit_code, 0) << level << "\n" << r.out;

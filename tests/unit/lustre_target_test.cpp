@@ -17,25 +17,10 @@ using testing::internal::GetCapturedStdout;
 
 namespace {
 
-struct generated
-{
-  run_result run;
-  std::string text;
-};
-
-// Writes base.blif into a new directory and runs the program on it.
 generated generate(const std::string& base, const std::string& blif, const std::vector<std::string>& options,
                    const std::string& extension = ".lus")
 {
-  std::string dir = make_temp_dir("lustre");
-  if (base.find('/') != std::string::npos) run_command("mkdir -p " + shell_quote(base.substr(0, base.rfind('/'))), dir);
-  write_file(dir + "/" + base + ".blif", blif);
-  std::vector<std::string> args{base};
-  args.insert(args.end(), options.begin(), options.end());
-  generated g;
-  g.run = run_krevin(args, dir);
-  g.text = read_file(dir + "/" + base + extension);
-  return g;
+  return generate_target(base, blif, options, extension);
 }
 
 std::string lustre_of(const std::string& base, const std::string& blif, const std::string& level = "-O1")
@@ -44,16 +29,6 @@ std::string lustre_of(const std::string& base, const std::string& blif, const st
   EXPECT_EQ(g.run.exit_code, 0) << g.run.err;
   return g.text;
 }
-
-// Two registers (reset to 1 and 0), inputs given out of order, two outputs and
-// a local.
-const char* const full_blif =
-    ".model full\n.inputs b a\n.outputs y x\n.latch rn r 1\n.latch sn s 0\n"
-    ".names a r t\n11 1\n.names t b x\n1- 1\n-1 1\n.names s y\n0 1\n"
-    ".names a s rn\n10 1\n.names r sn\n1 1\n.end\n";
-
-// One function whose cover differs at each level.
-const char* const levels_blif = ".model lv\n.inputs a b c\n.outputs o\n.names a b c o\n11- 1\n-11 1\n1-1 1\n0-0 1\n.end\n";
 
 }  // namespace
 
