@@ -185,6 +185,8 @@ bool csharp_names_accepted(const b_automaton& a, const String& module)
     if (csharp_keywords.count(n)) return refuse("C#", "signal", n, "is a C# keyword");
     // A property's setter names its argument value, which would hide the field.
     if (n == "value") return refuse("C#", "signal", n, "is the argument of the class's property setters");
+    // Input and output fields are not prefixed: React()'s node array would hide this one.
+    if (n == P + "def_node") return refuse("C#", "signal", n, "is a name the C# target uses itself");
   }
   for (auto m = members.begin(); m != members.end(); m = members.upper_bound(m->first)) {
     if (members.count(m->first) < 2) continue;

@@ -563,6 +563,50 @@ std::string joined(const std::vector<std::string>& v)
   return "{" + s + "}";
 }
 
+// Every way to take the words that are also signal names either as names or
+// as what they are, such that operands and operators alternate and the
+// brackets close: a word in an operand's place can only be a name unless it
+// is "not" or a constant, one in an operator's place only an operator. So
+// the readings tried stay few however many such words a formula holds.
+void assign_roles(std::vector<token>& t, size_t i, bool operand, int depth, std::vector<std::vector<token>>& out)
+{
+  if (out.size() >= 64) return;
+  if (i == t.size()) {
+    if (!operand && depth == 0) out.push_back(t);
+    return;
+  }
+  token& k = t[i];
+  const token::type_t own = k.type;
+  auto take = [&](token::type_t as) {
+    k.type = as;
+    switch (as) {
+      case token::name:
+      case token::true_c:
+      case token::false_c:
+        if (operand) assign_roles(t, i + 1, false, depth, out);
+        break;
+      case token::not_op:
+        if (operand) assign_roles(t, i + 1, true, depth, out);
+        break;
+      case token::lparen:
+        if (operand) assign_roles(t, i + 1, true, depth + 1, out);
+        break;
+      case token::rparen:
+        if (!operand && depth > 0) assign_roles(t, i + 1, false, depth - 1, out);
+        break;
+      case token::and_op:
+      case token::or_op:
+        if (!operand) assign_roles(t, i + 1, true, depth, out);
+        break;
+      default:  // LaTeX's closing brace: the parser decides
+        assign_roles(t, i + 1, operand, depth, out);
+    }
+    k.type = own;
+  };
+  take(own);
+  if (k.may_be_name && own != token::name) take(token::name);
+}
+
 }  // namespace
 
 std::vector<formula_tree> parse_formula(const std::string& text, formula_syntax syntax,
@@ -574,14 +618,9 @@ std::vector<formula_tree> parse_formula(const std::string& text, formula_syntax 
                                                 : tokenize_words(text, syntax, known, toks);
   std::vector<formula_tree> readings;
   if (!ok || toks.empty()) return readings;
-  std::vector<size_t> ambiguous;
-  for (size_t i = 0; i < toks.size(); i++)
-    if (toks[i].may_be_name) ambiguous.push_back(i);
-  if (ambiguous.size() > 10) ambiguous.resize(10);
-  for (unsigned mask = 0; mask < (1u << ambiguous.size()); mask++) {
-    std::vector<token> t = toks;
-    for (size_t b = 0; b < ambiguous.size(); b++)
-      if (mask & (1u << b)) t[ambiguous[b]].type = token::name;
+  std::vector<std::vector<token>> roles;
+  assign_roles(toks, 0, true, 0, roles);
+  for (const std::vector<token>& t : roles) {
     parser p(t, syntax == formula_syntax::latex);
     formula_tree f;
     if (p.whole(f)) readings.push_back(f);

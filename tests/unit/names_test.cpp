@@ -218,6 +218,16 @@ const name_case name_cases[] = {
      "C# target not written: the module name class is a C# keyword"},
     {"C# node array", "m", ".model m\n.inputs a\n.outputs o\n.names a def_node\n0 1\n.names def_node o\n1 1\n.end\n",
      "-cs", "C# target not written: the signal name def_node is a name the C# target uses itself"},
+    {"C# port named like the node array", "m", ".model m\n.inputs m_def_node\n.outputs o\n.names m_def_node o\n0 1\n.end\n",
+     "-cs", "C# target not written: the signal name m_def_node is a name the C# target uses itself"},
+    {"C# output named like the node array", "m", ".model m\n.inputs a\n.outputs m_def_node\n.names a m_def_node\n0 1\n.end\n",
+     "-cs", "C# target not written: the signal name m_def_node is a name the C# target uses itself"},
+    {"C# local named like the node array", "m", ".model m\n.inputs a\n.outputs o\n.names a m_def_node\n0 1\n.names m_def_node o\n1 1\n.end\n",
+     "-cs", ""},
+    // The documentation writes names as they are, operator words included;
+    // its formulas still read one way only.
+    {"doc operator words", "m", ".model m\n.inputs a b c d\n.outputs o\n.latch not and 0\n.names a b c d and or\n00001 1\n00010 1\n00100 1\n00111 1\n01000 1\n01011 1\n01101 1\n01110 1\n10000 1\n10011 1\n10101 1\n10110 1\n11001 1\n11010 1\n11100 1\n11111 1\n"
+     ".names or and not\n10 1\n01 1\n.names or o\n1 1\n.end\n", "-doc", ""},
     // LUSTRE, ESTEREL: every name as it is.
     {"LUSTRE keyword", "m", ".model m\n.inputs a\n.outputs o\n.names a tel\n1 1\n.names tel o\n1 1\n.end\n", "-lustre",
      "LUSTRE target not written: the signal name tel is a LUSTRE keyword"},
@@ -262,6 +272,7 @@ TEST(NameRules, EachTargetWritesOrRefusesAsItsLanguageRequires)
                          : c.option == std::string("-cs")  ? "C#"
                          : c.option == std::string("-lustre") ? "LUSTRE"
                          : c.option == std::string("-esterel") ? "ESTEREL"
+                         : c.option == std::string("-doc")     ? "doc"
                                                                : "MIRAL";
     std::string line = line_starting(r.run.err, kTargets.at(target).refusal);
     EXPECT_EQ(line, c.refusal);
