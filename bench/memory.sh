@@ -23,6 +23,9 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
+# The runs happen in a temporary directory: a relative path must not be lost.
+krevin=$(readlink -f "$krevin")
+[ -x "$krevin" ] || { echo "no krevin at $krevin (run scripts/build.sh)" >&2; exit 2; }
 targets="-awaited -bac -lustre -esterel -mi -c -cs -vhdl -systemc -doc -latex -O0"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
