@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -80,6 +81,37 @@ void reset_globals()
   run_log = nullptr;
 }
 
+// The most names after a ".names" up to the end of its line (a backslash
+// before the line end continues it): an upper bound of a block's inputs,
+// enough to choose the level.
+size_t widest_block(const uint8_t* data, size_t size)
+{
+  static const char directive[] = ".names";
+  const size_t length = sizeof(directive) - 1;
+  size_t widest = 0;
+  for (size_t i = 0; i + length <= size; i++) {
+    if (std::memcmp(data + i, directive, length) != 0) continue;
+    size_t words = 0;
+    bool in_word = false;
+    size_t j = i + length;
+    for (; j < size; j++) {
+      uint8_t c = data[j];
+      if (c == '\\' && j + 1 < size && data[j + 1] == '\n') {
+        j++;
+        in_word = false;
+        continue;
+      }
+      if (c == '\n') break;
+      bool blank = c == ' ' || c == '\t' || c == '\r';
+      if (!blank && !in_word) words++;
+      in_word = !blank;
+    }
+    if (words > widest) widest = words;
+    i = j;
+  }
+  return widest;
+}
+
 }  // namespace
 
 void krevin_set_log(std::ostream* log) { run_log = log; }
@@ -123,9 +155,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   }
 
   // The level follows from the input, so that a failing input replays alike.
+  // The prime implicants of level 2 cost up to 3^n tests for a block of n
+  // inputs, by their definition: past ten inputs a run can take minutes, and
+  // fuzzing would only find that cost again. Such inputs run at level 1.
   static const char* const levels[3] = {"-O0", "-O1", "-O2"};
+  int level = static_cast<int>(size % 3);
+  if (level == 2 && widest_block(data, size) > 11) level = 1;  // the output is a word too
   const char* argv[] = {"krevin", "m", "-awaited", "-bac", "-lustre", "-esterel", "-mi", "-c", "-cs",
-                        "-vhdl", "-systemc", "-doc", "-latex", levels[size % 3], nullptr};
+                        "-vhdl", "-systemc", "-doc", "-latex", levels[level], nullptr};
   int argc = static_cast<int>(sizeof(argv) / sizeof(argv[0])) - 1;
 
   reset_globals();

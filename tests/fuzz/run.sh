@@ -12,7 +12,9 @@ seconds=${1:-60}
 # Each run writes every target file; in memory that is ten times faster.
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 workers=${2:-1}
-build=build-fuzz
+# Absolute: the harness runs the program in its own directory, and an input
+# that fails there is written where this path says.
+build=$(pwd)/build-fuzz
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DKREVIN_FUZZ=ON -DBUILD_TESTING=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -36,7 +38,7 @@ status=0
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   "$build/tests/fuzz/fuzz_run" "$build/corpus" "$seeds" $parallel \
   -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -max_len=8192 -close_fd_mask=3 \
-  -dict=tests/fuzz/blif.dict -artifact_prefix="$build/artifacts/" -print_final_stats=1 \
+  -dict="$(pwd)/tests/fuzz/blif.dict" -artifact_prefix="$build/artifacts/" -print_final_stats=1 \
   >"$build/fuzz.log" 2>&1 || status=$?
 grep -E "^(stat::number_of_executed_units|#[0-9]+: cov|Done|==[0-9]+==ERROR|SUMMARY)" "$build/fuzz.log" | tail -4
 if [ "$status" != 0 ] || [ -n "$(ls "$build/artifacts")" ]; then
