@@ -169,10 +169,8 @@ void put_c_equation(Bddexpression& e, String& text, const String& node_array, bo
   bddpp_manager* m = e.wood->manager;
   // The name first (it ends the run if the left member is no variable), then
   // the node lines, then the assignment.
-  const int32_t id = e.bdd_var.root->var_id;
-  const bool known = id >= 0 && id < m->nb_vars;
-  const String other = known ? String() : m->Name_var_by_bdd(e.bdd_var);
-  const String& name = known ? m->var_names[id] : other;
+  String spare;
+  const String& name = m->Name_ref_by_bdd(e.bdd_var, spare);
   const bool single = m->Bdd_is_var(e.bdd_exp);
   if (!single)
     m->Append_node_for_eval(text, or_op, and_op, not_open, none, prefix, suffix, false_const, terminator,
@@ -217,10 +215,8 @@ void Bddexpressionwood::Put_c(std::ostream& out, const String& node_array, std::
     Bddexpression* e = exp_table[i];
     text.clear();
     if (c_equation_written(e)) {
-      const int32_t id = e->bdd_var.root->var_id;
-      const bool is_output = id >= 0 && id < manager->nb_vars
-                                 ? output_set.count(manager->var_names[id]) != 0
-                                 : item_in(manager->Name_var_by_bdd(e->bdd_var), outputs);
+      String spare;
+      const bool is_output = output_set.count(manager->Name_ref_by_bdd(e->bdd_var, spare)) != 0;
       put_c_equation(*e, text, node_array, is_output, prefix, suffix);
     }
     text += '\n';

@@ -51,10 +51,8 @@ void put_vhdl_equation(Bddexpression& e, String& text, const String& node_array,
   bddpp_manager* m = e.wood->manager;
   // The name first (it ends the run if the left member is no variable), then
   // the node lines, then the equation's line.
-  const int32_t id = e.bdd_var.node()->var_id;
-  const bool known = id >= 0 && id < m->nb_vars;
-  const String other = known ? String() : m->Name_var_by_bdd(e.bdd_var);
-  const String& name = known ? m->var_names[id] : other;
+  String spare;
+  const String& name = m->Name_ref_by_bdd(e.bdd_var, spare);
   if (is_output) {
     m->Append_node_for_eval_VHDL(text, none, none, node_array, e.bdd_exp.node());
     text += "      -- final output evaluation of ";
@@ -244,9 +242,8 @@ void Bddexpressionwood::Put_vhdl(std::ostream& out, const String& node_array, st
     if (e == nullptr) continue;
     text.clear();
     if (vhdl_equation_written(e)) {
-      const int32_t id = e->bdd_var.root->var_id;
-      const bool is_output = id >= 0 && id < m->nb_vars ? output_set.count(m->var_names[id]) != 0
-                                                        : item_in(m->Name_var_by_bdd(e->bdd_var), outputs);
+      String spare;
+      const bool is_output = output_set.count(m->Name_ref_by_bdd(e->bdd_var, spare)) != 0;
       put_vhdl_equation(*e, text, node_array, is_output);
     }
     text += '\n';
