@@ -267,6 +267,8 @@ public:
   // Appends to s the text that Print_sop writes.
   void Append_sop(String& s, const char* or_op, const char* and_op, const char* not_open, const char* not_close,
                   bdd f, int method);
+  // Appends to s the text that Print_sop_to_ESTEREL_String returns.
+  void Append_sop_ESTEREL(String& s, bdd f, int method);
   void Print_node_for_eval(const String& or_op, const String& and_op, const String& not_open,
                            const String& not_close, const String& var_prefix, const String& var_suffix,
                            const String& false_const, const String& terminator,

@@ -146,9 +146,19 @@ String bddpp_manager::Print_product_to_String_pref_suff(const char* and_op, cons
 
 String bddpp_manager::Print_sop_to_ESTEREL_String(bdd f, int method)
 {
-  if (f == Bdd_zero()) return "not tick";
-  if (f == Bdd_one()) return "tick";
-  return Print_sop_to_String_pref_suff(" or ", " and ", "not ", "", f, "", "", method);
+  String s;
+  Append_sop_ESTEREL(s, f, method);
+  return s;
+}
+
+void bddpp_manager::Append_sop_ESTEREL(String& s, bdd f, int method)
+{
+  if (f == Bdd_zero())
+    s += "not tick";
+  else if (f == Bdd_one())
+    s += "tick";
+  else
+    append_sop(s, " or ", " and ", "not ", "", f, "", "", method);
 }
 
 // ---- node arrays (C, C#)

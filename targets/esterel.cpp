@@ -21,13 +21,7 @@ void append_esterel(Bddexpression& e, String& text, int level)
   if (!e.bdd_var.manager || !e.bdd_var.root || !e.bdd_exp.manager || !e.bdd_exp.root) return;
   bddpp_manager* m = e.wood->manager;
   text += "  present [";
-  // Print_sop_to_ESTEREL_String, appended in place.
-  if (e.bdd_exp == m->Bdd_zero())
-    text += "not tick";
-  else if (e.bdd_exp == m->Bdd_one())
-    text += "tick";
-  else
-    m->Append_sop(text, " or ", " and ", "not ", "", e.bdd_exp, level);
+  m->Append_sop_ESTEREL(text, e.bdd_exp, level);
   text += "] then\n    emit ";
   String spare;
   text += m->Name_ref_by_bdd(e.bdd_var, spare);
