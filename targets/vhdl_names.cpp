@@ -40,6 +40,14 @@ bool ascii_digit(char c)
   return c >= '0' && c <= '9';
 }
 
+// Whether a name already in lower case is a reserved word. Asked for every
+// signal name: a hash lookup, not a pass over the words.
+bool lowered_reserved_word(std::string_view lowered)
+{
+  static const std::unordered_set<std::string_view> words(std::begin(reserved_words), std::end(reserved_words));
+  return words.count(lowered) != 0;
+}
+
 }  // namespace
 
 bool vhdl_basic_identifier(const String& s)
@@ -56,12 +64,7 @@ bool vhdl_basic_identifier(const String& s)
   return true;
 }
 
-bool vhdl_reserved_word(const String& s)
-{
-  // Asked for every signal name: a hash lookup, not a pass over the words.
-  static const std::unordered_set<std::string_view> words(std::begin(reserved_words), std::end(reserved_words));
-  return words.count(lower(s)) != 0;
-}
+bool vhdl_reserved_word(const String& s) { return lowered_reserved_word(lower(s)); }
 
 String vhdl_extended(const String& s)
 {
@@ -90,14 +93,13 @@ std::vector<String> vhdl_spellings(const std::vector<String>& names, int count, 
   }
   std::set<String> added_lower;
   for (const String& a : added) added_lower.insert(lower(a));
-  static const std::unordered_set<std::string_view> words(std::begin(reserved_words), std::end(reserved_words));
 
   std::vector<String> spellings;
   spellings.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; i++) {
     const String& n = names[i];
     const String& l = lowered[i];
-    bool plain = vhdl_basic_identifier(n) && !words.count(l) && uses[l] == 1 && added_lower.count(l) == 0;
+    bool plain = vhdl_basic_identifier(n) && !lowered_reserved_word(l) && uses[l] == 1 && added_lower.count(l) == 0;
     spellings.push_back(plain ? n : vhdl_extended(n));
   }
   return spellings;
