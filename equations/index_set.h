@@ -19,12 +19,6 @@ public:
 
   index_set() = default;
   index_set(const std::set<long>& s) : items(s.begin(), s.end()) {}
-  template <class It>
-  index_set(It first, It last) : items(first, last)
-  {
-    std::sort(items.begin(), items.end());
-    items.erase(std::unique(items.begin(), items.end()), items.end());
-  }
 
   const_iterator begin() const { return items.begin(); }
   const_iterator end() const { return items.end(); }
@@ -57,7 +51,6 @@ public:
   void reserve(size_t n) { items.reserve(n); }
 
   operator std::set<long>() const { return std::set<long>(items.begin(), items.end()); }
-  bool operator==(const index_set& o) const { return items == o.items; }
 
 private:
   std::vector<long> items;
