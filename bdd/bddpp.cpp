@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "../driver/process.h"
+#include "../driver/view_set.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ size_t key_hash(int32_t var, int else_link, int32_t then_number, int32_t else_nu
   return static_cast<size_t>(h ^ (h >> 29));
 }
 
-size_t name_hash(const String& name) { return std::hash<String>()(name); }
+size_t name_hash(const String& name) { return static_cast<size_t>(view_hash(name)); }
 
 }  // namespace
 

@@ -6,10 +6,10 @@
 #include <set>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "../driver/process.h"
+#include "../driver/view_set.h"
 #include "lex_blif.h"
 #include "parse_blif.tab.hh"
 
@@ -112,13 +112,13 @@ int blif_preparse_stream(class_blif_parser& reader, std::istream& in)
 {
   const String text = read_all(in);
   std::set<String> inputs, outputs;
-  std::unordered_set<std::string_view> registers, next_states;
+  view_set registers, next_states;
   std::list<String> register_list, next_state_list;
   std::unordered_map<std::string_view, int> register_lines;
   // Names met in .names blocks: locals unless declared otherwise. Every
   // input and output is known before the first of them (the header comes
   // first), registers and next-state names are taken out at the end.
-  std::unordered_set<std::string_view> body_names;
+  view_set body_names(text.size() / 64);
   preparse_state state = before_model;
   int latch_step = 0;        // in a .latch line: 0 next-state name, 1 register, 2 initial value
   bool names_header = false; // words of a .names header line are signal names
@@ -211,8 +211,9 @@ int blif_preparse_stream(class_blif_parser& reader, std::istream& in)
     }
   }
 
-  std::unordered_set<std::string_view> ports(inputs.begin(), inputs.end());
-  ports.insert(outputs.begin(), outputs.end());
+  view_set ports;
+  for (const String& n : inputs) ports.insert(n);
+  for (const String& n : outputs) ports.insert(n);
   // Locals in byte-wise order, as the ordered set of names has them. Each
   // carries its first 16 bytes as two big-endian numbers (0 past its end):
   // smaller numbers mean a smaller name, so only equal numbers need the
@@ -235,9 +236,10 @@ int blif_preparse_stream(class_blif_parser& reader, std::istream& in)
   };
   std::vector<keyed_name> local_views;
   local_views.reserve(body_names.size());
-  for (std::string_view n : body_names)
+  body_names.for_each([&](std::string_view n) {
     if (!registers.count(n) && !next_states.count(n) && !ports.count(n))
       local_views.push_back(keyed_name{bytes(n, 0), bytes(n, 8), n});
+  });
   std::sort(local_views.begin(), local_views.end());
   std::set<String> locals;
   for (const keyed_name& n : local_views) locals.insert(locals.end(), String(n.name));

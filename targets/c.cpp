@@ -100,9 +100,13 @@ void b_automaton::C_put(std::ostream& source, std::ostream& header, int level, c
   source << "void " << M << "_automaton(" << PL << ")" << '\n';
   source << "{" << '\n';
   if (nb_locals > 0) {
-    source << "  int " << P << local_names[0];
-    for (int i = 1; i < nb_locals; i++) source << ", " << P << local_names[i];
-    source << ";" << '\n';
+    String line = "  int " + P + local_names[0];  // one line, however many locals
+    for (int i = 1; i < nb_locals; i++) {
+      line += ", ";
+      line += P;
+      line += local_names[i];
+    }
+    source << line << ";" << '\n';
     source << '\n';
   }
   bddpp_manager* manager = manager_associe();

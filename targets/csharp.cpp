@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "automaton/b_automaton.h"
+#include "driver/view_set.h"
 #include "targets/name_rules.h"
 
 namespace {
@@ -35,8 +35,7 @@ public:
     if (manager) by_index.assign(static_cast<size_t>(manager->nb_vars), nullptr);
     // Names in use, as views of strings that stay put: the automaton's, the
     // composed ones kept in owned, the locals' spellings.
-    std::unordered_set<std::string_view> used;
-    used.reserve(2 * static_cast<size_t>(a.nb_inputs + a.nb_outputs + 2 * a.nb_state_vars + a.nb_locals));
+    view_set used(static_cast<size_t>(2 * a.nb_inputs + 2 * a.nb_outputs + 2 * a.nb_state_vars + a.nb_locals));
     auto compose = [&](String text) -> const String& {
       owned.push_back(std::move(text));
       return owned.back();
@@ -362,13 +361,15 @@ void b_automaton::CSHARP_put(std::ostream& out, int level, const String& name)
   csharp_names names(*this, P);
   bddpp_manager* manager = manager_associe();
   if (!names.local_declarations.empty()) {
-    out << "  bool ";
+    String line = "  bool ";  // one line, however many locals
     bool first = true;
     for (const String& l : names.local_declarations) {
-      out << (first ? "" : ", ") << l << " = false";
+      line += first ? "" : ", ";
+      line += l;
+      line += " = false";
       first = false;
     }
-    out << ";" << '\n';
+    out << line << ";" << '\n';
     out << '\n';
   }
   out << "  bool[] " << A << " = new bool[" << (manager ? manager->Bdd_total_size() : 0) << "];" << '\n';

@@ -5,11 +5,11 @@
 #include <list>
 #include <set>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 #include <sstream>
 
 #include "automaton/b_automaton.h"
+#include "driver/view_set.h"
 #include "targets/module_name.h"
 #include "targets/name_rules.h"
 
@@ -55,11 +55,12 @@ void b_automaton::LUSTRE_put(std::ostream& out, int level, const String& name)
   // Locals, then registers, then the next-state signals that are not ports or
   // registers already: every name once, none that the head declares.
   // Looked up, never walked: views of the automaton's names in a hash set.
-  std::unordered_set<std::string_view> declared(input_names, input_names + nb_inputs);
-  declared.insert(output_names, output_names + nb_outputs);
+  view_set declared(static_cast<size_t>(nb_inputs + nb_outputs + 2 * nb_state_vars + nb_locals));
+  for (int i = 0; i < nb_inputs; i++) declared.insert(input_names[i]);
+  for (int k = 0; k < nb_outputs; k++) declared.insert(output_names[k]);
   std::vector<std::reference_wrapper<const String>> vars;  // the automaton's own strings
   auto declare = [&](const String& s) {
-    if (declared.insert(s).second) vars.push_back(s);
+    if (declared.insert(s)) vars.push_back(s);
   };
   for (int l = 0; l < nb_locals; l++) declare(local_names[l]);
   for (int r = 0; r < nb_state_vars; r++) declare(state_var_names[r]);

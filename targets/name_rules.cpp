@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "automaton/b_automaton.h"
+#include "driver/view_set.h"
 
 namespace {
 
-// Keyword sets are only asked whether they hold a name, for every name.
+// Keyword sets are only asked whether they hold a name, for every name. No
+// word of these sets has a digit: in_words skips names that have one.
 const std::unordered_set<String> csharp_keywords = {
     "abstract", "as",       "base",     "bool",      "break",     "byte",     "case",       "catch",
     "char",     "checked",  "class",    "const",     "continue",  "decimal",  "default",    "delegate",
@@ -46,6 +48,34 @@ const std::unordered_set<String> esterel_keywords = {
 // would make the module read otherwise.
 const std::unordered_set<String> miral_words = {"module", "Input",    "Output", "local", "Mealy", "Machine",
                                       "Register", "end",    "and",    "or",    "not"};
+
+// The bytes of identifiers, by kind (0 for any other byte).
+struct identifier_bytes
+{
+  enum { letter = 1, digit = 2, underscore = 4 };
+  unsigned char kind[256] = {};
+  identifier_bytes()
+  {
+    for (int c = 'a'; c <= 'z'; c++) kind[c] = letter;
+    for (int c = 'A'; c <= 'Z'; c++) kind[c] = letter;
+    for (int c = '0'; c <= '9'; c++) kind[c] = digit;
+    kind[static_cast<unsigned char>('_')] = underscore;
+  }
+};
+
+// No keyword or word of a target has a digit: most generated names need no
+// look-up at all.
+bool has_digit(const String& s)
+{
+  for (char c : s)
+    if (c >= '0' && c <= '9') return true;
+  return false;
+}
+
+bool in_words(const std::unordered_set<String>& words, const String& s)
+{
+  return !has_digit(s) && words.count(s) != 0;
+}
 
 bool refuse(const char* target, const char* kind, const String& name, const String& why)
 {
@@ -106,8 +136,8 @@ bool plain_names_accepted(const b_automaton& a, const String& module, const char
   if (keywords.count(module)) return refuse(target, "module", module, String("is ") + a_target + " keyword");
   for (const String& n : signal_names(a)) {
     if (!plain_identifier(n, false)) return refuse(target, "signal", n, not_identifier);
-    if (keywords.count(n)) return refuse(target, "signal", n, String("is ") + a_target + " keyword");
-    if (added.count(n)) return refuse(target, "signal", n, String("is a name the ") + target + " target uses itself");
+    if (in_words(keywords, n)) return refuse(target, "signal", n, String("is ") + a_target + " keyword");
+    if (!added.empty() && added.count(n)) return refuse(target, "signal", n, String("is a name the ") + target + " target uses itself");
   }
   return true;
 }
@@ -116,14 +146,14 @@ bool plain_names_accepted(const b_automaton& a, const String& module, const char
 
 bool plain_identifier(const String& s, bool leading_underscore)
 {
+  // Asked for every name by several targets: one table look-up a byte.
+  static const identifier_bytes bytes;
   if (s.empty()) return false;
-  for (size_t i = 0; i < s.size(); i++) {
-    char c = s[i];
-    bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    bool digit = c >= '0' && c <= '9';
-    if (i == 0 && !(letter || (c == '_' && leading_underscore))) return false;
-    if (!(letter || digit || c == '_')) return false;
-  }
+  unsigned char first = bytes.kind[static_cast<unsigned char>(s[0])];
+  if (!(first & identifier_bytes::letter) && !(leading_underscore && (first & identifier_bytes::underscore)))
+    return false;
+  for (size_t i = 1; i < s.size(); i++)
+    if (!bytes.kind[static_cast<unsigned char>(s[i])]) return false;
   return true;
 }
 
@@ -163,35 +193,43 @@ bool csharp_names_accepted(const b_automaton& a, const String& module)
   // The members of the class, each with the signal it stands for ("" for
   // the class's own): two members of one name do not compile.
   const String P = module + "_";
-  std::multimap<String, String> members;
+  std::vector<std::pair<String, String>> members;
+  members.reserve(8 + 2 * static_cast<size_t>(a.nb_inputs + a.nb_outputs + a.nb_state_vars));
   for (const char* m : {"Reset_Automaton", "Reset_Inputs", "Reset_Outputs", "Reset_Registers", "Automaton", "React",
                         "Next"})
-    members.emplace(m, "");
-  members.emplace(module, "");
+    members.emplace_back(m, "");
+  members.emplace_back(module, "");
   for (int i = 0; i < a.nb_inputs; i++) {
-    members.emplace(a.input_names[i], a.input_names[i]);
-    members.emplace("P_" + a.input_names[i], a.input_names[i]);
+    members.emplace_back(a.input_names[i], a.input_names[i]);
+    members.emplace_back("P_" + a.input_names[i], a.input_names[i]);
   }
   for (int k = 0; k < a.nb_outputs; k++) {
-    members.emplace(a.output_names[k], a.output_names[k]);
-    members.emplace("GS_" + a.output_names[k], a.output_names[k]);
+    members.emplace_back(a.output_names[k], a.output_names[k]);
+    members.emplace_back("GS_" + a.output_names[k], a.output_names[k]);
   }
   for (int i = 0; i < a.nb_state_vars; i++) {
-    members.emplace(P + a.state_var_names[i], a.state_var_names[i]);
-    members.emplace(P + a.state_var_names[i] + "next", a.state_var_names[i]);
+    members.emplace_back(P + a.state_var_names[i], a.state_var_names[i]);
+    members.emplace_back(P + a.state_var_names[i] + "next", a.state_var_names[i]);
   }
+  // The vector does not move once filled, so views of its names hold.
+  view_set member_names(members.size());
+  bool clash = false;
+  for (const auto& m : members) clash = !member_names.insert(m.first) || clash;
   for (int i = 0; i < a.nb_inputs + a.nb_outputs; i++) {
     const String& n = i < a.nb_inputs ? a.input_names[i] : a.output_names[i - a.nb_inputs];
-    if (csharp_keywords.count(n)) return refuse("C#", "signal", n, "is a C# keyword");
+    if (in_words(csharp_keywords, n)) return refuse("C#", "signal", n, "is a C# keyword");
     // A property's setter names its argument value, which would hide the field.
     if (n == "value") return refuse("C#", "signal", n, "is the argument of the class's property setters");
     // Input and output fields are not prefixed: React()'s node array would hide this one.
     if (n == P + "def_node") return refuse("C#", "signal", n, "is a name the C# target uses itself");
   }
-  for (auto m = members.begin(); m != members.end(); m = members.upper_bound(m->first)) {
-    if (members.count(m->first) < 2) continue;
+  if (!clash) return true;
+  // The first clashing name in byte order, with the last signal among its members.
+  std::multimap<String, String> by_name(members.begin(), members.end());
+  for (auto m = by_name.begin(); m != by_name.end(); m = by_name.upper_bound(m->first)) {
+    if (by_name.count(m->first) < 2) continue;
     String signal;
-    for (auto same = members.equal_range(m->first); same.first != same.second; ++same.first)
+    for (auto same = by_name.equal_range(m->first); same.first != same.second; ++same.first)
       if (!same.first->second.empty()) signal = same.first->second;
     return refuse("C#", "signal", signal, "is a name the C# target uses itself (" + m->first + ")");
   }
@@ -219,6 +257,6 @@ bool miral_names_accepted(const b_automaton& a, const String& module)
   // module itself are kept from names.
   if (miral_words.count(module)) return refuse("MIRAL", "module", module, "is a word of the MIRAL module itself");
   for (const String& n : signal_names(a))
-    if (miral_words.count(n)) return refuse("MIRAL", "signal", n, "is a word of the MIRAL module itself");
+    if (in_words(miral_words, n)) return refuse("MIRAL", "signal", n, "is a word of the MIRAL module itself");
   return true;
 }

@@ -125,7 +125,15 @@ void b_automaton::SYSTEMC_put(std::ostream& source, std::ostream& header, int le
     if (ports_and_registers.count(n) || !next_states.insert(n).second) continue;
     header << "    bool " << n << " = false;" << '\n';
   }
-  for (int i = 0; i < nb_locals; i++) header << "    bool " << local_names[i] << " = false;" << '\n';
+  {
+    String lines;  // written at once
+    for (int i = 0; i < nb_locals; i++) {
+      lines += "    bool ";
+      lines += local_names[i];
+      lines += " = false;\n";
+    }
+    header << lines;
+  }
   header << '\n';
   header << "    // Constructor" << '\n';
   header << "    SC_CTOR(" << module << ")" << '\n';

@@ -106,7 +106,7 @@ void b_automaton::VHDL_put(std::ostream& out, int level, const String& name)
                             "bit"};
   m->rename = vhdl_spellings(m->var_names, m->nb_vars, added);
 
-  std::set<long> declared;
+  std::vector<char> declared(static_cast<size_t>(m->nb_vars), 0);  // by variable index
   std::list<String> inputs, outputs, reset_lines, transition_lines;
   for (int i = 0; i < nb_inputs; i++) inputs.push_back(input_names[i]);
   for (int i = 0; i < nb_outputs; i++) outputs.push_back(output_names[i]);
@@ -116,7 +116,7 @@ void b_automaton::VHDL_put(std::ostream& out, int level, const String& name)
   ports.insert(output_names, output_names + nb_outputs);
   auto declare = [&](const String& s) {
     long index = m->Index_var_by_name(s);
-    if (index >= 0 && !ports.count(s)) declared.insert(index);
+    if (index >= 0 && !ports.count(s)) declared[static_cast<size_t>(index)] = 1;
   };
   for (int i = 0; i < nb_state_vars; i++) {
     declare(state_var_names[i]);
@@ -165,7 +165,8 @@ void b_automaton::VHDL_put(std::ostream& out, int level, const String& name)
       << '\n';
   {
     String lines;  // the signal declarations, written at once
-    for (long index : declared) {
+    for (long index = 0; index < m->nb_vars; index++) {
+      if (!declared[static_cast<size_t>(index)]) continue;
       lines += "signal ";
       lines += m->display_name(m->id_of_index[index]);
       lines += " : ";

@@ -1,11 +1,11 @@
 #include "targets/vhdl_names.h"
 
-#include <cctype>
 #include <iterator>
 #include <map>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
+
+#include "driver/view_set.h"
 
 namespace {
 
@@ -26,7 +26,8 @@ const char* const reserved_words[] = {
 String lower(const String& s)
 {
   String r = s;
-  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : r)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return r;
 }
 
@@ -44,6 +45,9 @@ bool ascii_digit(char c)
 // signal name: a hash lookup, not a pass over the words.
 bool lowered_reserved_word(std::string_view lowered)
 {
+  // No reserved word has a digit.
+  for (char c : lowered)
+    if (c >= '0' && c <= '9') return false;
   static const std::unordered_set<std::string_view> words(std::begin(reserved_words), std::end(reserved_words));
   return words.count(lowered) != 0;
 }
@@ -85,12 +89,11 @@ std::vector<String> vhdl_spellings(const std::vector<String>& names, int count, 
 {
   // Each name lowered once; the counts and look-ups go through views of those.
   std::vector<String> lowered(static_cast<size_t>(count));
-  std::unordered_map<std::string_view, int> uses;
-  uses.reserve(static_cast<size_t>(count));
-  for (int i = 0; i < count; i++) {
-    lowered[i] = lower(names[i]);
-    uses[lowered[i]]++;
-  }
+  for (int i = 0; i < count; i++) lowered[i] = lower(names[i]);
+  // The vector is filled: views of its strings hold.
+  view_set seen(static_cast<size_t>(count)), shared;
+  for (int i = 0; i < count; i++)
+    if (!seen.insert(lowered[i])) shared.insert(lowered[i]);
   std::set<String> added_lower;
   for (const String& a : added) added_lower.insert(lower(a));
 
@@ -99,7 +102,8 @@ std::vector<String> vhdl_spellings(const std::vector<String>& names, int count, 
   for (int i = 0; i < count; i++) {
     const String& n = names[i];
     const String& l = lowered[i];
-    bool plain = vhdl_basic_identifier(n) && !lowered_reserved_word(l) && uses[l] == 1 && added_lower.count(l) == 0;
+    bool plain = vhdl_basic_identifier(n) && !lowered_reserved_word(l) && !shared.count(l) &&
+                 (added_lower.empty() || added_lower.count(l) == 0);
     spellings.push_back(plain ? n : vhdl_extended(n));
   }
   return spellings;
