@@ -9,6 +9,17 @@ char* Stoa(const String& s)
   return a;
 }
 
+void write_text(std::ostream& out, String& text)
+{
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  text.clear();
+}
+
+void write_text_when_large(std::ostream& out, String& text)
+{
+  if (text.size() >= (1u << 16)) write_text(out, text);
+}
+
 bool item_in(const String& s, const std::list<String>& l)
 {
   // Signal names of a circuit tend to share their length and their first

@@ -3,6 +3,7 @@
 #define KREVIN_STRINGPP_H
 
 #include <list>
+#include <ostream>
 #include <string>
 
 typedef std::string String;
@@ -15,6 +16,12 @@ bool item_in(const String& s, const std::list<String>& l);
 
 // Every occurrence of pattern (never empty) replaced, left to right, without overlap.
 String substitute_string(const String& source, const String& pattern, const String& replacement);
+
+// Writers gather their lines in text and hand them to the stream in large
+// pieces (a stream call per line costs more than the line): write_text_when_large
+// writes and empties text once it holds 64 KiB, write_text whatever it holds.
+void write_text(std::ostream& out, String& text);
+void write_text_when_large(std::ostream& out, String& text);
 
 // Every "_" written "\_".
 String latex_String_filter(const String& s);

@@ -213,19 +213,19 @@ void Bddexpressionwood::Put_c(std::ostream& out, const String& node_array, std::
   manager->Bdd_global_clear_marks();
   // The outputs once in a hash set, rather than the list searched per equation.
   std::unordered_set<std::string_view> output_set(outputs.begin(), outputs.end());
-  String text;  // one equation, written at once
+  String text;
   for (long i : evaluation_order()) {
     if (i < 0 || i >= nb_bdd_vars || !exp_table[i]) continue;
     Bddexpression* e = exp_table[i];
-    text.clear();
     if (c_equation_written(e)) {
       String spare;
       const bool is_output = output_set.count(manager->Name_ref_by_bdd(e->bdd_var, spare)) != 0;
       put_c_equation(*e, text, node_array, is_output, prefix, suffix);
     }
     text += '\n';
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    write_text_when_large(out, text);
   }
+  write_text(out, text);
 }
 
 void Bddexpression::put_c(std::ostream& out, const String& node_array, std::list<String>& outputs,

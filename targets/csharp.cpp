@@ -139,8 +139,6 @@ void put_csharp_equations(std::ostream& out, Bddexpressionwood* wood, const Stri
     if (i < 0 || i >= wood->nb_bdd_vars) continue;
     Bddexpression* e = wood->exp_table[i];
     if (!e) continue;
-    // Each equation is built whole and written at once.
-    text.clear();
     line.clear();
     if (e->bdd_var.manager && e->bdd_var.root && e->bdd_exp.manager && e->bdd_exp.root) {
       line = "   ";
@@ -161,8 +159,9 @@ void put_csharp_equations(std::ostream& out, Bddexpressionwood* wood, const Stri
     }
     line += '\n';
     text += line;  // after the node lines
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    write_text_when_large(out, text);
   }
+  write_text(out, text);
 }
 
 }  // namespace

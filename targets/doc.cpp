@@ -47,15 +47,15 @@ void b_automaton::DOC_put(std::ostream& out, int level, const String& name)
 
 void Bddexpressionwood::Put_basic_doc(std::ostream& out, int level)
 {
-  String line;
+  String text;
   for (long i : evaluation_order()) {
     Bddexpression* e = exp_table[i];
     if (e == nullptr) continue;
-    line.clear();
-    e->append_basic_doc(line, level);
-    line += ";\n";
-    out.write(line.data(), static_cast<std::streamsize>(line.size()));
+    e->append_basic_doc(text, level);
+    text += ";\n";
+    write_text_when_large(out, text);
   }
+  write_text(out, text);
 }
 
 void Bddexpression::put_basic_doc(std::ostream& out, int level)

@@ -105,14 +105,13 @@ void Bddexpressionwood::Put_esterel(std::ostream& out, int level)
   for (long i : evaluation_order()) {
     Bddexpression* e = exp_table[i];
     if (e == nullptr) continue;
-    // The equation built whole and written at once.
-    text.clear();
     if (!first) text += "  ||\n";
     first = false;
     append_esterel(*e, text, level);
     text += '\n';
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    write_text_when_large(out, text);
   }
+  write_text(out, text);
 }
 
 void Bddexpression::put_esterel(std::ostream& out, int level)

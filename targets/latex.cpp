@@ -124,15 +124,16 @@ void append_latex(Bddexpression& e, String& text, String& sop, int level)
 void Bddexpressionwood::Put_latex(std::ostream& out, int level)
 {
   out << "\\begin{itemize}" << '\n';
-  String line, sop;
+  String text, sop;
   for (long i : evaluation_order()) {
     Bddexpression* e = exp_table[i];
     if (e == nullptr) continue;
-    line = "\\item ";
-    append_latex(*e, line, sop, level);
-    line += '\n';
-    out.write(line.data(), static_cast<std::streamsize>(line.size()));
+    text += "\\item ";
+    append_latex(*e, text, sop, level);
+    text += '\n';
+    write_text_when_large(out, text);
   }
+  write_text(out, text);
   out << "\\end{itemize}" << '\n';
 }
 

@@ -86,16 +86,18 @@ void b_automaton::LUSTRE_put(std::ostream& out, int level, const String& name)
   if (nb_equ_def() > 0) {
     out << "  /* internal definitions */" << '\n';
     // The basic equation lines (Put_basic_doc), constants spelled as booleans.
-    String line;
+    String text, line;
     for (long i : wood->evaluation_order()) {
       Bddexpression* e = wood->Exp_table()[i];
       if (e == nullptr) continue;
       line.clear();
       e->append_basic_doc(line, level);
       lustre_equation(e, line);
-      line += ";\n";
-      out.write(line.data(), static_cast<std::streamsize>(line.size()));
+      text += line;
+      text += ";\n";
+      write_text_when_large(out, text);
     }
+    write_text(out, text);
     out << '\n';
   }
   out << "tel" << '\n';

@@ -201,15 +201,16 @@ void b_automaton::SYSTEMC_put(std::ostream& source, std::ostream& header, int le
 
 void Bddexpressionwood::Put_systemc(std::ostream& out, int level)
 {
-  String text;  // one equation, built whole and written at once
+  String text;
   for (long index : evaluation_order()) {
     Bddexpression* e = exp_table[index];
     if (e == nullptr) continue;
-    text = "    ";
+    text += "    ";
     append_systemc(*e, text, level);
     text += '\n';
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    write_text_when_large(out, text);
   }
+  write_text(out, text);
 }
 
 void Bddexpression::put_systemc(std::ostream& out, int level)

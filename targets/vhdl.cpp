@@ -237,19 +237,19 @@ void Bddexpressionwood::Put_vhdl(std::ostream& out, const String& node_array, st
   }
 
   out << "-- actualisation" << '\n';
-  String text;  // one equation, written at once
+  String text;
   for (long index : order) {
     Bddexpression* e = exp_table[index];
     if (e == nullptr) continue;
-    text.clear();
     if (vhdl_equation_written(e)) {
       String spare;
       const bool is_output = output_set.count(m->Name_ref_by_bdd(e->bdd_var, spare)) != 0;
       put_vhdl_equation(*e, text, node_array, is_output);
     }
     text += '\n';
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    write_text_when_large(out, text);
   }
+  write_text(out, text);
 
   if (own_rename) {
     m->rename.clear();
