@@ -92,15 +92,25 @@ void report_bad_name(std::string_view name, int line)
             << std::endl;
 }
 
+// Bytes of names: 1 for those that may start one, 2 for digits, 0 otherwise.
+struct name_bytes
+{
+  unsigned char kind[256] = {};
+  name_bytes()
+  {
+    for (int c = 'a'; c <= 'z'; c++) kind[c] = 1;
+    for (int c = 'A'; c <= 'Z'; c++) kind[c] = 1;
+    kind[static_cast<unsigned char>('_')] = kind[static_cast<unsigned char>('@')] = 1;
+    for (int c = '0'; c <= '9'; c++) kind[c] = 2;
+  }
+};
+
 bool is_identifier(std::string_view word)
 {
-  if (word.empty()) return false;
-  for (size_t i = 0; i < word.size(); i++) {
-    unsigned char c = static_cast<unsigned char>(word[i]);
-    bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '@';
-    bool digit = c >= '0' && c <= '9';
-    if (!letter && !(digit && i > 0)) return false;
-  }
+  static const name_bytes bytes;
+  if (word.empty() || bytes.kind[static_cast<unsigned char>(word[0])] != 1) return false;
+  for (size_t i = 1; i < word.size(); i++)
+    if (!bytes.kind[static_cast<unsigned char>(word[i])]) return false;
   return true;
 }
 

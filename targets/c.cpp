@@ -100,11 +100,12 @@ void b_automaton::C_put(std::ostream& source, std::ostream& header, int level, c
   source << "void " << M << "_automaton(" << PL << ")" << '\n';
   source << "{" << '\n';
   if (nb_locals > 0) {
-    String line = "  int " + P + local_names[0];  // one line, however many locals
+    String line = "  int " + P + local_names[0];
     for (int i = 1; i < nb_locals; i++) {
       line += ", ";
       line += P;
       line += local_names[i];
+      write_text_when_large(source, line);
     }
     source << line << ";" << '\n';
     source << '\n';

@@ -360,13 +360,14 @@ void b_automaton::CSHARP_put(std::ostream& out, int level, const String& name)
   csharp_names names(*this, P);
   bddpp_manager* manager = manager_associe();
   if (!names.local_declarations.empty()) {
-    String line = "  bool ";  // one line, however many locals
+    String line = "  bool ";
     bool first = true;
     for (const String& l : names.local_declarations) {
       line += first ? "" : ", ";
       line += l;
       line += " = false";
       first = false;
+      write_text_when_large(out, line);
     }
     out << line << ";" << '\n';
     out << '\n';

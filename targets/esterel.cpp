@@ -68,6 +68,7 @@ void b_automaton::ESTEREL_put(std::ostream& out, int level, const String& name)
       line += first ? "signal " : ", ";
       line += s;
       first = false;
+      write_text_when_large(out, line);
     }
     out << line;
     out << " in" << '\n';

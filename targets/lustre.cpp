@@ -72,6 +72,7 @@ void b_automaton::LUSTRE_put(std::ostream& out, int level, const String& name)
       if (!first) line += ", ";
       line += v;
       first = false;
+      write_text_when_large(out, line);
     }
     line += ": bool;\n";
     out << line;

@@ -29,6 +29,7 @@ void b_automaton::MI_put(std::ostream& out, int level, const String& name)
     for (int l = 0; l < nb_locals; l++) {
       line += l == 0 ? "local " : ", ";
       line += local_names[l];
+      write_text_when_large(out, line);
     }
     out << line;
     out << '\n';

@@ -126,11 +126,12 @@ void b_automaton::SYSTEMC_put(std::ostream& source, std::ostream& header, int le
     header << "    bool " << n << " = false;" << '\n';
   }
   {
-    String lines;  // written at once
+    String lines;
     for (int i = 0; i < nb_locals; i++) {
       lines += "    bool ";
       lines += local_names[i];
       lines += " = false;\n";
+      write_text_when_large(header, lines);
     }
     header << lines;
   }

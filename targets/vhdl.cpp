@@ -164,7 +164,7 @@ void b_automaton::VHDL_put(std::ostream& out, int level, const String& name)
   out << "TYPE " << array_type << " IS ARRAY (" << m->Bdd_total_size() << " downto 0) OF " << bit_type << " ;"
       << '\n';
   {
-    String lines;  // the signal declarations, written at once
+    String lines;
     for (long index = 0; index < m->nb_vars; index++) {
       if (!declared[static_cast<size_t>(index)]) continue;
       lines += "signal ";
@@ -172,6 +172,7 @@ void b_automaton::VHDL_put(std::ostream& out, int level, const String& name)
       lines += " : ";
       lines += bit_type;
       lines += ";\n";
+      write_text_when_large(out, lines);
     }
     out << lines;
   }
