@@ -1,9 +1,13 @@
-// String helpers of the driver: list membership and substitution.
+// String helpers of the driver: list membership, substitution and the set of names.
 #include <gtest/gtest.h>
 
 #include <list>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "driver/Stringpp.h"
+#include "driver/view_set.h"
 
 namespace {
 
@@ -41,3 +45,25 @@ TEST(LatexFilter, EscapesUnderscores)
 }
 
 }  // namespace
+
+// The name set behind the name checks: it must agree with a standard set
+// through many growths and crowded probe chains, the empty name included.
+TEST(ViewSet, AgreesWithAStandardSet)
+{
+  std::vector<String> names;
+  for (int i = 0; i < 20000; i++) names.push_back("n" + std::to_string(i % 15000));  // a quarter repeated
+  names.push_back("");
+  names.push_back("");
+  view_set s;
+  std::unordered_set<std::string_view> expected;
+  for (const String& n : names) EXPECT_EQ(s.insert(n), expected.insert(n).second) << n;
+  EXPECT_EQ(s.size(), expected.size());
+  for (const String& n : names) EXPECT_TRUE(s.count(n));
+  for (const char* absent : {"n15000", "n", "N1", "n-1", " n1"}) EXPECT_FALSE(s.count(absent)) << absent;
+  size_t visited = 0;
+  s.for_each([&](std::string_view n) {
+    EXPECT_TRUE(expected.count(n));
+    visited++;
+  });
+  EXPECT_EQ(visited, expected.size());
+}
