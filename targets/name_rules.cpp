@@ -137,7 +137,8 @@ bool plain_names_accepted(const b_automaton& a, const String& module, const char
   for (const String& n : signal_names(a)) {
     if (!plain_identifier(n, false)) return refuse(target, "signal", n, not_identifier);
     if (in_words(keywords, n)) return refuse(target, "signal", n, String("is ") + a_target + " keyword");
-    if (!added.empty() && added.count(n)) return refuse(target, "signal", n, String("is a name the ") + target + " target uses itself");
+    if (!added.empty() && added.count(n))
+      return refuse(target, "signal", n, String("is a name the ") + target + " target uses itself");
   }
   return true;
 }
