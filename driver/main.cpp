@@ -1,3 +1,8 @@
 #include "krevin.h"
+#include "process.h"
 
-int main(int argc, char** argv) { return krevin_main(argc, argv); }
+int main(int argc, char** argv)
+{
+  krevin_prepare_heap();
+  return krevin_main(argc, argv);
+}

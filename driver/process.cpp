@@ -1,7 +1,14 @@
 #include "process.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
+
+#if defined(__linux__) && defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 static std::ostream* krevin_log = nullptr;
 
@@ -13,4 +20,31 @@ void krevin_exit(int code)
   std::cout.flush();
   std::cerr.flush();
   std::exit(code);
+}
+
+void krevin_prepare_heap()
+{
+#if defined(__linux__) && defined(__GLIBC__)
+  // A large model is a great many small blocks, and each 4 KiB page of them
+  // costs a page fault when first touched: on the largest circuits that was
+  // over a third of the run. The heap is extended once by a large step and that
+  // range is offered to transparent huge pages, so that one fault brings
+  // 2 MiB. Tables up to 32 MiB come from the heap as well, and the heap is
+  // not handed back before the end. Address space left untouched costs no
+  // memory; a system without transparent huge pages ignores the advice.
+  const size_t step = size_t(256) << 20;
+  const size_t huge = size_t(2) << 20;
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_TOP_PAD, static_cast<int>(step));
+  void* const before = sbrk(0);
+  void* volatile block = std::malloc(1 << 20);  // the heap grows by the step, and keeps it
+  std::free(block);
+  void* const after = sbrk(0);
+  mallopt(M_TOP_PAD, 128 << 10);  // the usual step from here on
+  if (before == reinterpret_cast<void*>(-1) || after == reinterpret_cast<void*>(-1)) return;
+  const uintptr_t first = (reinterpret_cast<uintptr_t>(before) + huge - 1) & ~(huge - 1);
+  const uintptr_t last = reinterpret_cast<uintptr_t>(after) & ~(huge - 1);
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
 }

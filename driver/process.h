@@ -11,4 +11,8 @@
 // Stream flushed (with std::cerr and std::cout) before the process ends.
 void krevin_set_log(std::ostream* log);
 
+// Prepares the heap of the program's own process for a large model (main
+// calls it first; a harness that runs krevin_main in its own process does not).
+void krevin_prepare_heap();
+
 #endif
