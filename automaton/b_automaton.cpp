@@ -35,6 +35,8 @@ b_autom_dec::b_autom_dec(std::list<String>& registers, std::list<String>& next_s
   local_names = name_array(locals);
 
   wood = new Bddexpressionwood(new bddpp_manager());
+  // A name met in two groups makes one variable: this may be a little more.
+  wood->reserve_vars(2 * nb_state_vars + nb_inputs + nb_outputs + nb_locals);
   // This order is the variable numbering everything else relies on.
   for (int i = 0; i < nb_state_vars; i++) wood->New_var_last(state_var_names[i]);
   for (int i = 0; i < nb_state_vars; i++) wood->New_var_last(next_state_var_names[i]);

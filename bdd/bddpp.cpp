@@ -214,6 +214,17 @@ bdd_node* bddpp_manager::new_node(int32_t var_id, int refs, int else_link, bdd_n
 
 bdd bddpp_manager::New_var_last(const String& name) { return bdd(this, 1, New_node_var_last(name)); }
 
+void bddpp_manager::Reserve_vars(int32_t n)
+{
+  if (n <= var_capacity) return;
+  var_capacity = n;
+  var_names.resize(var_capacity);
+  var_nodes.resize(var_capacity, nullptr);
+  index_of_id.resize(var_capacity, 0);
+  id_of_index.resize(var_capacity, 0);
+  nodes_by_index.resize(var_capacity, nullptr);
+}
+
 bdd_node* bddpp_manager::New_node_var_last(const String& name)
 {
   if (nb_vars >= var_capacity) {

@@ -185,6 +185,9 @@ public:
   // ---- manager, nodes and variables
   bdd New_var_last(const String& name);
   bdd_node* New_node_var_last(const String& name);
+  // Sizes the per-variable tables for n variables at once, when the caller
+  // knows how many will come (doubling would leave up to half of them unused).
+  void Reserve_vars(int32_t n);
   bdd Bdd_one();
   bdd Bdd_zero();
   int Bdd_total_size();
@@ -299,6 +302,13 @@ public:
     spare = Name_var_by_bdd(f);
     return spare;
   }
+
+  // Gives back the computed-result table (a megabyte on a large model) once
+  // the model is built; the next operation starts a new one.
+  void Bdd_forget_results() { std::vector<op_entry>().swap(op_cache); }
+
+  // Ends a target's spellings and gives back their memory.
+  void Forget_rename() { std::vector<String>().swap(rename); }
 
   // Name a renderer writes for the variable of id (rename[id] when set).
   const String& display_name(int32_t id) const

@@ -166,6 +166,13 @@ static int run(const run_settings& rs)
     log.close();
     krevin_exit(1);
   }
+  // The computed results of building the model, or of one target, are of
+  // little use to the next step, and a large model's table is a megabyte:
+  // the ordering and each target start without one.
+  auto forget_results = [a] {
+    if (a->wood) a->wood->manager->Bdd_forget_results();
+  };
+  forget_results();
   if (rs.on[t_awaited]) a->export_awaited_inputs();
   warn_combinational_cycles(*a, a->sort(), std::cerr);
 
@@ -174,26 +181,31 @@ static int run(const run_settings& rs)
   std::list<String> failed;
   const String& m = rs.base;
   if (rs.on[t_bac]) {
+    forget_results();
     open_output(single, rs.ba_name);
     a->BAC_put(single.file, rs.level, m);
     close_output(single, rs.ba_name, failed);
   }
   if (rs.on[t_lustre]) {
+    forget_results();
     open_output(single, rs.lus_name);
     a->LUSTRE_put(single.file, rs.level, m);
     close_output(single, rs.lus_name, failed);
   }
   if (rs.on[t_esterel]) {
+    forget_results();
     open_output(single, rs.strl_name);
     a->ESTEREL_put(single.file, rs.level, m);
     close_output(single, rs.strl_name, failed);
   }
   if (rs.on[t_mi]) {
+    forget_results();
     open_output(single, rs.mi_name);
     a->MI_put(single.file, rs.level, m);
     close_output(single, rs.mi_name, failed);
   }
   if (rs.on[t_c]) {
+    forget_results();
     open_output(source, rs.c_name);
     open_output(header, rs.h_name);
     a->C_put(source.file, header.file, rs.level, m);
@@ -201,16 +213,19 @@ static int run(const run_settings& rs)
     close_output(header, rs.h_name, failed);
   }
   if (rs.on[t_cs]) {
+    forget_results();
     open_output(source, rs.cs_name);
     a->CSHARP_put(source.file, rs.level, m);
     close_output(source, rs.cs_name, failed);
   }
   if (rs.on[t_vhdl]) {
+    forget_results();
     open_output(single, rs.vhd_name);
     a->VHDL_put(single.file, 1, m);  // VHDL is always written with std_logic
     close_output(single, rs.vhd_name, failed);
   }
   if (rs.on[t_systemc]) {
+    forget_results();
     open_output(source, rs.sc_cc_name);
     open_output(header, rs.sc_h_name);
     a->SYSTEMC_put(source.file, header.file, rs.level, m);
@@ -218,11 +233,13 @@ static int run(const run_settings& rs)
     close_output(header, rs.sc_h_name, failed);
   }
   if (rs.on[t_doc]) {
+    forget_results();
     open_output(single, rs.doc_name);
     a->DOC_put(single.file, rs.level, m);
     close_output(single, rs.doc_name, failed);
   }
   if (rs.on[t_latex]) {
+    forget_results();
     open_output(single, rs.tex_name);
     a->LATEX_put(single.file, rs.level, m);
     close_output(single, rs.tex_name, failed);

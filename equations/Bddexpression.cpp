@@ -102,6 +102,18 @@ void Bddexpressionwood::update_bdd_vars()
   nb_bdd_vars = v;
 }
 
+void Bddexpressionwood::reserve_vars(int n)
+{
+  manager->Reserve_vars(n);
+  if (n <= capacity) return;
+  capacity = n;
+  exp_table.resize(capacity, nullptr);
+  readers.resize(capacity);
+  late_dates.resize(capacity, 0);
+  for (int i = 0; i < nb_bdd_vars; i++)
+    if (exp_table[i]) exp_table[i]->internal_build_dependances();
+}
+
 void Bddexpressionwood::learn_expression(Bddexpression* e)
 {
   if (!e) {
@@ -142,10 +154,7 @@ Bddexpression* Bddexpressionwood::exp(int n)
 {
   if (n < 0) return nullptr;  // no entry brings the count to n+1
   if (n < exp_number()) {
-    // defined_vars only ever grows, so its size tells when the index list is stale.
-    if (defined_order.size() != defined_vars.size())
-      defined_order.assign(defined_vars.begin(), defined_vars.end());
-    return exp_table[defined_order[n]];
+    return exp_table[defined_vars.begin()[n]];  // a sorted vector: a lookup, not a scan
   }
   std::cerr << "ERROR in Bddexpressionwood::exp(): " << n << " bad number ..." << std::endl;
   std::cerr << "possible: {";

@@ -48,7 +48,7 @@ class Bddexpressionwood
 {
 public:
   bddpp_manager* manager;
-  std::set<long> defined_vars;
+  index_set defined_vars;
   int nb_bdd_vars;
   int capacity;
   std::vector<Bddexpression*> exp_table;   // capacity entries
@@ -60,6 +60,8 @@ public:
 
   bdd New_var_last(const String& name);
   void update_bdd_vars();
+  // Sizes the manager's and the network's tables for n variables to come.
+  void reserve_vars(int n);
   void learn_expression(Bddexpression* e);
   int exp_number();
   Bddexpression** Exp_table() { return exp_table.data(); }
@@ -90,13 +92,10 @@ public:
   void Put_latex(std::ostream& out, int level);
 
 private:
-  // defined_vars as a vector, so that exp(n) is a lookup and not a scan.
-  std::vector<long> defined_order;
   // compute_dates for a network whose dates cannot meet the cycle guard.
   bool compute_dates_acyclic();
-  void sort_by_dates(std::vector<long>& order, std::vector<std::pair<long, long>>& dated) const;
+  void sort_by_dates(std::vector<long>& order) const;
   std::vector<long> order_buffer;
-  std::vector<std::pair<long, long>> dated_buffer;
 };
 
 #endif

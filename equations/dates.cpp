@@ -191,33 +191,43 @@ std::list<long> Bddexpressionwood::loop_detection()
 std::list<long> Bddexpressionwood::earliest_sort() const
 {
   std::vector<long> order;
-  std::vector<std::pair<long, long>> dated;
-  sort_by_dates(order, dated);
+  sort_by_dates(order);
   return std::list<long>(order.begin(), order.end());
 }
 
 const std::vector<long>& Bddexpressionwood::evaluation_order()
 {
-  sort_by_dates(order_buffer, dated_buffer);
+  sort_by_dates(order_buffer);
   return order_buffer;
 }
 
-void Bddexpressionwood::sort_by_dates(std::vector<long>& order, std::vector<std::pair<long, long>>& dated) const
+void Bddexpressionwood::sort_by_dates(std::vector<long>& order) const
 {
   const long count = nb_bdd_vars;
-  dated.clear();  // (date, index), ascending index
-  for (long i = 0; i < count; i++) {
+  auto dated_at = [this](long i) -> long {
     const Bddexpression* e = exp_table[i];
-    if (e && e->early_date >= 0 && e->early_date <= nb_level) dated.push_back(std::make_pair(e->early_date, i));
-  }
+    return e && e->early_date >= 0 && e->early_date <= nb_level ? e->early_date : -1;
+  };
   order.clear();
   if (nb_level <= 4 * count + 16) {
+    // A counting sort, stable: ascending index within a date.
     std::vector<long> start(nb_level + 2, 0);
-    for (const auto& p : dated) start[p.first + 1]++;
+    for (long i = 0; i < count; i++) {
+      long d = dated_at(i);
+      if (d >= 0) start[d + 1]++;
+    }
     for (long d = 0; d <= nb_level; d++) start[d + 1] += start[d];
-    order.resize(dated.size());
-    for (const auto& p : dated) order[start[p.first]++] = p.second;
+    order.resize(start[nb_level + 1]);
+    for (long i = 0; i < count; i++) {
+      long d = dated_at(i);
+      if (d >= 0) order[start[d]++] = i;
+    }
   } else {
+    std::vector<std::pair<long, long>> dated;  // (date, index), ascending index
+    for (long i = 0; i < count; i++) {
+      long d = dated_at(i);
+      if (d >= 0) dated.push_back(std::make_pair(d, i));
+    }
     // Dates far above the variable count only come from dates given by hand.
     std::stable_sort(dated.begin(), dated.end(),
                      [](const std::pair<long, long>& x, const std::pair<long, long>& y) { return x.first < y.first; });

@@ -120,7 +120,7 @@ void b_automaton::C_put(std::ostream& source, std::ostream& header, int level, c
         if (outputs.count(manager->var_names[id])) manager->rename[id] += "[0]";
     }
     wood->Put_c(source, A, output_list, P, "");
-    if (manager) manager->rename.clear();
+    if (manager) manager->Forget_rename();
     source << '\n';
   }
   if (nb_state_vars > 0) {

@@ -27,12 +27,15 @@ String module_identifier(const String& name)
 class csharp_names
 {
 public:
-  std::list<String> local_declarations;  // spellings of the locals, in local order
+  // Spellings by variable index (every signal is a variable); empty when
+  // not given. While the equations are written, the manager reads them as its
+  // rename table.
+  std::vector<String> by_index;
 
   csharp_names(const b_automaton& a, const String& prefix)
       : manager(a.wood ? a.wood->manager : nullptr)
   {
-    if (manager) by_index.assign(static_cast<size_t>(manager->nb_vars), nullptr);
+    if (manager) by_index.resize(static_cast<size_t>(manager->nb_vars));
     // Names in use, as views of strings that stay put: the automaton's, the
     // composed ones kept in owned, the locals' spellings.
     view_set used(static_cast<size_t>(2 * a.nb_inputs + 2 * a.nb_outputs + 2 * a.nb_state_vars + a.nb_locals));
@@ -76,53 +79,48 @@ public:
       if (spelled(n)) continue;
       auto named = named_companion.find(n);
       int owner = named == named_companion.end() ? j : named->second;
-      spell(n, compose(prefix + a.state_var_names[owner] + "next"));
+      spell(n, prefix + a.state_var_names[owner] + "next");
     }
-    // Locals must not hide a field of the class.
+    // Locals must not hide a field of the class. A local's spelling is given
+    // last and never changes after: the set may hold a view of it.
     for (int l = 0; l < a.nb_locals; l++) {
       String s = prefix + a.local_names[l];
       while (used.count(s)) s += "_";
-      local_declarations.push_back(std::move(s));
-      const String& d = local_declarations.back();
-      used.insert(d);
-      spell(a.local_names[l], d);
+      used.insert(spell(a.local_names[l], std::move(s)));
     }
   }
 
   // The spelling of a name; one never given is the name itself.
-  const String& of(const String& name)
+  const String& of(const String& name) const
   {
-    const String* const* e = find(name);
-    return e && *e ? **e : name;
+    const String* e = find(name);
+    return e && !e->empty() ? *e : name;
   }
 
 private:
-  // Spellings by variable index (every signal is a variable); a name
-  // without a variable, if any, in a map. Null when not given.
+  // A name without a variable, if any, has its spelling in others.
   bddpp_manager* manager;
-  std::vector<const String*> by_index;
-  std::unordered_map<String, const String*> others;
+  std::unordered_map<String, String> others;
   std::deque<String> owned;
 
-  const String* const* find(const String& name)
+  const String* find(const String& name) const
   {
     long index = manager ? manager->Index_var_by_name(name) : -1;
     if (index >= 0 && static_cast<size_t>(index) < by_index.size()) return &by_index[index];
     auto found = others.find(name);
     return found == others.end() ? nullptr : &found->second;
   }
-  bool spelled(const String& name)
+  bool spelled(const String& name) const
   {
-    const String* const* e = find(name);
-    return e && *e;
+    const String* e = find(name);
+    return e && !e->empty();
   }
-  void spell(const String& name, const String& text)
+  const String& spell(const String& name, String text)
   {
     long index = manager ? manager->Index_var_by_name(name) : -1;
-    if (index >= 0 && static_cast<size_t>(index) < by_index.size())
-      by_index[index] = &text;
-    else
-      others[name] = &text;
+    String& at = index >= 0 && static_cast<size_t>(index) < by_index.size() ? by_index[index] : others[name];
+    at = std::move(text);
+    return at;
   }
 };
 
@@ -359,14 +357,12 @@ void b_automaton::CSHARP_put(std::ostream& out, int level, const String& name)
   // equations did not fill and every output that is a register.
   csharp_names names(*this, P);
   bddpp_manager* manager = manager_associe();
-  if (!names.local_declarations.empty()) {
+  if (nb_locals > 0) {
     String line = "  bool ";
-    bool first = true;
-    for (const String& l : names.local_declarations) {
-      line += first ? "" : ", ";
-      line += l;
+    for (int l = 0; l < nb_locals; l++) {
+      line += l == 0 ? "" : ", ";
+      line += names.of(local_names[l]);
       line += " = false";
-      first = false;
       write_text_when_large(out, line);
     }
     out << line << ";" << '\n';
@@ -375,12 +371,17 @@ void b_automaton::CSHARP_put(std::ostream& out, int level, const String& name)
   out << "  bool[] " << A << " = new bool[" << (manager ? manager->Bdd_total_size() : 0) << "];" << '\n';
   if (nb_equ_def() > 0) {
     out << "// internal definitions " << '\n';
+    // The spellings are lent to the manager, not copied.
     if (manager) {
-      manager->rename.resize(manager->nb_vars);
-      for (int32_t id = 0; id < manager->nb_vars; id++) manager->rename[id] = names.of(manager->var_names[id]);
+      for (int32_t id = 0; id < manager->nb_vars; id++)
+        if (names.by_index[id].empty()) names.by_index[id] = manager->var_names[id];
+      manager->rename.swap(names.by_index);
     }
     put_csharp_equations(out, wood, A);
-    if (manager) manager->rename.clear();
+    if (manager) {
+      manager->rename.swap(names.by_index);
+      manager->Forget_rename();
+    }
     out << '\n';
   }
   bool copies = false;

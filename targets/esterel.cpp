@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "automaton/b_automaton.h"
-#include "driver/view_set.h"
 #include "targets/module_name.h"
 #include "targets/name_rules.h"
 
@@ -50,18 +49,11 @@ void b_automaton::ESTEREL_put(std::ostream& out, int level, const String& name)
 
   // Registers, next-state signals and locals, each once; a port declared
   // again as a local signal would hide the port from the body.
-  // Looked up, never walked: views of the automaton's names in a hash set.
-  view_set declared(static_cast<size_t>(nb_inputs + nb_outputs + 2 * nb_state_vars + nb_locals));
-  for (int i = 0; i < nb_inputs; i++) declared.insert(input_names[i]);
-  for (int k = 0; k < nb_outputs; k++) declared.insert(output_names[k]);
-  std::vector<std::reference_wrapper<const String>> signals;  // the automaton's own strings
-  auto declare = [&](const String& s) {
-    if (declared.insert(s)) signals.push_back(s);
-  };
-  for (int r = 0; r < nb_state_vars; r++) declare(state_var_names[r]);
-  for (int r = 0; r < nb_state_vars; r++) declare(next_state_var_names[r]);
-  for (int l = 0; l < nb_locals; l++) declare(local_names[l]);
-  if (!signals.empty()) {
+  bool any_signal = false;
+  {
+    const std::vector<std::reference_wrapper<const String>> signals = names_besides_ports(
+        *this, {{state_var_names, nb_state_vars}, {next_state_var_names, nb_state_vars}, {local_names, nb_locals}});
+    any_signal = !signals.empty();
     String line;
     bool first = true;
     for (const String& s : signals) {
@@ -70,9 +62,11 @@ void b_automaton::ESTEREL_put(std::ostream& out, int level, const String& name)
       first = false;
       write_text_when_large(out, line);
     }
-    out << line;
-    out << " in" << '\n';
-    out << '\n';
+    if (any_signal) {
+      out << line;
+      out << " in" << '\n';
+      out << '\n';
+    }
   }
 
   for (int r = 0; r < nb_state_vars; r++) {
@@ -94,7 +88,7 @@ void b_automaton::ESTEREL_put(std::ostream& out, int level, const String& name)
   out << "    ]" << '\n';
   out << "  each tick" << '\n';
   out << '\n';
-  if (!signals.empty()) out << "end signal" << '\n';
+  if (any_signal) out << "end signal" << '\n';
   out << "end module" << '\n';
   out << '\n';
 }

@@ -9,7 +9,6 @@
 #include <sstream>
 
 #include "automaton/b_automaton.h"
-#include "driver/view_set.h"
 #include "targets/module_name.h"
 #include "targets/name_rules.h"
 
@@ -54,30 +53,23 @@ void b_automaton::LUSTRE_put(std::ostream& out, int level, const String& name)
 
   // Locals, then registers, then the next-state signals that are not ports or
   // registers already: every name once, none that the head declares.
-  // Looked up, never walked: views of the automaton's names in a hash set.
-  view_set declared(static_cast<size_t>(nb_inputs + nb_outputs + 2 * nb_state_vars + nb_locals));
-  for (int i = 0; i < nb_inputs; i++) declared.insert(input_names[i]);
-  for (int k = 0; k < nb_outputs; k++) declared.insert(output_names[k]);
-  std::vector<std::reference_wrapper<const String>> vars;  // the automaton's own strings
-  auto declare = [&](const String& s) {
-    if (declared.insert(s)) vars.push_back(s);
-  };
-  for (int l = 0; l < nb_locals; l++) declare(local_names[l]);
-  for (int r = 0; r < nb_state_vars; r++) declare(state_var_names[r]);
-  for (int r = 0; r < nb_state_vars; r++) declare(next_state_var_names[r]);
-  if (!vars.empty()) {
-    String line = "var ";
-    bool first = true;
-    for (const String& v : vars) {
-      if (!first) line += ", ";
-      line += v;
-      first = false;
-      write_text_when_large(out, line);
-    }
-    line += ": bool;\n";
-    out << line;
-  } else
-    out << '\n';
+  {
+    const std::vector<std::reference_wrapper<const String>> vars = names_besides_ports(
+        *this, {{local_names, nb_locals}, {state_var_names, nb_state_vars}, {next_state_var_names, nb_state_vars}});
+    if (!vars.empty()) {
+      String line = "var ";
+      bool first = true;
+      for (const String& v : vars) {
+        if (!first) line += ", ";
+        line += v;
+        first = false;
+        write_text_when_large(out, line);
+      }
+      line += ": bool;\n";
+      out << line;
+    } else
+      out << '\n';
+  }
 
   out << "let" << '\n';
   for (int r = 0; r < nb_state_vars; r++)

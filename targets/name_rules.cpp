@@ -261,3 +261,19 @@ bool miral_names_accepted(const b_automaton& a, const String& module)
     if (in_words(miral_words, n)) return refuse("MIRAL", "signal", n, "is a word of the MIRAL module itself");
   return true;
 }
+
+std::vector<std::reference_wrapper<const String>> names_besides_ports(const b_automaton& a,
+                                                                       std::initializer_list<name_group> groups)
+{
+  // Looked up, never walked: views of the automaton's names in a hash set.
+  size_t count = static_cast<size_t>(a.nb_inputs + a.nb_outputs);
+  for (const name_group& g : groups) count += static_cast<size_t>(g.second);
+  view_set declared(count);
+  for (int i = 0; i < a.nb_inputs; i++) declared.insert(a.input_names[i]);
+  for (int k = 0; k < a.nb_outputs; k++) declared.insert(a.output_names[k]);
+  std::vector<std::reference_wrapper<const String>> names;
+  for (const name_group& g : groups)
+    for (int n = 0; n < g.second; n++)
+      if (declared.insert(g.first[n])) names.push_back(g.first[n]);
+  return names;
+}

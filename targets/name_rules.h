@@ -7,9 +7,21 @@
 #ifndef KREVIN_NAME_RULES_H
 #define KREVIN_NAME_RULES_H
 
+#include <functional>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
 #include "driver/Stringpp.h"
 
 class b_automaton;
+
+// The names of the groups (array, count), in the order given, each once and
+// none that is an input or an output: the signals a module declares besides
+// its ports. Views of the automaton's own strings.
+using name_group = std::pair<const String*, int>;
+std::vector<std::reference_wrapper<const String>> names_besides_ports(const b_automaton& a,
+                                                                       std::initializer_list<name_group> groups);
 
 // Letters, digits and "_", not starting with a digit (nor with "_" unless
 // allowed): the identifiers that C, C#, LUSTRE and ESTEREL have in common.

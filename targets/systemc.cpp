@@ -197,7 +197,7 @@ void b_automaton::SYSTEMC_put(std::ostream& source, std::ostream& header, int le
   source << "  }" << '\n';
   source << "};" << '\n';
 
-  m->rename.clear();
+  m->Forget_rename();
 }
 
 void Bddexpressionwood::Put_systemc(std::ostream& out, int level)

@@ -184,7 +184,7 @@ void b_automaton::VHDL_put(std::ostream& out, int level, const String& name)
   out << "end " << arch << ";" << '\n';
   out << '\n';
 
-  m->rename.clear();
+  m->Forget_rename();
 }
 
 void Bddexpressionwood::Put_vhdl(std::ostream& out, const String& node_array, std::list<String>& inputs,
@@ -253,7 +253,7 @@ void Bddexpressionwood::Put_vhdl(std::ostream& out, const String& node_array, st
   write_text(out, text);
 
   if (own_rename) {
-    m->rename.clear();
+    m->Forget_rename();
   } else {
     // In reverse, so that an output listed twice gets its first spelling back.
     for (auto p = ports.rbegin(); p != ports.rend(); ++p) m->rename[p->first] = std::move(p->second);

@@ -99,6 +99,18 @@ TEST_F(TwinManagers, CoversGivenAgainAreThoseComputedAfresh)
   }
 }
 
+// One manager forgets its computed results now and then (as the run does
+// between targets); the other never does: same functions, same numbers.
+TEST_F(TwinManagers, ForgettingComputedResultsChangesNoResult)
+{
+  for (int step = 0; step < 400; step++) {
+    if (step % 7 == 0) a.Bdd_forget_results();
+    grow();
+    ASSERT_NO_FATAL_FAILURE(expect_same(fa.back(), fb.back())) << "step " << step;
+    ASSERT_EQ(a.Bdd_total_size(), b.Bdd_total_size()) << "step " << step;
+  }
+}
+
 TEST_F(TwinManagers, CoverOfTheSameFunctionTwiceCreatesNothing)
 {
   for (int step = 0; step < 30; step++) grow();

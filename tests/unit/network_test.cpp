@@ -74,6 +74,28 @@ TEST(NetworkTables, CapacityFollowsTheVariables)
   EXPECT_EQ(n.wood->Nb_bdd_vars(), 3);
 }
 
+// Reserving sizes the network's and the manager's tables at once; growth
+// beyond the reserve doubles as before, and the variables are as without it.
+TEST(NetworkTables, ReservedTablesTakeTheVariablesAndStillGrow)
+{
+  network n(0);
+  n.wood->reserve_vars(20);
+  EXPECT_EQ(n.wood->capacity, 20);
+  EXPECT_EQ(n.wood->manager->var_capacity, 20);
+  EXPECT_EQ(n.wood->Nb_bdd_vars(), 0);
+  for (int i = 0; i < 21; i++) n.wood->New_var_last("x" + std::to_string(i));
+  EXPECT_EQ(n.wood->capacity, 40);
+  EXPECT_EQ(n.wood->manager->var_capacity, 40);
+  EXPECT_EQ(n.wood->Nb_bdd_vars(), 21);
+  for (int i = 0; i < 21; i++) {
+    EXPECT_EQ(n.wood->manager->Index_var_by_name("x" + std::to_string(i)), i);
+    EXPECT_EQ(n.wood->Exp_table()[i], nullptr);
+    EXPECT_TRUE(n.wood->readers[i].empty());
+  }
+  n.wood->reserve_vars(10);  // below what is there: nothing changes
+  EXPECT_EQ(n.wood->capacity, 40);
+}
+
 TEST(NetworkTables, ConstructorOnAManagerWithVariables)
 {
   bddpp_manager* m = new bddpp_manager();
