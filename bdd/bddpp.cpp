@@ -227,14 +227,7 @@ void bddpp_manager::Reserve_vars(int32_t n)
 
 bdd_node* bddpp_manager::New_node_var_last(const String& name)
 {
-  if (nb_vars >= var_capacity) {
-    var_capacity *= 2;
-    var_names.resize(var_capacity);
-    var_nodes.resize(var_capacity, nullptr);
-    index_of_id.resize(var_capacity, 0);
-    id_of_index.resize(var_capacity, 0);
-    nodes_by_index.resize(var_capacity, nullptr);
-  }
+  if (nb_vars >= var_capacity) Reserve_vars(2 * var_capacity);
   int32_t found = ids_by_name.find(name);
   if (found >= 0) return var_nodes[found];
 

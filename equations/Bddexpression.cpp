@@ -84,15 +84,12 @@ void Bddexpressionwood::update_bdd_vars()
   int v = manager->nb_vars;
   if (v <= nb_bdd_vars) return;
   if (v > capacity) {
-    while (capacity < v) {
-      if (capacity > capacity_limit) capacity_reached("Bddexpressionwood");
-      capacity *= 2;
+    int wanted = capacity;
+    while (wanted < v) {
+      if (wanted > capacity_limit) capacity_reached("Bddexpressionwood");
+      wanted *= 2;
     }
-    exp_table.resize(capacity, nullptr);
-    readers.resize(capacity);
-    late_dates.resize(capacity, 0);
-    for (int i = 0; i < nb_bdd_vars; i++)
-      if (exp_table[i]) exp_table[i]->internal_build_dependances();
+    resize_tables(wanted);
   }
   for (int i = nb_bdd_vars; i < v; i++) {
     exp_table[i] = nullptr;
@@ -105,7 +102,11 @@ void Bddexpressionwood::update_bdd_vars()
 void Bddexpressionwood::reserve_vars(int n)
 {
   manager->Reserve_vars(n);
-  if (n <= capacity) return;
+  if (n > capacity) resize_tables(n);
+}
+
+void Bddexpressionwood::resize_tables(int n)
+{
   capacity = n;
   exp_table.resize(capacity, nullptr);
   readers.resize(capacity);

@@ -95,6 +95,8 @@ private:
   // compute_dates for a network whose dates cannot meet the cycle guard.
   bool compute_dates_acyclic();
   void sort_by_dates(std::vector<long>& order) const;
+  // The three per-variable tables at n entries.
+  void resize_tables(int n);
   std::vector<long> order_buffer;
 };
 
