@@ -8,12 +8,15 @@ sh scripts/install-deps.sh
 sh scripts/build.sh
 (cd build && ctest --output-on-failure -j"$(nproc)")
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKREVIN_SANITIZE=ON -DCMAKE_CXX_FLAGS="-O1" >/dev/null
+# Line tables only (-g1): the reports keep their file and line, the build
+# is about a sixth faster than with full debug information.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKREVIN_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" >/dev/null
 cmake --build build-asan -j"$(nproc)"
 # The sanitizer pass is about memory and undefined behaviour in krevin itself:
-# fewer random models, since the Release pass already judged their behaviour.
-(cd build-asan && KREVIN_SEEDS=24 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --output-on-failure -j"$(nproc)")
+# fewer random models, and their generated code is not compiled and simulated
+# again, since the Release pass already judged their behaviour.
+(cd build-asan && KREVIN_SEEDS=24 KREVIN_NO_SIMULATION=1 ASAN_OPTIONS=detect_leaks=0 \
+  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$(nproc)")
 
 # Seeds and a short campaign: a failing input stops the test run.
 sh tests/fuzz/run.sh 10
