@@ -14,9 +14,6 @@
 
 namespace {
 
-// Nodes per allocation chunk.
-const size_t node_chunk_size = 4096;
-
 size_t key_hash(int32_t var, int else_link, int32_t then_number, int32_t else_number)
 {
   uint64_t h = static_cast<uint32_t>(var);
@@ -45,7 +42,7 @@ bdd_node* bdd_unique_table::find(int32_t var, int else_link, const bdd_node* t, 
 
 void bdd_unique_table::put(bdd_node* n)
 {
-  if (2 * (used + 1) > slots.size()) grow();
+  if (4 * (used + 1) > 3 * slots.size()) grow();  // at most three quarters full
   const size_t mask = slots.size() - 1;
   for (size_t i = key_hash(n->var_id, n->else_link, n->then_node->number, n->else_node->number) & mask;;
        i = (i + 1) & mask) {
@@ -87,7 +84,7 @@ int32_t bdd_name_table::find(const String& name) const
 
 void bdd_name_table::put(int32_t id)
 {
-  if (2 * (used + 1) > slots.size()) grow();
+  if (4 * (used + 1) > 3 * slots.size()) grow();  // at most three quarters full
   const size_t mask = slots.size() - 1;
   size_t i = name_hash((*names)[id]) & mask;
   while (slots[i] >= 0) i = (i + 1) & mask;
@@ -121,11 +118,6 @@ bdd_node::bdd_node(bddpp_manager* manager, int32_t number, int32_t var_id, int r
     : manager(manager), var_id(var_id), visit_number(0), number(number), mark(0), refs(refs),
       else_link(else_link), then_node(then_node), else_node(else_node)
 {
-  if (manager) {
-    std::vector<bdd_node*>& all = manager->all_nodes;
-    if (all.size() <= static_cast<size_t>(number)) all.resize(static_cast<size_t>(number) + 1, nullptr);
-    all[number] = this;
-  }
   if (var_id >= 0) {
     if (manager) {
       std::vector<int32_t>& ids = manager->support_scratch;
@@ -183,7 +175,6 @@ bddpp_manager::bddpp_manager()
       index_of_id(16, 0), id_of_index(16, 0), nodes_by_index(16, nullptr),
       unique_map(new bdd_unique_table()), ids_by_name(&var_names), terminal(nullptr), use_cache(true), chunk_used(node_chunk_size)
 {
-  all_nodes.push_back(nullptr);
   terminal = new_node(-1, 1, 1, nullptr, nullptr);
 }
 
@@ -199,7 +190,7 @@ bddpp_manager::~bddpp_manager()
 }
 
 // Creates the next node in number order; its constructor enters it into the
-// unique table and into all_nodes.
+// unique table.
 bdd_node* bddpp_manager::new_node(int32_t var_id, int refs, int else_link, bdd_node* t, bdd_node* e)
 {
   if (chunk_used == node_chunk_size) {
@@ -445,9 +436,11 @@ void bddpp_manager::Map_integrate(bdd_node* n) { unique_map->put(n); }
 void bddpp_manager::Bdd_global_clear_marks()
 {
   if (!unique_map) return;
-  // all_nodes holds the terminal and every node of the unique table.
-  for (bdd_node* n : all_nodes)
-    if (n) n->mark = 0;
+  // The chunks hold the terminal and every node of the unique table.
+  for (size_t c = 0; c < node_chunks.size(); c++) {
+    size_t used = c + 1 == node_chunks.size() ? chunk_used : node_chunk_size;
+    for (size_t i = 0; i < used; i++) node_chunks[c][i].mark = 0;
+  }
 }
 
 void bddpp_manager::Bdd_clear_marks(bdd_node* n)

@@ -21,8 +21,10 @@ class bdd_node;
 
 // The unique table: every node but the terminal, found by its variable, its
 // children's numbers and its else link. Open addressing over node pointers
-// (the key is read from the node itself): a pointer per slot, at most half
-// the slots used. The key has no limit on variables or node numbers.
+// (the key is read from the node itself): a pointer per slot, at most three
+// quarters of the slots used (half full cost half a megabyte more on the largest
+// circuits and was no faster). The key has no limit on variables or node
+// numbers.
 class bdd_unique_table
 {
 public:
@@ -169,9 +171,15 @@ public:
   bdd_name_table ids_by_name;
   bdd_node* terminal;
 
-  // Every node, indexed by its number (slot 0 unused); walks over the whole
-  // table go through it in number order.
-  std::vector<bdd_node*> all_nodes;
+  // The node numbered n, 1 <= n < next_number: nodes are made in number
+  // order into chunks of a fixed size, so no table of them is kept (only
+  // new_node moves next_number on).
+  static const size_t node_chunk_size = 4096;
+  bdd_node* node_by_number(int32_t n) const
+  {
+    const size_t k = static_cast<size_t>(n) - 1;
+    return node_chunks[k / node_chunk_size] + k % node_chunk_size;
+  }
 
   // When not empty, the renderers write rename[id] instead of var_names[id]
   // (a target's own spelling of a name); empty by default.
@@ -329,8 +337,8 @@ private:
   };
   std::vector<op_entry> op_cache;
 
-  // Nodes live in fixed-size chunks, never moved and never freed before the
-  // manager.
+  // Nodes live in chunks of node_chunk_size, never moved and never freed
+  // before the manager.
   std::vector<bdd_node*> node_chunks;
   size_t chunk_used;
 

@@ -125,7 +125,7 @@ bdd_node* bddpp_manager::combine(bool conj, int la, bdd_node* x, int lb, bdd_nod
     const op_entry& hit = op_cache[op_slot(kx->number, ky->number, links)];
     if ((hit.links & ~op_result_plain) == links && hit.x == kx->number && hit.y == ky->number) {
       link = (hit.links & op_result_plain) ? 1 : -1;
-      return all_nodes[hit.node];
+      return node_by_number(hit.node);
     }
   }
 

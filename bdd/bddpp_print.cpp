@@ -110,7 +110,7 @@ void bddpp_manager::append_sop(String& s, const char* or_op, const char* and_op,
     for (int i = 0; i < n; i++) {
       if (i > 0) s += t.or_op;
       const int32_t p = cover[2 + i];
-      append_product(this, s, p < 0 ? -1 : 1, all_nodes[p < 0 ? -p : p], t);
+      append_product(this, s, p < 0 ? -1 : 1, node_by_number(p < 0 ? -p : p), t);
     }
     return;
   }

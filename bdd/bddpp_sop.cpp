@@ -63,7 +63,7 @@ int bddpp_manager::Bdd_sop(bdd f, std::vector<bdd>& products, int method)
     const int written = entry[1];
     for (int i = 0; i < count; i++) {
       const int32_t p = entry[2 + i];
-      put_at(products, i, bdd(this, p < 0 ? -1 : 1, all_nodes[p < 0 ? -p : p]));
+      put_at(products, i, bdd(this, p < 0 ? -1 : 1, node_by_number(p < 0 ? -p : p)));
     }
     for (int i = count; i < written; i++) put_at(products, i, Bdd_zero());
     return count;

@@ -49,13 +49,21 @@ bool eval(const bdd& f, const std::vector<bool>& point)
   return link == 1;
 }
 
+// Every node of a manager, in number order.
+std::vector<bdd_node*> every_node(const bddpp_manager& m)
+{
+  std::vector<bdd_node*> all;
+  for (int32_t i = 1; i < m.next_number; i++) all.push_back(m.node_by_number(i));
+  return all;
+}
+
 // Every node of a manager by number: variable id, then number, else number,
 // else link.
 std::vector<std::tuple<int, int, int, int>> structure(const bddpp_manager& m)
 {
   std::vector<std::tuple<int, int, int, int>> s;
-  for (size_t i = 1; i < m.all_nodes.size(); i++) {
-    const bdd_node* n = m.all_nodes[i];
+  for (int32_t i = 1; i < m.next_number; i++) {
+    const bdd_node* n = m.node_by_number(i);
     if (!n) {
       s.emplace_back(-9, 0, 0, 0);
       continue;
@@ -104,9 +112,8 @@ TEST(BddManager, NewManagerHoldsOnlyTheTerminal)
   EXPECT_EQ(m.terminal->then_node, nullptr);
   EXPECT_EQ(m.terminal->else_node, nullptr);
   EXPECT_TRUE(m.terminal->support.empty());
-  ASSERT_EQ(m.all_nodes.size(), 2u);
-  EXPECT_EQ(m.all_nodes[0], nullptr);
-  EXPECT_EQ(m.all_nodes[1], m.terminal);
+  ASSERT_EQ(m.Bdd_total_size(), 2);
+  EXPECT_EQ(m.node_by_number(1), m.terminal);
   EXPECT_TRUE(m.unique_map->empty());
 }
 
@@ -123,7 +130,7 @@ TEST(BddManager, VariablesAreNumberedInCreationOrder)
     EXPECT_EQ(v.root->else_node, m.terminal);
     EXPECT_EQ(v.root->else_link, -1);
     EXPECT_EQ(v.root->support, std::vector<int32_t>{k});
-    EXPECT_EQ(m.all_nodes[k + 2], v.root);
+    EXPECT_EQ(m.node_by_number(k + 2), v.root);
     EXPECT_EQ(m.Index_var_by_name(names[k]), k);
     EXPECT_EQ(m.Name_var_by_index(k), names[k]);
   }
@@ -135,6 +142,15 @@ TEST(BddManager, VariablesAreNumberedInCreationOrder)
   EXPECT_EQ(again.root->number, 3);
   EXPECT_EQ(m.nb_vars, 3);
   EXPECT_EQ(m.Bdd_total_size(), 5);
+  // Past the first chunks of nodes, a number still finds its node.
+  bdd last = m.New_var_last("v");
+  for (int k = 0; k < 4200; k++) {
+    bdd v = m.New_var_last("v" + std::to_string(k));
+    m.Bdd_and(last, v);  // one node more
+    last = v;
+  }
+  ASSERT_GT(m.Bdd_total_size(), 2 * 4096 + 1);
+  for (int32_t i = 1; i < m.Bdd_total_size(); i++) ASSERT_EQ(m.node_by_number(i)->number, i);
 }
 
 TEST(BddManager, SeventeenthVariableDoublesTheTables)
@@ -439,6 +455,9 @@ TEST(BddManager, UniqueTableBeyondTheSignatureLimits)
   bdd b = m.New_var_last("b");  // 3
   bdd c = m.New_var_last("c");  // 4
   bdd d = m.New_var_last("d");  // 5
+  // Numbers moved on by hand no longer tell where a node lies: without the
+  // computed-result tables, nothing looks a node up by its number.
+  m.use_cache = false;
   m.next_number = (1 << 20) + 4;
   bdd big = m.Bdd_and(b, d);
   ASSERT_EQ(big.root->number, (1 << 20) + 4);
@@ -455,8 +474,6 @@ TEST(BddManager, UniqueTableBeyondTheSignatureLimits)
   EXPECT_EQ(f.root->then_node, c.root);
   EXPECT_EQ(f.root->else_node, big.root);
   EXPECT_EQ(m.Bdd_or(m.Bdd_and(a, c), m.Bdd_and(m.Bdd_not(a), big)), f);
-  EXPECT_EQ(m.all_nodes[f.root->number], f.root);
-  EXPECT_EQ(m.all_nodes[g.root->number], g.root);
 
   bddpp_manager w;
   std::vector<bdd> vars;
@@ -507,16 +524,13 @@ TEST_F(BddTest, ClearingMarks)
     if (k->then_node) todo.push_back(k->then_node);
     if (k->else_node) todo.push_back(k->else_node);
   }
-  for (bdd_node* n : m.all_nodes)
-    if (n) n->mark = 1;
+  for (bdd_node* n : every_node(m)) n->mark = 1;
   m.Bdd_clear_marks(f.root);
   m.Bdd_clear_marks(nullptr);
-  for (bdd_node* n : m.all_nodes)
-    if (n) EXPECT_EQ(n->mark, graph.count(n) ? 0 : 1) << "node " << n->number;
+  for (bdd_node* n : every_node(m)) EXPECT_EQ(n->mark, graph.count(n) ? 0 : 1) << "node " << n->number;
 
   m.Bdd_global_clear_marks();
-  for (bdd_node* n : m.all_nodes)
-    if (n) EXPECT_EQ(n->mark, 0) << "node " << n->number;
+  for (bdd_node* n : every_node(m)) EXPECT_EQ(n->mark, 0) << "node " << n->number;
 }
 
 TEST_F(BddTest, HandlesCountReferences)
@@ -584,19 +598,19 @@ TEST_F(BddTest, ExclusiveOrNumbering)
   bdd f = m.Bdd_xor(x, y);
   ASSERT_EQ(m.Bdd_total_size(), 8);
   // x and not y: x ? y : 1 under a complemented handle
-  const bdd_node* n5 = m.all_nodes[5];
+  const bdd_node* n5 = m.node_by_number(5);
   EXPECT_EQ(std::make_tuple(n5->var_id, n5->then_node, n5->else_node, n5->else_link),
             std::make_tuple(0, y.root, m.terminal, 1));
   // not x and y: x ? 1 : not y, complemented
-  const bdd_node* n6 = m.all_nodes[6];
+  const bdd_node* n6 = m.node_by_number(6);
   EXPECT_EQ(std::make_tuple(n6->var_id, n6->then_node, n6->else_node, n6->else_link),
             std::make_tuple(0, m.terminal, y.root, -1));
   // their disjunction: x ? y : not y, complemented
-  const bdd_node* n7 = m.all_nodes[7];
+  const bdd_node* n7 = m.node_by_number(7);
   EXPECT_EQ(std::make_tuple(n7->var_id, n7->then_node, n7->else_node, n7->else_link),
             std::make_tuple(0, y.root, y.root, -1));
-  EXPECT_EQ(f, bdd(&m, -1, m.all_nodes[7]));
-  EXPECT_EQ(m.Bdd_xnor(x, y), bdd(&m, 1, m.all_nodes[7]));
+  EXPECT_EQ(f, bdd(&m, -1, m.node_by_number(7)));
+  EXPECT_EQ(m.Bdd_xnor(x, y), bdd(&m, 1, m.node_by_number(7)));
   EXPECT_EQ(m.Bdd_total_size(), 8);
 }
 
