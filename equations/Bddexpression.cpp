@@ -138,29 +138,40 @@ void Bddexpressionwood::learn_expression(Bddexpression* e)
     for (long b : old->dependances)
       if (b >= 0 && b < nb_bdd_vars) readers[b].erase(a);
   } else {
-    defined_vars.insert(defined_vars.end(), a);
+    defined_count++;
   }
   exp_table[a] = e;
-  // The reader fills the table in file order, mostly by rising index: the
-  // hint at the end saves the search whenever a goes last.
+  // The reader fills the table in file order: a goes last, or is sorted in
+  // when the readers are next read.
   for (long c : e->dependances)
-    if (c >= 0 && c < nb_bdd_vars) readers[c].insert(readers[c].end(), a);
+    if (c >= 0 && c < nb_bdd_vars) readers[c].insert(a);
   if (nb_level < e->early_date) nb_level = e->early_date;
   if (nb_level < late_dates[a]) nb_level = late_dates[a];
 }
 
-int Bddexpressionwood::exp_number() { return static_cast<int>(defined_vars.size()); }
+int Bddexpressionwood::exp_number() { return defined_count; }
+
+const index_set& Bddexpressionwood::Defined_vars()
+{
+  if (static_cast<int>(defined_vars.size()) != defined_count) {
+    defined_vars.clear();
+    defined_vars.reserve(static_cast<size_t>(defined_count));
+    for (int i = 0; i < nb_bdd_vars; i++)
+      if (exp_table[i]) defined_vars.push_back_ascending(i);
+  }
+  return defined_vars;
+}
 
 Bddexpression* Bddexpressionwood::exp(int n)
 {
   if (n < 0) return nullptr;  // no entry brings the count to n+1
   if (n < exp_number()) {
-    return exp_table[defined_vars.begin()[n]];  // a sorted vector: a lookup, not a scan
+    return exp_table[Defined_vars().begin()[n]];
   }
   std::cerr << "ERROR in Bddexpressionwood::exp(): " << n << " bad number ..." << std::endl;
   std::cerr << "possible: {";
   bool first = true;
-  for (long i : defined_vars) {
+  for (long i : Defined_vars()) {
     if (!first) std::cerr << ",";
     std::cerr << i;
     first = false;

@@ -48,7 +48,6 @@ class Bddexpressionwood
 {
 public:
   bddpp_manager* manager;
-  index_set defined_vars;
   int nb_bdd_vars;
   int capacity;
   std::vector<Bddexpression*> exp_table;   // capacity entries
@@ -64,6 +63,8 @@ public:
   void reserve_vars(int n);
   void learn_expression(Bddexpression* e);
   int exp_number();
+  // The indices of the variables that have an equation, ascending.
+  const index_set& Defined_vars();
   Bddexpression** Exp_table() { return exp_table.data(); }
   int Nb_bdd_vars() const { return nb_bdd_vars; }
   long Nb_level() const { return nb_level; }
@@ -92,6 +93,11 @@ public:
   void Put_latex(std::ostream& out, int level);
 
 private:
+  // Entries of exp_table are set in file order and never cleared: the
+  // defined indices are counted as they come and listed from the table when
+  // asked (a sorted insertion each would be quadratic on large models).
+  int defined_count = 0;
+  index_set defined_vars;
   // compute_dates for a network whose dates cannot meet the cycle guard.
   bool compute_dates_acyclic();
   void sort_by_dates(std::vector<long>& order) const;

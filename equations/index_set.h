@@ -20,40 +20,73 @@ public:
   index_set() = default;
   index_set(const std::set<long>& s) : items(s.begin(), s.end()) {}
 
-  const_iterator begin() const { return items.begin(); }
-  const_iterator end() const { return items.end(); }
+  const_iterator begin() const { return settled().begin(); }
+  const_iterator end() const { return settled().end(); }
   bool empty() const { return items.empty(); }
-  size_t size() const { return items.size(); }
-  void clear() { items.clear(); }
-  size_t count(long v) const { return std::binary_search(items.begin(), items.end(), v) ? 1 : 0; }
+  size_t size() const { return settled().size(); }
+  void clear()
+  {
+    items.clear();
+    sorted_part = 0;
+  }
+  size_t count(long v) const
+  {
+    const std::vector<long>& s = settled();
+    return std::binary_search(s.begin(), s.end(), v) ? 1 : 0;
+  }
 
   // Indices mostly come in rising order: appending is then the whole cost.
+  // Others are appended as they come and sorted in when the set is next
+  // read: a sorted insertion each would be quadratic in the set's size (a
+  // signal read by 100,000 equations, say).
   void insert(long v)
   {
-    if (items.empty() || items.back() < v) {
-      items.push_back(v);
-      return;
+    if (sorted_part == items.size()) {
+      if (items.empty() || items.back() < v) {
+        items.push_back(v);
+        sorted_part = items.size();
+        return;
+      }
+      if (items.back() == v) return;
     }
-    auto at = std::lower_bound(items.begin(), items.end(), v);
-    if (*at != v) items.insert(at, v);
+    items.push_back(v);
   }
-  // The hint of std::set's insert; the place is found here.
-  void insert(const_iterator, long v) { insert(v); }
   size_t erase(long v)
   {
+    settled();
     auto at = std::lower_bound(items.begin(), items.end(), v);
     if (at == items.end() || *at != v) return 0;
     items.erase(at);
+    sorted_part = items.size();
     return 1;
   }
   // For a set filled once in rising order.
-  void push_back_ascending(long v) { items.push_back(v); }
+  void push_back_ascending(long v)
+  {
+    items.push_back(v);
+    sorted_part = items.size();
+  }
   void reserve(size_t n) { items.reserve(n); }
 
   operator std::set<long>() const { return std::set<long>(items.begin(), items.end()); }
 
 private:
-  std::vector<long> items;
+  // items[0, sorted_part) is ascending without repeats; the rest, when
+  // there is any, comes in any order and is merged in by settled().
+  mutable std::vector<long> items;
+  mutable size_t sorted_part = 0;
+
+  const std::vector<long>& settled() const
+  {
+    if (sorted_part != items.size()) {
+      auto middle = items.begin() + static_cast<std::ptrdiff_t>(sorted_part);
+      std::sort(middle, items.end());
+      std::inplace_merge(items.begin(), middle, items.end());
+      items.erase(std::unique(items.begin(), items.end()), items.end());
+      sorted_part = items.size();
+    }
+    return items;
+  }
 };
 
 #endif

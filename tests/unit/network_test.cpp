@@ -64,6 +64,39 @@ std::vector<long> as_vector(const index_set& s) { return std::vector<long>(s.beg
 
 // ------------------------------------------------------------------ tables
 
+// The index sets of the network behave as ordered sets of long whatever the
+// order of insertion, with reads, erasures and repeats in between.
+TEST(IndexSet, BehavesAsAnOrderedSet)
+{
+  std::mt19937 rng(11);
+  for (int round = 0; round < 200; round++) {
+    index_set s;
+    std::set<long> model;
+    const int range = 1 + static_cast<int>(rng() % 60);
+    for (int step = 0; step < 300; step++) {
+      long v = static_cast<long>(rng() % range);
+      switch (rng() % 6) {
+        case 0:
+          EXPECT_EQ(s.erase(v), model.erase(v));
+          break;
+        case 1:
+          EXPECT_EQ(s.count(v), model.count(v));
+          break;
+        case 2:
+          ASSERT_EQ(as_vector(s), std::vector<long>(model.begin(), model.end())) << "round " << round;
+          break;
+        default:
+          s.insert(v);
+          model.insert(v);
+          break;
+      }
+      EXPECT_EQ(s.empty(), model.empty());
+    }
+    EXPECT_EQ(s.size(), model.size());
+    EXPECT_EQ(static_cast<std::set<long>>(s), model);
+  }
+}
+
 TEST(NetworkTables, CapacityFollowsTheVariables)
 {
   network n(0);
@@ -145,7 +178,7 @@ TEST(NetworkTables, ReadersFollowDependances)
   Bddexpression* c = n.define(1, {});    // constant
   Bddexpression* d = n.define(0, {0});   // reads itself
   EXPECT_EQ(n.wood->exp_number(), 4);
-  EXPECT_EQ(as_vector(n.wood->defined_vars), (std::vector<long>{0, 1, 3, 4}));
+  EXPECT_EQ(as_vector(n.wood->Defined_vars()), (std::vector<long>{0, 1, 3, 4}));
   EXPECT_EQ(as_vector(a->dependances), (std::vector<long>{0, 2}));
   EXPECT_EQ(as_vector(b->dependances), (std::vector<long>{2, 4}));
   EXPECT_TRUE(c->dependances.empty());
