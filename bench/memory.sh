@@ -2,7 +2,9 @@
 # Peak memory against model size, every target at level 0: a small model must
 # stay small (nothing is sized by a fixed limit, such as the million-entry
 # product lists), and the memory per equation of a chain, per input and per
-# row must not grow with their number. Fails when either does not hold.
+# row, per reader of one signal must not grow with their number. Fails when
+# either does not hold. The times are printed, for the eye: the 100,000-item
+# runs should take about ten times the 10,000-item ones.
 #
 #   sh bench/memory.sh [-k KREVIN] [--limit]
 #
@@ -31,16 +33,18 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
 
-# Peak resident memory of one run in KB; the run's exit code in $work/rc.
+# Peak resident memory of one run in KB; the run's exit code in $work/rc,
+# its wall time in $work/secs.
 peak()
 {
   (
     cd "$work"
     rc=0
-    /usr/bin/time -f "%M" -o time.out "$krevin" "$@" >/dev/null 2>err.out || rc=$?
+    /usr/bin/time -f "%M %e" -o time.out "$krevin" "$@" >/dev/null 2>err.out || rc=$?
     echo $rc >rc
   )
-  tail -1 "$work/time.out"
+  tail -1 "$work/time.out" | cut -d' ' -f2 >"$work/secs"
+  tail -1 "$work/time.out" | cut -d' ' -f1
 }
 
 chain()  # n: c0 -> ... -> cn
@@ -54,6 +58,13 @@ inputs()  # n inputs read by one two-input block
 {
   awk -v n="$1" 'BEGIN { printf ".model m\n.inputs"; for (i = 0; i < n; i++) printf " x%d", i
     print "\n.outputs z\n.names x0 x" n - 1 " z\n11 1\n.end" }' >"$work/$2.blif"
+}
+
+readers()  # one input read by n blocks, written in the reverse of their order
+{
+  awk -v n="$1" 'BEGIN { print ".model m\n.inputs a b\n.outputs r0"
+    for (i = n - 1; i >= 0; i--) print ".names a b r" i "\n11 1"
+    print ".end" }' >"$work/$2.blif"
 }
 
 rows()  # n distinct minterms of 17 inputs
@@ -78,11 +89,11 @@ scale()
   kind=$1
   $kind 10000 small
   $kind 100000 large
-  small=$(peak small $targets); rc_small=$(cat "$work/rc")
-  large=$(peak large $targets); rc_large=$(cat "$work/rc")
+  small=$(peak small $targets); rc_small=$(cat "$work/rc"); s_small=$(cat "$work/secs")
+  large=$(peak large $targets); rc_large=$(cat "$work/rc"); s_large=$(cat "$work/secs")
   per_small=$(( (small - base) * 1024 / 10000 ))
   per_large=$(( (large - base) * 1024 / 100000 ))
-  echo "$kind: 10,000 -> $small KB ($per_small B each, exit $rc_small); 100,000 -> $large KB ($per_large B each, exit $rc_large)"
+  echo "$kind: 10,000 -> $small KB ($per_small B each, exit $rc_small, $s_small s); 100,000 -> $large KB ($per_large B each, exit $rc_large, $s_large s)"
   if [ "$rc_small" != 0 ] || [ "$rc_large" != 0 ]; then
     echo "FAIL: $kind did not run through" >&2
     failed=1
@@ -96,6 +107,7 @@ scale()
 scale chain
 scale inputs
 scale rows
+scale readers
 
 if [ "$limit" = 1 ]; then
   awk 'BEGIN { k = 20; printf ".model m\n.inputs"; for (i = 0; i < k; i++) printf " p%02da p%02db", i, i
