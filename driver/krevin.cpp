@@ -3,6 +3,7 @@
 #include "krevin.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -145,6 +146,9 @@ static int run(const run_settings& rs)
     log.close();
     krevin_exit(1);
   }
+  std::error_code no_size;
+  const std::uintmax_t input_bytes = std::filesystem::file_size(rs.blif_name, no_size);
+  if (!no_size) krevin_heap_expect(input_bytes);
 
   class_blif_parser parser;
   parser.scanner = new blifFlexLexer(&input, &log);

@@ -12,6 +12,9 @@
 
 static std::ostream* krevin_log = nullptr;
 
+// Where the heap began, and the part of it offered to huge pages.
+static uintptr_t heap_start = 0, huge_first = 0, huge_last = 0;
+
 void krevin_set_log(std::ostream* log) { krevin_log = log; }
 
 void krevin_exit(int code)
@@ -45,6 +48,29 @@ void krevin_prepare_heap()
   if (before == reinterpret_cast<void*>(-1) || after == reinterpret_cast<void*>(-1)) return;
   const uintptr_t first = (reinterpret_cast<uintptr_t>(before) + huge - 1) & ~(huge - 1);
   const uintptr_t last = reinterpret_cast<uintptr_t>(after) & ~(huge - 1);
-  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  if (last > first && madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE) == 0) {
+    heap_start = reinterpret_cast<uintptr_t>(before);
+    huge_first = first;
+    huge_last = last;
+  }
+#endif
+}
+
+void krevin_heap_expect(unsigned long long input_bytes)
+{
+#if defined(__linux__) && defined(__GLIBC__)
+  if (huge_last == 0) return;
+  // Huge pages up to the last 2 MiB boundary below 18 times the size of the
+  // BLIF file: a run over every target peaks at 17 to 23 times it on the
+  // shared circuits, so at most part of one huge page goes unused, and what
+  // lies above takes small pages.
+  const uintptr_t huge = uintptr_t(2) << 20;
+  const unsigned long long sure = 18 * input_bytes;
+  if (sure >= huge_last - heap_start) return;
+  uintptr_t from = (heap_start + static_cast<uintptr_t>(sure)) & ~(huge - 1);
+  if (from < huge_first) from = huge_first;
+  madvise(reinterpret_cast<void*>(from), huge_last - from, MADV_NOHUGEPAGE);
+#else
+  (void)input_bytes;
 #endif
 }
