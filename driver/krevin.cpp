@@ -13,6 +13,7 @@
 #include "Stringpp.h"
 #include "formspp.h"
 #include "model_checks.h"
+#include "heap.h"
 #include "process.h"
 
 static const String version = "1.0.0";

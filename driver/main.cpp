@@ -1,5 +1,5 @@
 #include "krevin.h"
-#include "process.h"
+#include "heap.h"
 
 int main(int argc, char** argv)
 {
