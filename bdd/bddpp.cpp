@@ -436,11 +436,8 @@ void bddpp_manager::Map_integrate(bdd_node* n) { unique_map->put(n); }
 void bddpp_manager::Bdd_global_clear_marks()
 {
   if (!unique_map) return;
-  // The chunks hold the terminal and every node of the unique table.
-  for (size_t c = 0; c < node_chunks.size(); c++) {
-    size_t used = c + 1 == node_chunks.size() ? chunk_used : node_chunk_size;
-    for (size_t i = 0; i < used; i++) node_chunks[c][i].mark = 0;
-  }
+  // The terminal and every node of the unique table, by number.
+  for (int32_t n = 1; n < next_number; n++) node_by_number(n)->mark = 0;
 }
 
 void bddpp_manager::Bdd_clear_marks(bdd_node* n)
