@@ -123,20 +123,27 @@ TEST(CommandLine, MessageBoxOnADisplay)
   if (std::system("command -v xvfb-run >/dev/null && command -v xdotool >/dev/null") != 0)
     GTEST_SKIP() << "xvfb-run or xdotool missing";
   std::string dir = make_temp_dir("cli");
-  // FLTK opens the box under the pointer: wait until the pointer is over a
-  // window other than the root, then press the default button.
+  // Under load the server may not answer at once: wait until it does (97 when
+  // it never does). FLTK opens the box under the pointer: once the pointer is
+  // over a window other than the root, press the default button until krevin
+  // has ended, since a key sent while the box is still being set up is lost
+  // (98 when it never ends). A box that was not shown leaves its text on the
+  // fallback stream, followed by what the display answered then.
   std::string cmd =
       "xvfb-run -a sh -c '"
-      "r=$(xdotool getmouselocation --shell | sed -n s/WINDOW=//p); " +
-      std::string(KREVIN_BIN) +
-      " -v & pid=$!; "
-      "for i in $(seq 80); do "
-      "  w=$(xdotool getmouselocation --shell | sed -n s/WINDOW=//p); "
-      "  [ \"$w\" != \"$r\" ] && break; sleep 0.25; done; "
-      "xdotool key Return; wait $pid'";
+      "i=0; until xdotool getdisplaygeometry >/dev/null 2>&1; do"
+      "  i=$((i+1)); [ $i -ge 80 ] && exit 97; sleep 0.25; done; "
+      "r=$(xdotool getmouselocation --shell | sed -n s/WINDOW=//p); "
+      "(" + std::string(KREVIN_BIN) + " -v 2>e; echo $? >s) & "
+      "i=0; until [ -s s ]; do"
+      "  i=$((i+1)); [ $i -ge 160 ] && exit 98;"
+      "  w=$(xdotool getmouselocation --shell | sed -n s/WINDOW=//p);"
+      "  [ \"$w\" != \"$r\" ] && xdotool key Return; sleep 0.25; done; "
+      "if [ -s e ]; then cat e; echo \"display: $(xdotool getdisplaygeometry 2>&1)\"; fi >&2; "
+      "exit $(cat s)'";
   // Two servers started at once can race for one display number: try again.
   run_result r = run_command(cmd, dir);
-  for (int attempt = 0; attempt < 3 && r.exit_code != 0; attempt++) r = run_command(cmd, dir);
+  for (int attempt = 0; attempt < 3 && r.exit_code == 97; attempt++) r = run_command(cmd, dir);
   EXPECT_EQ(r.exit_code, 0) << r.err;
   // Shown in the box, not on the fallback stream.
   EXPECT_EQ(r.err.find("krevin : version"), std::string::npos) << r.err;
