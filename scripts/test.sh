@@ -13,10 +13,13 @@ sh scripts/build.sh
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKREVIN_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" >/dev/null
 cmake --build build-asan -j"$(nproc)"
 # The sanitizer pass is about memory and undefined behaviour in krevin itself:
-# fewer random models, and their generated code is not compiled and simulated
-# again, since the Release pass already judged their behaviour.
+# fewer random models, and generated code is not compiled and simulated again
+# (the Release pass has judged it): the tests that are about building the
+# output with gcc, mcs, ghdl, g++ and pdflatex, about the test judges, or about
+# the box on a display are left out, and the others skip that step.
+outside="Simulation\.(Generated|BehavesAs|EveryModel)|VhdlBenchmarks\.|LatexBuild\.|LatexDocumentBuilds|MessageBoxOnADisplay|Judges\."
 (cd build-asan && KREVIN_SEEDS=24 KREVIN_NO_SIMULATION=1 ASAN_OPTIONS=detect_leaks=0 \
-  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$(nproc)")
+  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$(nproc)" -E "$outside")
 
 # Seeds and a short campaign: a failing input stops the test run.
 sh tests/fuzz/run.sh 10

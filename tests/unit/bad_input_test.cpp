@@ -143,6 +143,13 @@ std::function<void(const std::string&)> input(const std::string& text)
   return [text](const std::string& dir) { write_file(dir + "/m.blif", text); };
 }
 
+// The large inputs are made only by the case that runs: ctest starts the
+// program once per case.
+std::function<void(const std::string&)> input_of(std::string (*make)())
+{
+  return [make](const std::string& dir) { write_file(dir + "/m.blif", make()); };
+}
+
 std::function<void(const std::string&)> input_and(const std::string& text, const std::string& shell)
 {
   return [text, shell](const std::string& dir) {
@@ -176,17 +183,17 @@ const std::vector<bad_input_case> cases = {
      {"parsing terminated ...\n"}, c_files},
 
     // Sizes.
-    {"CommentLineOf10MB", input(long_comment_model()), {"-c"}, 0, {"parsing terminated ...\n"}, c_files},
-    {"UnmatchedLineOf10MB", input(long_unmatched_model()), {"-c"}, 0, {"parsing terminated ...\n"}, c_files},
-    {"RowOf1MBLongerThanItsNames", input(long_row_model()), {"-c"}, 1,
+    {"CommentLineOf10MB", input_of(long_comment_model), {"-c"}, 0, {"parsing terminated ...\n"}, c_files},
+    {"UnmatchedLineOf10MB", input_of(long_unmatched_model), {"-c"}, 0, {"parsing terminated ...\n"}, c_files},
+    {"RowOf1MBLongerThanItsNames", input_of(long_row_model), {"-c"}, 1,
      {"error in blif definition about z variable\n"}, only_log},
-    {"NameOf100000Characters", input(long_name_model()), {"-c", "-vhdl", "-doc"}, 0,
+    {"NameOf100000Characters", input_of(long_name_model), {"-c", "-vhdl", "-doc"}, 0,
      {"parsing terminated ...\n"}, {"m.blif", "m.log", "m.c", "m.h", "m.vhd", "m.doc"}},
-    {"BlockOf100000Rows", input(many_rows_model()), {}, 0, {"parsing terminated ...\n"}, only_log},
-    {"BlockOf5000Inputs", input(wide_block_model()), {"-c", "-doc"}, 0, {"parsing terminated ...\n"},
+    {"BlockOf100000Rows", input_of(many_rows_model), {}, 0, {"parsing terminated ...\n"}, only_log},
+    {"BlockOf5000Inputs", input_of(wide_block_model), {"-c", "-doc"}, 0, {"parsing terminated ...\n"},
      {"m.blif", "m.log", "m.c", "m.h", "m.doc"}},
-    {"Inputs100000", input(many_inputs_model()), {"-c"}, 0, {"parsing terminated ...\n"}, c_files},
-    {"ChainOf100000Equations", input(chain_model()), {"-c"}, 0, {"parsing terminated ...\n"}, c_files},
+    {"Inputs100000", input_of(many_inputs_model), {"-c"}, 0, {"parsing terminated ...\n"}, c_files},
+    {"ChainOf100000Equations", input_of(chain_model), {"-c"}, 0, {"parsing terminated ...\n"}, c_files},
     {"CombinationalCycle", input(model("a", "z", ".names a y x\n11 1\n.names x y\n0 1\n.names x z\n1 1\n")),
      {"-c", "-doc"}, 0,
      {"parsing terminated ...\n", "WARNING: combinational cycle: no evaluation order for signal(s) {x,y,z}"},

@@ -22,7 +22,7 @@ const std::set<std::string> kBigCircuits = {"s13207", "s15850", "s35932", "s3841
 
 // Under the sanitizers the run of every target is what is checked; the
 // judging, slow there, takes fewer steps.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(KREVIN_SANITIZED)
 const int kCSteps = 60, kFormulaSteps = 4;
 #else
 const int kCSteps = 300, kFormulaSteps = 12;
@@ -82,12 +82,15 @@ TEST_P(Circuits, EveryTargetAndTheCOutputBehaveAsTheCircuit)
   expect_clean_run(r);
   ASSERT_EQ(r.run.exit_code, 0);
   expect_formulas_agree(work.path, name, model, 0, name + " -O0");
-  std::string sim = work.path + "/sim";
-  run_command("mkdir -p " + shell_quote(sim));
-  batch_outcome o = run_c_batch(sim, {r.files}, false);
-  EXPECT_EQ(o.error, "");
-  for (const std::string& d : o.diagnostics) ADD_FAILURE() << "C diagnostic: " << d;
-  for (const std::string& m : o.mismatches) ADD_FAILURE() << "C: " << m;
+  // The sanitizer pass leaves compiling the C to the plain pass.
+  if (!std::getenv("KREVIN_NO_SIMULATION")) {
+    std::string sim = work.path + "/sim";
+    run_command("mkdir -p " + shell_quote(sim));
+    batch_outcome o = run_c_batch(sim, {r.files}, false);
+    EXPECT_EQ(o.error, "");
+    for (const std::string& d : o.diagnostics) ADD_FAILURE() << "C diagnostic: " << d;
+    for (const std::string& m : o.mismatches) ADD_FAILURE() << "C: " << m;
+  }
 
   // Levels 1 and 2, the formula targets.
   for (int level = 1; level <= 2; level++) {
