@@ -546,6 +546,14 @@ void expect_same_dates(const reference_dates& ref, network& n)
   }
 }
 
+// Under the sanitizers each network's first block of nodes is a mapping of
+// its own, made and unmade per round: a fifth of the rounds there.
+#if defined(KREVIN_SANITIZED)
+const int kRoundDivisor = 5;
+#else
+const int kRoundDivisor = 1;
+#endif
+
 // A random network; `acyclic` keeps every equation reading lower variables only,
 // over a shuffled numbering.
 void random_network(std::mt19937& rng, network& n, int count, bool acyclic)
@@ -570,7 +578,7 @@ void random_network(std::mt19937& rng, network& n, int count, bool acyclic)
 TEST(NetworkDatesReference, RandomNetworksMatchTheRecursion)
 {
   std::mt19937 rng(20240611);
-  for (int round = 0; round < 10000; round++) {
+  for (int round = 0; round < 10000 / kRoundDivisor; round++) {
     int count = 1 + static_cast<int>(rng() % 9);
     bool acyclic = round % 2 == 0;
     network n(count);
@@ -592,7 +600,7 @@ TEST(NetworkDatesReference, RandomNetworksMatchTheRecursion)
 TEST(NetworkDatesReference, RandomStartingDatesMatchTheRecursion)
 {
   std::mt19937 rng(77);
-  for (int round = 0; round < 6000; round++) {
+  for (int round = 0; round < 6000 / kRoundDivisor; round++) {
     int count = 1 + static_cast<int>(rng() % 8);
     network n(count);
     random_network(rng, n, count, round % 2 == 0);
@@ -612,7 +620,7 @@ TEST(NetworkDatesReference, RandomStartingDatesMatchTheRecursion)
 TEST(NetworkDatesReference, PropagationStepsMatchTheRecursion)
 {
   std::mt19937 rng(5);
-  for (int round = 0; round < 10000; round++) {
+  for (int round = 0; round < 10000 / kRoundDivisor; round++) {
     int count = 1 + static_cast<int>(rng() % 8);
     network n(count);
     random_network(rng, n, count, false);
