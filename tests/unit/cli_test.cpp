@@ -141,9 +141,18 @@ TEST(CommandLine, MessageBoxOnADisplay)
       "  [ \"$w\" != \"$r\" ] && xdotool key Return; sleep 0.25; done; "
       "if [ -s e ]; then cat e; echo \"display: $(xdotool getdisplaygeometry 2>&1)\"; fi >&2; "
       "exit $(cat s)'";
-  // Two servers started at once can race for one display number: try again.
+  // A server that does not start or never answers is the machine's, not
+  // krevin's (two servers started at once can race for one display number):
+  // try another, and skip when none works.
+  auto no_server = [](const run_result& r) {
+    return r.exit_code == 97 || r.err.find("xvfb-run: error") != std::string::npos;
+  };
   run_result r = run_command(cmd, dir);
-  for (int attempt = 0; attempt < 3 && r.exit_code == 97; attempt++) r = run_command(cmd, dir);
+  for (int attempt = 0; attempt < 3 && no_server(r); attempt++) r = run_command(cmd, dir);
+  if (no_server(r)) {
+    run_command("rm -rf " + shell_quote(dir));
+    GTEST_SKIP() << "no X server answered: " << r.err;
+  }
   EXPECT_EQ(r.exit_code, 0) << r.err;
   // Shown in the box, not on the fallback stream.
   EXPECT_EQ(r.err.find("krevin : version"), std::string::npos) << r.err;
