@@ -18,7 +18,7 @@ public:
   using value_type = long;
 
   index_set() = default;
-  index_set(const std::set<long>& s) : items(s.begin(), s.end()) {}
+  index_set(const std::set<long>& s) : items(s.begin(), s.end()), sorted_part(items.size()) {}
 
   const_iterator begin() const { return settled().begin(); }
   const_iterator end() const { return settled().end(); }

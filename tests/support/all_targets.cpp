@@ -104,12 +104,11 @@ const char* code_target_name(code_target t)
   return "?";
 }
 
+bool simulation_wanted() { return !std::getenv("KREVIN_NO_SIMULATION"); }
+
 void expect_simulations_agree(code_target t, const std::string& dir, const std::vector<batch_model>& models)
 {
-  // The sanitizer pass of scripts/test.sh is about krevin itself: it still
-  // writes and reads back every file, but leaves compiling and simulating
-  // them to the plain pass, which has judged the same models already.
-  if (std::getenv("KREVIN_NO_SIMULATION")) return;
+  if (!simulation_wanted()) return;
   int b = 0;
   for (const std::vector<batch_model>& batch : separate_batches(models, 200)) {
     std::string sub = dir + "/" + code_target_name(t) + std::to_string(b++);

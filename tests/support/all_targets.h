@@ -59,6 +59,11 @@ void expect_clean_run(const target_run& r, const std::string& extra_err = "");
 enum class code_target { c, csharp, vhdl, systemc };
 const char* code_target_name(code_target t);
 
+// False in the sanitizer pass of scripts/test.sh (KREVIN_NO_SIMULATION): it
+// still writes and reads back every file, but leaves compiling and
+// simulating them to the plain pass, which has judged the same models.
+bool simulation_wanted();
+
 // Compiles and simulates the models with one code target, in as few batches
 // as the names allow; every disagreement is a test failure.
 void expect_simulations_agree(code_target t, const std::string& dir, const std::vector<batch_model>& models);

@@ -62,15 +62,9 @@ std::vector<bdd_node*> every_node(const bddpp_manager& m)
 std::vector<std::tuple<int, int, int, int>> structure(const bddpp_manager& m)
 {
   std::vector<std::tuple<int, int, int, int>> s;
-  for (int32_t i = 1; i < m.next_number; i++) {
-    const bdd_node* n = m.node_by_number(i);
-    if (!n) {
-      s.emplace_back(-9, 0, 0, 0);
-      continue;
-    }
+  for (const bdd_node* n : every_node(m))
     s.emplace_back(n->var_id, n->then_node ? n->then_node->number : 0,
                    n->else_node ? n->else_node->number : 0, n->else_link);
-  }
   return s;
 }
 

@@ -82,8 +82,7 @@ TEST_P(Circuits, EveryTargetAndTheCOutputBehaveAsTheCircuit)
   expect_clean_run(r);
   ASSERT_EQ(r.run.exit_code, 0);
   expect_formulas_agree(work.path, name, model, 0, name + " -O0");
-  // The sanitizer pass leaves compiling the C to the plain pass.
-  if (!std::getenv("KREVIN_NO_SIMULATION")) {
+  if (simulation_wanted()) {
     std::string sim = work.path + "/sim";
     run_command("mkdir -p " + shell_quote(sim));
     batch_outcome o = run_c_batch(sim, {r.files}, false);
