@@ -1,6 +1,6 @@
 #!/bin/bash
 # Side-by-side timing of krevin and of the two usual BLIF-to-code tools on the
-# shared benchmark circuits: median wall time and peak memory of several runs.
+# benchmark circuits (benchmarks/sequential): median wall time and peak memory of several runs.
 #
 #   bench/compare.sh [-n RUNS] [-k KREVIN] [-l LEVELS] [-t SECONDS] [-s SAVE_DIR] [-c CHECK_DIR] [circuit.blif ...]
 #
@@ -32,7 +32,7 @@ while getopts "n:k:l:t:s:c:" o; do
   esac
 done
 shift $((OPTIND - 1))
-if [ $# -eq 0 ]; then set -- "$here"/../shared/benchmarks/*.blif; fi
+if [ $# -eq 0 ]; then set -- "$here"/../benchmarks/sequential/*.blif; fi
 krevin=$(readlink -f "$krevin")
 [ -x "$krevin" ] || { echo "no krevin at $krevin (run scripts/build.sh)" >&2; exit 2; }
 have_abc=$(command -v berkeley-abc || true)

@@ -26,8 +26,8 @@ mkdir -p "$seeds" "$build/corpus" "$build/artifacts"
 for f in tests/fixtures/*.blif tests/fixtures/fuzz/*.blif examples/*.blif; do
   [ -f "$f" ] && cp "$f" "$seeds/$(echo "$f" | tr / _)"
 done
-if [ -d ../shared/benchmarks ]; then
-  find ../shared/benchmarks -name '*.blif' -size -9k -exec cp {} "$seeds/" \;
+if [ -d benchmarks/sequential ]; then
+  find benchmarks/sequential -name '*.blif' -size -9k -exec cp {} "$seeds/" \;
 fi
 
 # The program keeps its model until the process ends and the harness frees
