@@ -38,9 +38,9 @@ static const String help_usage =
     "\n"
     "   options:\n"
     "\n"
-    "      -h : this help\n"
+    "      -h, --help : this help\n"
     "\n"
-    "      -v : version\n"
+    "      -v, --version : version\n"
     "\n"
     "      -Ox : optimisation level of the genereted code (x=0: no, x=2: better)\n"
     "\n"
@@ -73,10 +73,15 @@ enum target_switch { t_awaited, t_bac, t_lustre, t_esterel, t_mi, t_c, t_cs, t_v
 static const char* const switch_options[nb_switches] = {"-awaited", "-bac", "-lustre", "-esterel", "-mi", "-c",
                                                         "-cs", "-vhdl", "-systemc", "-doc", "-latex"};
 
+// Optimisation levels: "-O" followed by the level.
+static const int nb_levels = 3;
+static const char* const level_options[nb_levels] = {"-O0", "-O1", "-O2"};
+
 struct run_settings
 {
   String base;
   bool on[nb_switches] = {};
+  bool no_target = true;  // no switch but "-awaited" given
   int level = 0;
   String blif_name, log_name;
   String ba_name, lus_name, strl_name, mi_name, c_name, h_name, cs_name, vhd_name, sc_cc_name, sc_h_name,
@@ -180,6 +185,9 @@ static int run(const run_settings& rs)
   forget_results();
   if (rs.on[t_awaited]) a->export_awaited_inputs();
   warn_combinational_cycles(*a, a->sort(), std::cerr);
+  if (rs.no_target)
+    std::cerr << "no target option given: only the log " << rs.log_name
+              << " is written (krevin -h lists the targets)" << std::endl;
 
   output_file single, source, header;
   held_outputs_guard held(single, source, header);
@@ -262,38 +270,77 @@ static int run(const run_settings& rs)
   krevin_exit(0);
 }
 
+static String unknown_option_text(const String& arg)
+{
+  return "`" + arg + "' unknown option: try krevin -h to known the list ...";
+}
+
+static bool is_option(const String& arg)
+{
+  for (const char* o : switch_options)
+    if (arg == o) return true;
+  for (const char* o : level_options)
+    if (arg == o) return true;
+  return false;
+}
+
+static bool file_exists(const String& name)
+{
+  std::error_code unknown;
+  return std::filesystem::exists(name.c_str(), unknown);
+}
+
+// The base name the first argument means: as typed, unless it is a file
+// named with its ".blif" and the plain concatenation names no file.
+static String model_base(const String& first)
+{
+  static const String blif = ".blif";
+  const bool has_extension =
+      first.size() > blif.size() && first.compare(first.size() - blif.size(), blif.size(), blif) == 0;
+  if (has_extension && !file_exists(first + blif) && file_exists(first))
+    return first.substr(0, first.size() - blif.size());
+  return first;
+}
+
 int krevin_main(int argc, char** argv)
 {
   if (argc <= 1) {
     fl_show_Smessages(missing_name_text);
     krevin_exit(1);
   }
-  String first = argv[1];
-  if (first == "-h") {
-    fl_show_Smessages(help_banner + version + help_usage);
+  const String first = argv[1];
+  if (first == "-h" || first == "--help") {
+    fl_show_answer(help_banner + version + help_usage);
     krevin_exit(0);
   }
-  if (first == "-v") {
-    fl_show_Smessages("krevin : version  " + version);
+  if (first == "-v" || first == "--version") {
+    fl_show_answer("krevin : version  " + version);
     krevin_exit(0);
+  }
+  const String base = model_base(first);
+  // An option in the place of the base name, mistyped or misplaced, is told
+  // apart from a model whose name starts with "-" before any file is made.
+  if (base[0] == '-' && !file_exists(base + ".blif")) {
+    fl_show_Smessages(is_option(first) ? missing_name_text : unknown_option_text(first));
+    krevin_exit(1);
   }
 
   run_settings rs;
-  rs.base = first;
-  rs.blif_name = first + ".blif";
-  rs.log_name = first + ".log";
-  rs.ba_name = first + ".ba";
-  rs.lus_name = first + ".lus";
-  rs.strl_name = first + ".strl";
-  rs.mi_name = first + ".mi";
-  rs.c_name = first + ".c";
-  rs.h_name = first + ".h";
-  rs.cs_name = first + ".cs";
-  rs.vhd_name = first + ".vhd";
-  rs.sc_cc_name = first + "_sc.cc";
-  rs.sc_h_name = first + "_sc.h";
-  rs.doc_name = first + ".doc";
-  rs.tex_name = first + ".tex";
+  rs.base = base;
+  rs.blif_name = base + ".blif";
+  rs.log_name = base + ".log";
+  rs.ba_name = base + ".ba";
+  rs.lus_name = base + ".lus";
+  rs.strl_name = base + ".strl";
+  rs.mi_name = base + ".mi";
+  rs.c_name = base + ".c";
+  rs.h_name = base + ".h";
+  rs.cs_name = base + ".cs";
+  rs.vhd_name = base + ".vhd";
+  rs.sc_cc_name = base + "_sc.cc";
+  rs.sc_h_name = base + "_sc.h";
+  rs.doc_name = base + ".doc";
+  rs.tex_name = base + ".tex";
 
   rs.level = 0;
   for (int i = 2; i < argc; i++) {
@@ -303,14 +350,15 @@ int krevin_main(int argc, char** argv)
       if (arg == switch_options[s]) {
         rs.on[s] = true;
         known = true;
+        if (s != t_awaited) rs.no_target = false;
+      }
+    for (int l = 0; l < nb_levels && !known; l++)
+      if (arg == level_options[l]) {
+        rs.level = l;
+        known = true;
       }
     if (!known) {
-      if (arg == "-O0") rs.level = 0, known = true;
-      else if (arg == "-O1") rs.level = 1, known = true;
-      else if (arg == "-O2") rs.level = 2, known = true;
-    }
-    if (!known) {
-      fl_show_Smessages("`" + arg + "' unknown option: try krevin -h to known the list ...");
+      fl_show_Smessages(unknown_option_text(arg));
       krevin_exit(1);
     }
   }

@@ -42,7 +42,9 @@ TEST(Run, NoOptionReadsAndSortsAndWritesOnlyTheLog)
   std::string dir = model_dir("run", counter_blif);
   run_result r = run_krevin({"counter"}, dir);
   EXPECT_EQ(0, r.exit_code);
-  EXPECT_EQ("parsing terminated ...\n", r.err);
+  EXPECT_EQ("parsing terminated ...\n"
+            "no target option given: only the log counter.log is written (krevin -h lists the targets)\n",
+            r.err);
   EXPECT_EQ((std::set<std::string>{"counter.blif", "counter.log"}), files_in(dir));
   EXPECT_EQ("", read_file(dir + "/counter.log"));
 }
