@@ -21,6 +21,7 @@ static const String version = "1.0.0";
 static const String missing_name_text =
     "missing input filename in parameter !\n\nsyntax :\n\n"
     "   krevin <filename> [-awaited] [-bac] [-lustre] [-esterel] [-mi] [-c] [-cs] [-systemc] [-vhdl] [-doc] [-latex]"
+    " [-dot]"
     "\n\n\n   or krevin -v\n\n   or krevin -h";
 
 static const String help_banner = "        krevin: target generation from blif\n        version ";
@@ -29,7 +30,8 @@ static const String help_usage =
     "\n\n"
     "   syntax:\n"
     "\n"
-    "         krevin <filename> [-awaited] [-bac] [-lustre] [-esterel] [-c] [-cs] [-vhdl] [-systemc] [-doc] [-latex]\n"
+    "         krevin <filename> [-awaited] [-bac] [-lustre] [-esterel] [-c] [-cs] [-vhdl] [-systemc] [-doc] [-latex]"
+    " [-dot]\n"
     "\n"
     "\n"
     "         or krevin -v\n"
@@ -64,14 +66,16 @@ static const String help_usage =
     "\n"
     "      -doc : generate an human readable file\n"
     "\n"
-    "      -latex : generate a doc file in latex format";
+    "      -latex : generate a doc file in latex format\n"
+    "\n"
+    "      -dot : generate a graphviz drawing of the shared BDD";
 
 // Target switches in the order in which options are compared and targets written.
 enum target_switch { t_awaited, t_bac, t_lustre, t_esterel, t_mi, t_c, t_cs, t_vhdl, t_systemc, t_doc, t_latex,
-                     nb_switches };
+                     t_dot, nb_switches };
 
 static const char* const switch_options[nb_switches] = {"-awaited", "-bac", "-lustre", "-esterel", "-mi", "-c",
-                                                        "-cs", "-vhdl", "-systemc", "-doc", "-latex"};
+                                                        "-cs", "-vhdl", "-systemc", "-doc", "-latex", "-dot"};
 
 // Optimisation levels: "-O" followed by the level.
 static const int nb_levels = 3;
@@ -85,7 +89,7 @@ struct run_settings
   int level = 0;
   String blif_name, log_name;
   String ba_name, lus_name, strl_name, mi_name, c_name, h_name, cs_name, vhd_name, sc_cc_name, sc_h_name,
-      doc_name, tex_name;
+      doc_name, tex_name, dot_name;
 };
 
 // An output file. Writers end their lines with '\n', so what they write
@@ -257,6 +261,12 @@ static int run(const run_settings& rs)
     a->LATEX_put(single.file, rs.level, m);
     close_output(single, rs.tex_name, failed);
   }
+  if (rs.on[t_dot]) {
+    forget_results();
+    open_output(single, rs.dot_name);
+    a->DOT_put(single.file, rs.level, m);
+    close_output(single, rs.dot_name, failed);
+  }
 
   input.close();
   log.close();
@@ -341,6 +351,7 @@ int krevin_main(int argc, char** argv)
   rs.sc_h_name = base + "_sc.h";
   rs.doc_name = base + ".doc";
   rs.tex_name = base + ".tex";
+  rs.dot_name = base + ".dot";
 
   rs.level = 0;
   for (int i = 2; i < argc; i++) {

@@ -162,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   int level = static_cast<int>(size % 3);
   if (level == 2 && widest_block(data, size) > 11) level = 1;  // the output is a word too
   const char* argv[] = {"krevin", "m", "-awaited", "-bac", "-lustre", "-esterel", "-mi", "-c", "-cs",
-                        "-vhdl", "-systemc", "-doc", "-latex", levels[level], nullptr};
+                        "-vhdl", "-systemc", "-doc", "-latex", "-dot", levels[level], nullptr};
   int argc = static_cast<int>(sizeof(argv) / sizeof(argv[0])) - 1;
 
   reset_globals();

@@ -16,7 +16,8 @@ const std::string help_text =
     "\n"
     "   syntax:\n"
     "\n"
-    "         krevin <filename> [-awaited] [-bac] [-lustre] [-esterel] [-c] [-cs] [-vhdl] [-systemc] [-doc] [-latex]\n"
+    "         krevin <filename> [-awaited] [-bac] [-lustre] [-esterel] [-c] [-cs] [-vhdl] [-systemc] [-doc] [-latex]"
+    " [-dot]\n"
     "\n"
     "\n"
     "         or krevin -v\n"
@@ -51,11 +52,14 @@ const std::string help_text =
     "\n"
     "      -doc : generate an human readable file\n"
     "\n"
-    "      -latex : generate a doc file in latex format\n";  // the box's text, plus the fallback's line end
+    "      -latex : generate a doc file in latex format\n"
+    "\n"
+    "      -dot : generate a graphviz drawing of the shared BDD\n";  // the box's text, plus the fallback's line end
 
 const std::string missing_text =
     "missing input filename in parameter !\n\nsyntax :\n\n"
-    "   krevin <filename> [-awaited] [-bac] [-lustre] [-esterel] [-mi] [-c] [-cs] [-systemc] [-vhdl] [-doc] [-latex]\n"
+    "   krevin <filename> [-awaited] [-bac] [-lustre] [-esterel] [-mi] [-c] [-cs] [-systemc] [-vhdl] [-doc] [-latex]"
+    " [-dot]\n"
     "\n\n   or krevin -v\n\n   or krevin -h\n";
 
 std::string unknown(const std::string& arg)
@@ -110,11 +114,11 @@ TEST(CommandLine, MessagesAndExitCodes)
   }
 }
 
-TEST(CommandLine, HelpHasFortyOneLines)
+TEST(CommandLine, HelpHasFortyThreeLines)
 {
   size_t lines = 0;
   for (char ch : help_text) lines += ch == '\n';
-  EXPECT_EQ(lines, 41u);
+  EXPECT_EQ(lines, 43u);
 }
 
 TEST(CommandLine, FileNamesAreThePlainConcatenation)

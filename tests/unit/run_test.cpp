@@ -84,6 +84,7 @@ const option_case option_cases[] = {
     {"-systemc", {"counter_sc.cc", "counter_sc.h"}, ""},
     {"-doc", {"counter.doc"}, ""},
     {"-latex", {"counter.tex"}, ""},
+    {"-dot", {"counter.dot"}, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Run, RunOptions, ::testing::ValuesIn(option_cases),
@@ -95,12 +96,13 @@ TEST(Run, EveryTargetAtOnce)
 {
   std::string dir = model_dir("all", counter_blif);
   run_result r = run_krevin({"counter", "-awaited", "-bac", "-lustre", "-esterel", "-mi", "-c", "-cs", "-vhdl",
-                             "-systemc", "-doc", "-latex", "-O2"},
+                             "-systemc", "-doc", "-latex", "-dot", "-O2"},
                             dir);
   EXPECT_EQ(0, r.exit_code) << r.err;
   EXPECT_EQ((std::set<std::string>{"counter.blif", "counter.log", "counter.ba", "counter.lus", "counter.strl",
                                    "counter.mi", "counter.c", "counter.h", "counter.cs", "counter.vhd",
-                                   "counter_sc.cc", "counter_sc.h", "counter.doc", "counter.tex"}),
+                                   "counter_sc.cc", "counter_sc.h", "counter.doc", "counter.tex",
+                                   "counter.dot"}),
             files_in(dir));
   EXPECT_EQ("", read_file(dir + "/counter.ba"));
 }
