@@ -107,7 +107,7 @@ public:
     text += "// node nK is entry K of the C target's node array; then edges solid, else edges dashed,\n";
     text += "// a complemented edge ends in a circle; the box is the terminal, true\n";
     text += "digraph " + dot_string(module) + " {\n";
-    text += "  node [fontsize=14]; edge [dir=none];\n";
+    text += "  edge [dir=none];\n";
   }
 
   void roots()
@@ -124,11 +124,11 @@ public:
   }
 
   // One rank per variable, the top of the order first, each held in its
-  // place by an invisible level node (vI for the variable of index I) of a
-  // chain from top to bottom; the terminal below all.
+  // place by an invisible level node (vI for the variable of index I), the
+  // levels chained from top to bottom; the terminal below all.
   void nodes()
   {
-    String chain;
+    String above;
     for (size_t index = 0; index < d.by_index.size(); index++) {
       if (d.by_index[index].empty()) continue;
       const String level = "v" + std::to_string(index);
@@ -139,11 +139,11 @@ public:
         write_text_when_large(out, text);
       }
       text += "  }\n";
-      chain += (chain.empty() ? "  " : " -> ") + level;
+      if (!above.empty()) text += "  " + above + " -> " + level + " [style=invis];\n";
+      above = level;
     }
     if (d.terminal_reached)
       text += "  { rank=sink; " + node_id(d.manager->terminal) + " [shape=box, label=\"1\"]; }\n";
-    if (chain.find("->") != String::npos) text += chain + " [style=invis];\n";
   }
 
   void edges()
