@@ -483,13 +483,14 @@ void bliferror(const char* msg)
     const int length = pblif_parser->scanner->YYLeng();
     line = pblif_parser->scanner->lineno() - static_cast<int>(std::count(found, found + length, '\n'));
     const String unexpected = "syntax error, unexpected ";
-    if (text.compare(0, unexpected.size(), unexpected) == 0 && length > 0) {
+    if (text.compare(0, unexpected.size(), unexpected) == 0) {
       size_t after = text.find(',', unexpected.size());
       if (after == String::npos) after = text.size();
       String shown(found, std::min(length, 40));
       if (length > 40) shown += "...";
-      String what = found[0] == '\n' ? String(" (end of line)") : " \"" + shown + "\"";
-      if (text.compare(unexpected.size(), after - unexpected.size(), "$end") != 0) text.insert(after, what);
+      const String token = text.substr(unexpected.size(), after - unexpected.size());
+      String what = token == "TOKEN_NL" ? String(" (end of line)") : " \"" + shown + "\"";
+      if (token != "$end") text.insert(after, what);
     }
   }
   if (line > 0 && pblif_parser) std::cerr << pblif_parser->where(line);
