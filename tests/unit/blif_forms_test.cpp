@@ -153,6 +153,8 @@ const refusal_case refusal_cases[] = {
      "m.blif: line 6: signal \"z\" is driven twice: by the .names block here and by the .names block at line 4 !"},
     {"block_of_a_register", ".model m\n.inputs a\n.outputs z\n.latch a r 0\n.names a r\n1 1\n.names r z\n1 1\n.end\n",
      "m.blif: line 5: signal \"r\" is driven twice: by the .names block here and by the .latch line at line 4 !"},
+    {"register_that_is_an_input", ".model m\n.inputs a q\n.outputs z\n.latch a q 0\n.names q z\n1 1\n.end\n",
+     "m.blif: line 4: signal \"q\" is driven twice: by the .latch line here and by the .inputs line at line 2 !"},
     {"bad_row_character", ".model m\n.inputs a b\n.outputs z\n.names a b z\n1%0 1\n.end\n",
      "m.blif: line 5: character '%' cannot appear in a cover row !"},
     {"input_that_is_an_output", ".model m\n.inputs a c\n.outputs c\n.names a c\n1 1\n.end\n",
