@@ -77,6 +77,7 @@ void reset_globals()
   lex_blif_newline_mode = 0;
   lex_blif_continued_mode = -1;
   lex_blif_names_line = 0;
+  lex_blif_line_open = 0;
   pblif_parser = nullptr;
   run_log = nullptr;
 }
