@@ -1,4 +1,4 @@
-#include "parse_blif.h"
+#include "blif/parse_blif.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "../driver/process.h"
-#include "../driver/view_set.h"
-#include "lex_blif.h"
+#include "base/process.h"
+#include "base/view_set.h"
+#include "blif/lex_blif.h"
 #include "parse_blif.tab.hh"
 
 class_blif_parser* pblif_parser = nullptr;

@@ -7,8 +7,8 @@
 #include <list>
 #include <ostream>
 
-#include "../automaton/b_automaton.h"
-#include "../driver/Stringpp.h"
+#include "automaton/b_automaton.h"
+#include "base/Stringpp.h"
 
 class blifFlexLexer;
 

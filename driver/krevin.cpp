@@ -1,20 +1,20 @@
 // Entry of the program: the command line, the derived file names, then the
 // run from the BLIF file to the generated files.
-#include "krevin.h"
+#include "driver/krevin.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 
-#include "../automaton/b_automaton.h"
-#include "../blif/lex_blif.h"
-#include "../blif/parse_blif.h"
-#include "Stringpp.h"
-#include "formspp.h"
-#include "model_checks.h"
-#include "heap.h"
-#include "process.h"
+#include "automaton/b_automaton.h"
+#include "blif/lex_blif.h"
+#include "blif/parse_blif.h"
+#include "base/Stringpp.h"
+#include "driver/formspp.h"
+#include "driver/model_checks.h"
+#include "driver/heap.h"
+#include "base/process.h"
 
 static const String version = "1.0.0";
 

@@ -1,10 +1,10 @@
-#include "model_checks.h"
+#include "driver/model_checks.h"
 
 #include <set>
 #include <string_view>
 #include <unordered_set>
 
-#include "../automaton/b_automaton.h"
+#include "automaton/b_automaton.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <iostream>
 
-#include "driver/process.h"
+#include "base/process.h"
 
 // Past this the next doubling would overflow an int.
 static const int capacity_limit = 536870911;

@@ -2,7 +2,7 @@
 #ifndef KREVIN_MODULE_NAME_H
 #define KREVIN_MODULE_NAME_H
 
-#include "driver/Stringpp.h"
+#include "base/Stringpp.h"
 
 // A directory in the base name places the files; it is no part of the name.
 inline String module_last_component(const String& base)

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "automaton/b_automaton.h"
-#include "driver/view_set.h"
+#include "base/view_set.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "driver/view_set.h"
+#include "base/view_set.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "driver/Stringpp.h"
+#include "base/Stringpp.h"
 
 // letter { [ "_" ] letter_or_digit }, ASCII letters.
 bool vhdl_basic_identifier(const String& s);

@@ -1,4 +1,4 @@
-#include "all_targets.h"
+#include "tests/support/all_targets.h"
 
 #include <gtest/gtest.h>
 

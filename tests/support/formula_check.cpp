@@ -1,4 +1,4 @@
-#include "formula_check.h"
+#include "tests/support/formula_check.h"
 
 #include <algorithm>
 #include <cctype>

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "refsim.h"
+#include "tests/support/refsim.h"
 
 // A boolean formula over named signals.
 struct formula_tree

@@ -1,11 +1,11 @@
-#include "hdl_sim.h"
+#include "tests/support/hdl_sim.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <sstream>
 
-#include "testutil.h"
+#include "tests/support/testutil.h"
 
 std::vector<std::string> sorted_names(const std::vector<std::string>& names)
 {

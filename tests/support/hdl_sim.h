@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "refsim.h"
+#include "tests/support/refsim.h"
 
 struct sim_plan
 {

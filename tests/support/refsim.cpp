@@ -1,4 +1,4 @@
-#include "refsim.h"
+#include "tests/support/refsim.h"
 
 #include <random>
 #include <set>

@@ -1,4 +1,4 @@
-#include "sop_readback.h"
+#include "tests/support/sop_readback.h"
 
 #include <map>
 #include <sstream>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "refsim.h"
+#include "tests/support/refsim.h"
 
 struct sop_literal
 {

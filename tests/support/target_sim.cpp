@@ -1,9 +1,9 @@
-#include "target_sim.h"
+#include "tests/support/target_sim.h"
 
 #include <set>
 #include <sstream>
 
-#include "testutil.h"
+#include "tests/support/testutil.h"
 
 bool load_sim_model(const std::string& blif_path, const std::string& base, sim_model& m, std::string& error)
 {

@@ -1,4 +1,4 @@
-#include "testutil.h"
+#include "tests/support/testutil.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>

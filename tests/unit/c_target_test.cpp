@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "support/target_sim.h"
-#include "support/testutil.h"
+#include "tests/support/target_sim.h"
+#include "tests/support/testutil.h"
 
 namespace {
 

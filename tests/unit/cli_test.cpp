@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "support/testutil.h"
+#include "tests/support/testutil.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "automaton/b_automaton.h"
-#include "support/sop_readback.h"
-#include "support/target_sim.h"
-#include "support/testutil.h"
+#include "tests/support/sop_readback.h"
+#include "tests/support/target_sim.h"
+#include "tests/support/testutil.h"
 
 namespace {
 

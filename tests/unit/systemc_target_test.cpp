@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "automaton/b_automaton.h"
-#include "support/hdl_sim.h"
-#include "support/testutil.h"
+#include "tests/support/hdl_sim.h"
+#include "tests/support/testutil.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "automaton/b_automaton.h"
-#include "support/hdl_sim.h"
+#include "tests/support/hdl_sim.h"
 #include "targets/vhdl_names.h"
-#include "support/testutil.h"
+#include "tests/support/testutil.h"
 
 namespace {
 
