@@ -108,9 +108,3 @@ std::vector<String> vhdl_spellings(const std::vector<String>& names, int count, 
   }
   return spellings;
 }
-
-String vhdl_last_component(const String& path)
-{
-  size_t slash = path.rfind('/');
-  return slash == String::npos ? path : path.substr(slash + 1);
-}

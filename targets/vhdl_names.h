@@ -28,7 +28,4 @@ String vhdl_identifier(const String& s);
 // another of the names in any letter case, as it is otherwise.
 std::vector<String> vhdl_spellings(const std::vector<String>& names, int count, const std::set<String>& added);
 
-// The part of a path after its last "/".
-String vhdl_last_component(const String& path);
-
 #endif
