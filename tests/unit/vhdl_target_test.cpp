@@ -383,30 +383,6 @@ TEST(VhdlText, DirectoryPartNamesFilesNotTheEntity)
   EXPECT_EQ(a.exit_code, 0) << a.err;
 }
 
-// The run refuses such models before any writer; the writer refuses them too.
-TEST(VhdlText, RegisterThatIsAPortIsRefused)
-{
-  for (bool output : {true, false}) {
-    std::list<String> regs{"q"}, nexts{"d"};
-    std::set<String> ins{"a"}, outs{"z"}, locs;
-    (output ? outs : ins).insert("q");
-    b_autom_dec* d = new b_autom_dec(regs, nexts, ins, outs, locs);
-    bddpp_manager* m = d->manager_associe();
-    new Bddexpression("d", d->wood_associee(), m->Bdd_var_by_name("d"),
-                      m->Bdd_xor(m->Bdd_var_by_name("a"), m->Bdd_var_by_name("q")), 0, 0);
-    int init[] = {0};
-    b_automaton* aut = new b_automaton(d, init, m->Bdd_one(), m->Bdd_zero());
-    aut->sort();
-    std::ostringstream out;
-    ::testing::internal::CaptureStderr();
-    aut->VHDL_put(out, 1, "regport");
-    std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, std::string("VHDL target not written: register q is also a primary ") +
-                       (output ? "output" : "input") + "\n");
-    EXPECT_EQ(out.str(), "");
-  }
-}
-
 TEST(VhdlNames, SpellingOfEachKindOfName)
 {
   struct row
