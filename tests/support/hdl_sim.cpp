@@ -13,14 +13,6 @@ std::vector<std::string> sorted_names(const std::vector<std::string>& names)
   return std::vector<std::string>(s.begin(), s.end());
 }
 
-sim_plan make_plan(const blif_model& model, int steps, unsigned seed)
-{
-  sim_plan plan;
-  plan.steps = random_stimuli(model, steps, seed);
-  plan.reset_before.insert(steps / 2);
-  return plan;
-}
-
 std::vector<std::string> expected_lines(const blif_model& model, const sim_plan& plan)
 {
   std::vector<std::string> outputs = sorted_names(model.outputs);

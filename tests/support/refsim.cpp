@@ -227,3 +227,11 @@ std::vector<signal_values> random_stimuli(const blif_model& model, int steps, un
   }
   return result;
 }
+
+sim_plan make_plan(const blif_model& model, int steps, unsigned seed)
+{
+  sim_plan plan;
+  plan.steps = random_stimuli(model, steps, seed);
+  plan.reset_before.insert(steps / 2);
+  return plan;
+}

@@ -23,11 +23,6 @@ struct scratch
   operator const std::string&() const { return path; }
 };
 
-std::string fixture(const std::string& name)
-{
-  return std::string(KREVIN_FIXTURES) + "/" + name + ".blif";
-}
-
 // Copies a BLIF file to dir/base.blif and runs the program with -vhdl.
 std::string generate_vhdl(const std::string& dir, const std::string& blif, const std::string& base)
 {
@@ -167,8 +162,8 @@ TEST_P(VhdlSimulation, BehavesAsTheModel)
   std::string base = c.base ? c.base : c.fixture;
   std::string entity = c.entity ? c.entity : base;
   scratch dir("vhdl-sim");
-  blif_model model = load_model(fixture(c.fixture));
-  std::string vhdl = generate_vhdl(dir, fixture(c.fixture), base);
+  blif_model model = load_model(fixture_path(c.fixture));
+  std::string vhdl = generate_vhdl(dir, fixture_path(c.fixture), base);
   ASSERT_FALSE(vhdl.empty());
   EXPECT_NE(vhdl.find("entity " + entity + " is\n"), std::string::npos);
   expect_each_node_once(vhdl, vhdl_identifier(base + "_node"));
@@ -313,18 +308,18 @@ TEST(VhdlText, SecondCallWritesTheSameText)
 TEST(VhdlText, PortListsWithoutInputsOrOutputs)
 {
   scratch dir("vhdl-ports");
-  std::string noin = generate_vhdl(dir, fixture("vhdl_noin"), "vhdl_noin");
+  std::string noin = generate_vhdl(dir, fixture_path("vhdl_noin"), "vhdl_noin");
   EXPECT_NE(noin.find("\n  port( reset, clk: in std_logic;\n       q0, q1: out std_logic);\n"), std::string::npos)
       << noin;
   // The template closes an empty output list with "     );" after a ";".
-  std::string noout = generate_vhdl(dir, fixture("vhdl_noout"), "vhdl_noout");
+  std::string noout = generate_vhdl(dir, fixture_path("vhdl_noout"), "vhdl_noout");
   EXPECT_NE(noout.find("\n  port(a, b,  reset, clk: in std_logic\n     );\nend vhdl_noout;\n"), std::string::npos)
       << noout;
   EXPECT_NE(noout.find("  if (reset = '0') then \n      r <= '0';\n"), std::string::npos) << noout;
   EXPECT_NE(noout.find("  elsif ( clk'event and clk='0') then \n      r <= n;\n   end if;\n"), std::string::npos)
       << noout;
   // Without registers or locals only the node array is declared.
-  std::string comb = generate_vhdl(dir, fixture("comb"), "comb");
+  std::string comb = generate_vhdl(dir, fixture_path("comb"), "comb");
   EXPECT_NE(comb.find(" OF std_logic ;\nsignal comb_node : array_comb_node;\n\nbegin\n"), std::string::npos) << comb;
 }
 
@@ -333,7 +328,7 @@ TEST(VhdlText, PortListsWithoutInputsOrOutputs)
 TEST(VhdlText, SingleVariableEquations)
 {
   scratch dir("vhdl-single");
-  std::string v = generate_vhdl(dir.path, fixture("vhdl_seq"), "vhdl_seq");
+  std::string v = generate_vhdl(dir.path, fixture_path("vhdl_seq"), "vhdl_seq");
   EXPECT_NE(v.find("\n      q <= vhdl_seq_node(2);\n      r0 <= n0;\n      r1 <= n1;\n      r2 <= n2;\n   end if;\n"),
             std::string::npos)
       << v;
@@ -350,7 +345,7 @@ TEST(VhdlText, SingleVariableEquations)
 TEST(VhdlText, OutputsReadBackReadTheirNode)
 {
   scratch dir("vhdl-outread");
-  std::string v = generate_vhdl(dir, fixture("vhdl_outread"), "vhdl_outread");
+  std::string v = generate_vhdl(dir, fixture_path("vhdl_outread"), "vhdl_outread");
   // o1 = a and b is node k; o2 reads it, l = not o1 reads it as a single
   // variable, n = o2 likewise, and o3 reads o4 = not b in parentheses.
   std::smatch m;
@@ -372,7 +367,7 @@ TEST(VhdlText, DirectoryPartNamesFilesNotTheEntity)
 {
   scratch dir("vhdl-dir");
   run_command("mkdir sub", dir);
-  write_file(dir.path + "/sub/vhdl_seq.blif", read_file(fixture("vhdl_seq")));
+  write_file(dir.path + "/sub/vhdl_seq.blif", read_file(fixture_path("vhdl_seq")));
   run_result r = run_krevin({"sub/vhdl_seq", "-vhdl"}, dir);
   ASSERT_EQ(r.exit_code, 0) << r.err;
   std::string v = read_file(dir.path + "/sub/vhdl_seq.vhd");
@@ -426,7 +421,7 @@ TEST(VhdlNames, SpellingOfEachKindOfName)
 TEST(VhdlNames, EscapedNamesInTheFile)
 {
   scratch dir("vhdl-names");
-  std::string v = generate_vhdl(dir, fixture("vhdl_names"), "vhdl_names");
+  std::string v = generate_vhdl(dir, fixture_path("vhdl_names"), "vhdl_names");
   EXPECT_NE(v.find("  port(\\Data\\, \\_a\\, \\b__c\\, \\data\\, \\in\\, \\x@y\\,  reset, clk: in std_logic;\n"
                    "       \\RESET\\, \\out_\\, \\signal\\: out std_logic);\n"),
             std::string::npos)
