@@ -259,13 +259,9 @@ int blif_preparse_stream(class_blif_parser& reader, std::istream& in)
     if (outputs.count(i)) common.insert(i);
   if (!common.empty()) {
     std::cerr << "PARSING ERROR: sets of inputs and outputs are not exclusive !" << std::endl;
-    std::cerr << " --> Found Signal(s): {";
-    bool first = true;
-    for (const String& s : common) {
-      std::cerr << (first ? "" : ",") << s;
-      first = false;
-    }
-    std::cerr << "}" << std::endl << std::endl;
+    std::cerr << " --> Found Signal(s): ";
+    write_set(std::cerr, common);
+    std::cerr << std::endl << std::endl;
     failed = true;
   }
 

@@ -169,14 +169,9 @@ Bddexpression* Bddexpressionwood::exp(int n)
     return exp_table[Defined_vars().begin()[n]];
   }
   std::cerr << "ERROR in Bddexpressionwood::exp(): " << n << " bad number ..." << std::endl;
-  std::cerr << "possible: {";
-  bool first = true;
-  for (long i : Defined_vars()) {
-    if (!first) std::cerr << ",";
-    std::cerr << i;
-    first = false;
-  }
-  std::cerr << "}" << std::endl;
+  std::cerr << "possible: ";
+  write_set(std::cerr, Defined_vars());
+  std::cerr << std::endl;
   return nullptr;
 }
 
