@@ -38,7 +38,8 @@ void write_equations(std::ostream& out, Bddexpressionwood& wood, Append append)
 }
 
 // The names, each written as spell(name) gives it, separated by separator,
-// gathered in text and handed to out in large pieces. Nothing for none.
+// appended to text, which goes to out whenever it grows large; the rest stays
+// in text for the caller to close the line. Nothing for none.
 template <class Names, class Spell>
 void write_names(std::ostream& out, String& text, const Names& names, std::string_view separator, Spell spell)
 {
