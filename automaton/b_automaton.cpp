@@ -4,7 +4,7 @@
 
 #include <iostream>
 
-#include "driver/process.h"
+#include "base/process.h"
 
 // A group without names has no array.
 template <class names>

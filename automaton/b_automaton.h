@@ -7,9 +7,9 @@
 #include <ostream>
 #include <set>
 
-#include "../bdd/bddpp.h"
-#include "../driver/Stringpp.h"
-#include "../equations/Bddexpression.h"
+#include "bdd/bddpp.h"
+#include "base/Stringpp.h"
+#include "equations/Bddexpression.h"
 
 class b_autom_dec
 {

@@ -1,6 +1,6 @@
 // The manager, its variables, nodes and unique table, and the simple queries
 // on handles.
-#include "bddpp.h"
+#include "bdd/bddpp.h"
 
 #include <algorithm>
 #include <functional>
@@ -9,8 +9,8 @@
 #include <new>
 #include <unordered_set>
 
-#include "../driver/process.h"
-#include "../driver/view_set.h"
+#include "base/process.h"
+#include "base/view_set.h"
 
 namespace {
 

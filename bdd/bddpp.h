@@ -13,8 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "../driver/Stringpp.h"
-#include "g_longlong.h"
+#include "base/Stringpp.h"
+#include "bdd/g_longlong.h"
 
 class bddpp_manager;
 class bdd_node;

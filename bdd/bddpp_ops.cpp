@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "../driver/process.h"
-#include "bddpp.h"
+#include "base/process.h"
+#include "bdd/bddpp.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "bddpp.h"
+#include "bdd/bddpp.h"
 
 namespace {
 

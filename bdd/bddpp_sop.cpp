@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <iostream>
 
-#include "bddpp.h"
-#include "driver/process.h"
+#include "bdd/bddpp.h"
+#include "base/process.h"
 
 namespace {
 

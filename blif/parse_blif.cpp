@@ -9,11 +9,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/process.h"
+#include "base/view_set.h"
 #include "blif/blif_lines.h"
 #include "blif/flatten.h"
 #include "blif/lex_blif.h"
-#include "driver/process.h"
-#include "driver/view_set.h"
 #include "parse_blif.tab.hh"
 
 class_blif_parser* pblif_parser = nullptr;
@@ -264,13 +264,9 @@ void preparser::run(const std::vector<blif_line>& lines, size_t text_size)
     if (outputs.count(i)) common.insert(i);
   if (!common.empty()) {
     std::cerr << "PARSING ERROR: sets of inputs and outputs are not exclusive !" << std::endl;
-    std::cerr << " --> Found Signal(s): {";
-    bool first = true;
-    for (const String& s : common) {
-      std::cerr << (first ? "" : ",") << s;
-      first = false;
-    }
-    std::cerr << "}" << std::endl << std::endl;
+    std::cerr << " --> Found Signal(s): ";
+    write_set(std::cerr, common);
+    std::cerr << std::endl << std::endl;
     failed = true;
   }
   if (failed) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "automaton/b_automaton.h"
-#include "driver/Stringpp.h"
+#include "base/Stringpp.h"
 
 class blifFlexLexer;
 

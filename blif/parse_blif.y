@@ -6,7 +6,7 @@
 
 %code requires {
 #include <list>
-#include "driver/Stringpp.h"
+#include "base/Stringpp.h"
 }
 
 %code {
@@ -16,7 +16,7 @@
 
 #include "blif/lex_blif.h"
 #include "blif/parse_blif.h"
-#include "driver/process.h"
+#include "base/process.h"
 
 static void law(int group, int alternative, const char* text)
 {

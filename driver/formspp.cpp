@@ -1,4 +1,4 @@
-#include "formspp.h"
+#include "driver/formspp.h"
 
 #include <FL/fl_ask.H>
 #include <X11/Xlib.h>

@@ -2,7 +2,7 @@
 #ifndef KREVIN_FORMSPP_H
 #define KREVIN_FORMSPP_H
 
-#include "Stringpp.h"
+#include "base/Stringpp.h"
 
 // Shows text literally in a modal message box and returns when it is closed.
 // Without a display the same text goes to standard error with a line end.

@@ -1,20 +1,20 @@
 // Entry of the program: the command line, the derived file names, then the
 // run from the BLIF file to the generated files.
-#include "krevin.h"
+#include "driver/krevin.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 
-#include "../automaton/b_automaton.h"
-#include "../blif/lex_blif.h"
-#include "../blif/parse_blif.h"
-#include "Stringpp.h"
-#include "formspp.h"
-#include "model_checks.h"
-#include "heap.h"
-#include "process.h"
+#include "automaton/b_automaton.h"
+#include "blif/lex_blif.h"
+#include "blif/parse_blif.h"
+#include "base/Stringpp.h"
+#include "driver/formspp.h"
+#include "driver/model_checks.h"
+#include "driver/heap.h"
+#include "base/process.h"
 
 static const String version = "1.0.0";
 
@@ -88,8 +88,35 @@ struct run_settings
   bool no_target = true;  // no switch but "-awaited" given
   int level = 0;
   String blif_name, log_name;
-  String ba_name, lus_name, strl_name, mi_name, c_name, h_name, cs_name, vhd_name, sc_cc_name, sc_h_name,
-      doc_name, tex_name, dot_name;
+};
+
+// The targets in the order in which they are written: the switch, the
+// extensions of the files (source before header), the writer of one file or
+// of two, and the level the writer gets when it is not the run's.
+using one_file_writer = void (b_automaton::*)(std::ostream&, int, const String&);
+using two_file_writer = void (b_automaton::*)(std::ostream&, std::ostream&, int, const String&);
+
+struct target
+{
+  target_switch option;
+  const char* extensions[2];
+  one_file_writer write_one;
+  two_file_writer write_two;
+  int fixed_level;  // -1: the run's level
+};
+
+static const target targets[] = {
+    {t_bac, {".ba"}, &b_automaton::BAC_put, nullptr, -1},
+    {t_lustre, {".lus"}, &b_automaton::LUSTRE_put, nullptr, -1},
+    {t_esterel, {".strl"}, &b_automaton::ESTEREL_put, nullptr, -1},
+    {t_mi, {".mi"}, &b_automaton::MI_put, nullptr, -1},
+    {t_c, {".c", ".h"}, nullptr, &b_automaton::C_put, -1},
+    {t_cs, {".cs"}, &b_automaton::CSHARP_put, nullptr, -1},
+    {t_vhdl, {".vhd"}, &b_automaton::VHDL_put, nullptr, 1},  // always std_logic
+    {t_systemc, {"_sc.cc", "_sc.h"}, nullptr, &b_automaton::SYSTEMC_put, -1},
+    {t_doc, {".doc"}, &b_automaton::DOC_put, nullptr, -1},
+    {t_latex, {".tex"}, &b_automaton::LATEX_put, nullptr, -1},
+    {t_dot, {".dot"}, &b_automaton::DOT_put, nullptr, -1},
 };
 
 // An output file. Writers end their lines with '\n', so what they write
@@ -103,7 +130,7 @@ struct output_file
 // The output files of the run, while their writers run. A fatal error ends
 // the process through std::exit, which calls flush_outputs: each file then
 // holds what its writer wrote before the error.
-static output_file* held_outputs[3];
+static output_file* held_outputs[2];
 
 static void flush_outputs()
 {
@@ -115,15 +142,14 @@ static void flush_outputs()
 // instead of ending the process).
 struct held_outputs_guard
 {
-  held_outputs_guard(output_file& a, output_file& b, output_file& c)
+  explicit held_outputs_guard(output_file (&files)[2])
   {
     static bool registered = false;
     if (!registered) registered = std::atexit(flush_outputs) == 0;
-    held_outputs[0] = &a;
-    held_outputs[1] = &b;
-    held_outputs[2] = &c;
+    held_outputs[0] = &files[0];
+    held_outputs[1] = &files[1];
   }
-  ~held_outputs_guard() { held_outputs[0] = held_outputs[1] = held_outputs[2] = nullptr; }
+  ~held_outputs_guard() { held_outputs[0] = held_outputs[1] = nullptr; }
 };
 
 // Opens one output file on a stream that starts in the good state.
@@ -193,79 +219,20 @@ static int run(const run_settings& rs)
     std::cerr << "no target option given: only the log " << rs.log_name
               << " is written (krevin -h lists the targets)" << std::endl;
 
-  output_file single, source, header;
-  held_outputs_guard held(single, source, header);
+  output_file files[2];
+  held_outputs_guard held(files);
   std::list<String> failed;
-  const String& m = rs.base;
-  if (rs.on[t_bac]) {
+  for (const target& t : targets) {
+    if (!rs.on[t.option]) continue;
     forget_results();
-    open_output(single, rs.ba_name);
-    a->BAC_put(single.file, rs.level, m);
-    close_output(single, rs.ba_name, failed);
-  }
-  if (rs.on[t_lustre]) {
-    forget_results();
-    open_output(single, rs.lus_name);
-    a->LUSTRE_put(single.file, rs.level, m);
-    close_output(single, rs.lus_name, failed);
-  }
-  if (rs.on[t_esterel]) {
-    forget_results();
-    open_output(single, rs.strl_name);
-    a->ESTEREL_put(single.file, rs.level, m);
-    close_output(single, rs.strl_name, failed);
-  }
-  if (rs.on[t_mi]) {
-    forget_results();
-    open_output(single, rs.mi_name);
-    a->MI_put(single.file, rs.level, m);
-    close_output(single, rs.mi_name, failed);
-  }
-  if (rs.on[t_c]) {
-    forget_results();
-    open_output(source, rs.c_name);
-    open_output(header, rs.h_name);
-    a->C_put(source.file, header.file, rs.level, m);
-    close_output(source, rs.c_name, failed);
-    close_output(header, rs.h_name, failed);
-  }
-  if (rs.on[t_cs]) {
-    forget_results();
-    open_output(source, rs.cs_name);
-    a->CSHARP_put(source.file, rs.level, m);
-    close_output(source, rs.cs_name, failed);
-  }
-  if (rs.on[t_vhdl]) {
-    forget_results();
-    open_output(single, rs.vhd_name);
-    a->VHDL_put(single.file, 1, m);  // VHDL is always written with std_logic
-    close_output(single, rs.vhd_name, failed);
-  }
-  if (rs.on[t_systemc]) {
-    forget_results();
-    open_output(source, rs.sc_cc_name);
-    open_output(header, rs.sc_h_name);
-    a->SYSTEMC_put(source.file, header.file, rs.level, m);
-    close_output(source, rs.sc_cc_name, failed);
-    close_output(header, rs.sc_h_name, failed);
-  }
-  if (rs.on[t_doc]) {
-    forget_results();
-    open_output(single, rs.doc_name);
-    a->DOC_put(single.file, rs.level, m);
-    close_output(single, rs.doc_name, failed);
-  }
-  if (rs.on[t_latex]) {
-    forget_results();
-    open_output(single, rs.tex_name);
-    a->LATEX_put(single.file, rs.level, m);
-    close_output(single, rs.tex_name, failed);
-  }
-  if (rs.on[t_dot]) {
-    forget_results();
-    open_output(single, rs.dot_name);
-    a->DOT_put(single.file, rs.level, m);
-    close_output(single, rs.dot_name, failed);
+    const int count = t.write_two ? 2 : 1;
+    const int level = t.fixed_level >= 0 ? t.fixed_level : rs.level;
+    for (int k = 0; k < count; k++) open_output(files[k], rs.base + t.extensions[k]);
+    if (t.write_two)
+      (a->*t.write_two)(files[0].file, files[1].file, level, rs.base);
+    else
+      (a->*t.write_one)(files[0].file, level, rs.base);
+    for (int k = 0; k < count; k++) close_output(files[k], rs.base + t.extensions[k], failed);
   }
 
   input.close();
@@ -339,19 +306,6 @@ int krevin_main(int argc, char** argv)
   rs.base = base;
   rs.blif_name = base + ".blif";
   rs.log_name = base + ".log";
-  rs.ba_name = base + ".ba";
-  rs.lus_name = base + ".lus";
-  rs.strl_name = base + ".strl";
-  rs.mi_name = base + ".mi";
-  rs.c_name = base + ".c";
-  rs.h_name = base + ".h";
-  rs.cs_name = base + ".cs";
-  rs.vhd_name = base + ".vhd";
-  rs.sc_cc_name = base + "_sc.cc";
-  rs.sc_h_name = base + "_sc.h";
-  rs.doc_name = base + ".doc";
-  rs.tex_name = base + ".tex";
-  rs.dot_name = base + ".dot";
 
   rs.level = 0;
   for (int i = 2; i < argc; i++) {

@@ -1,5 +1,5 @@
-#include "krevin.h"
-#include "heap.h"
+#include "driver/krevin.h"
+#include "driver/heap.h"
 
 int main(int argc, char** argv)
 {

@@ -1,23 +1,19 @@
-#include "model_checks.h"
+#include "driver/model_checks.h"
 
 #include <set>
 #include <string_view>
 #include <unordered_set>
 
-#include "../automaton/b_automaton.h"
+#include "automaton/b_automaton.h"
 
 namespace {
 
 void report(std::ostream& err, const char* what, const std::set<String>& names)
 {
   err << "PARSING ERROR: " << what << " !" << std::endl;
-  err << " --> Found Signal(s): {";
-  bool first = true;
-  for (const String& n : names) {
-    err << (first ? "" : ",") << n;
-    first = false;
-  }
-  err << "}" << std::endl << std::endl;
+  err << " --> Found Signal(s): ";
+  write_set(err, names);
+  err << std::endl << std::endl;
 }
 
 }  // namespace
@@ -69,11 +65,7 @@ void warn_combinational_cycles(b_automaton& a, const std::list<long>& loops, std
   bddpp_manager* m = a.manager_associe();
   std::set<String> names;
   for (long index : loops) names.insert(m->Name_var_by_index(index));
-  err << "WARNING: combinational cycle: no evaluation order for signal(s) {";
-  bool first = true;
-  for (const String& n : names) {
-    err << (first ? "" : ",") << n;
-    first = false;
-  }
-  err << "}, which the generated files may read before they are computed" << std::endl;
+  err << "WARNING: combinational cycle: no evaluation order for signal(s) ";
+  write_set(err, names);
+  err << ", which the generated files may read before they are computed" << std::endl;
 }

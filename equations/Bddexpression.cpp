@@ -3,7 +3,7 @@
 
 #include <iostream>
 
-#include "driver/process.h"
+#include "base/process.h"
 
 // Past this the next doubling would overflow an int.
 static const int capacity_limit = 536870911;
@@ -169,14 +169,9 @@ Bddexpression* Bddexpressionwood::exp(int n)
     return exp_table[Defined_vars().begin()[n]];
   }
   std::cerr << "ERROR in Bddexpressionwood::exp(): " << n << " bad number ..." << std::endl;
-  std::cerr << "possible: {";
-  bool first = true;
-  for (long i : Defined_vars()) {
-    if (!first) std::cerr << ",";
-    std::cerr << i;
-    first = false;
-  }
-  std::cerr << "}" << std::endl;
+  std::cerr << "possible: ";
+  write_set(std::cerr, Defined_vars());
+  std::cerr << std::endl;
   return nullptr;
 }
 

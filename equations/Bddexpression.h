@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "../bdd/bddpp.h"
-#include "../driver/Stringpp.h"
-#include "index_set.h"
+#include "bdd/bddpp.h"
+#include "base/Stringpp.h"
+#include "equations/index_set.h"
 
 class Bddexpressionwood;
 

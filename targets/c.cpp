@@ -9,28 +9,148 @@
 
 #include "automaton/b_automaton.h"
 #include "targets/name_rules.h"
+#include "targets/writer_kit.h"
 
 namespace {
 
-// Identifiers come from the last path component: dir/counter names its
-// functions counter_..., while the files stay dir/counter.c and .h.
-String module_identifier(const String& name)
+// One C source and header being written: the registers live at file scope,
+// every signal is spelled with the module's prefix.
+struct c_writer
 {
-  String::size_type slash = name.rfind('/');
-  return slash == String::npos ? name : name.substr(slash + 1);
+  b_automaton& a;
+  std::ostream& source;
+  std::ostream& header;
+  const String module;      // identifiers come from the last path component
+  const String prefix;      // before every signal
+  const String node_array;  // the BDD node values of one step
+  std::set<String> outputs;
+  String parameters;  // inputs by value, then outputs through pointers
+
+  c_writer(b_automaton& a, std::ostream& source, std::ostream& header, const String& base)
+      : a(a), source(source), header(header), module(module_name(base)), prefix(module + "_"),
+        node_array(module + "_def_node"), outputs(a.output_names, a.output_names + a.nb_outputs)
+  {
+    for (int i = 0; i < a.nb_inputs; i++) parameters += (i == 0 ? "int " : ", int ") + prefix + a.input_names[i];
+    for (int k = 0; k < a.nb_outputs; k++) {
+      parameters += k == 0 && a.nb_inputs == 0 ? "int *" : ", int *";
+      parameters += prefix + a.output_names[k];
+    }
+  }
+
+  // Value of a signal as the automaton function reads it: an output is a
+  // pointer parameter, so its value is read through the pointer.
+  String read(const String& n) const { return prefix + n + (outputs.count(n) ? "[0]" : ""); }
+
+  void registers();
+  void reset_function();
+  void automaton_function();
+  void locals();
+  void equations();
+  void register_loads();
+  void header_declarations();
+};
+
+// The registers, their "next" companions, and the next-state signals that
+// are neither of those nor parameters (the equations assign them, nothing
+// else declares them).
+void c_writer::registers()
+{
+  if (a.nb_state_vars == 0) return;
+  std::set<String> declared(a.state_var_names, a.state_var_names + a.nb_state_vars);
+  for (int i = 0; i < a.nb_state_vars; i++) declared.insert(a.state_var_names[i] + "next");
+  declared.insert(a.input_names, a.input_names + a.nb_inputs);
+  declared.insert(outputs.begin(), outputs.end());
+  std::list<String> undeclared_next;
+  for (int i = 0; i < a.nb_state_vars; i++) {
+    const String& n = a.next_state_var_names[i];
+    if (declared.insert(n).second) undeclared_next.push_back(n);
+  }
+
+  source << "int " << prefix << a.state_var_names[0];
+  for (int i = 1; i < a.nb_state_vars; i++) source << ",\n    " << prefix << a.state_var_names[i];
+  for (int i = 0; i < a.nb_state_vars; i++) source << ",\n    " << prefix << a.state_var_names[i] << "next";
+  for (const String& n : undeclared_next) source << ",\n    " << prefix << n;
+  source << ";\n\n";
 }
 
-// Inputs by value, then outputs through pointers.
-String c_parameter_list(const b_automaton& a, const String& prefix)
+void c_writer::reset_function()
 {
-  String pl;
-  for (int i = 0; i < a.nb_inputs; i++) pl += (i == 0 ? "int " : ", int ") + prefix + a.input_names[i];
-  for (int k = 0; k < a.nb_outputs; k++) {
-    if (k == 0) pl += a.nb_inputs > 0 ? ", int *" : "int *";
-    else pl += ", int *";
-    pl += prefix + a.output_names[k];
+  source << "void " << module << "_reset_automaton(" << parameters << ")\n{\n";
+  for (int i = 0; i < a.nb_state_vars; i++)
+    source << "  " << prefix << a.state_var_names[i] << "= " << initial_word(a.initial_values[i], "!0", "0")
+           << ";\n";
+  source << "}\n\n";
+}
+
+void c_writer::automaton_function()
+{
+  source << "void " << module << "_automaton(" << parameters << ")\n{\n";
+  locals();
+  bddpp_manager* manager = a.manager_associe();
+  source << "  int " << node_array << "[" << (manager ? manager->Bdd_total_size() : 0) << "];\n";
+  equations();
+  register_loads();
+  source << "}\n\n";
+}
+
+void c_writer::locals()
+{
+  if (a.nb_locals == 0) return;
+  String line = "  int ";
+  write_names(source, line, names_of{a.local_names, a.nb_locals}, ", ",
+              [&](const String& l) { return prefix + l; });
+  source << line << ";\n\n";
+}
+
+void c_writer::equations()
+{
+  if (a.nb_equ_def() == 0) return;
+  source << "  /* internal definitions */\n";
+  {
+    // The renderers read an output through its pointer.
+    respelling spelled(a.manager_associe());
+    bddpp_manager* manager = a.manager_associe();
+    if (manager)
+      for (int32_t id = 0; id < manager->nb_vars; id++)
+        if (outputs.count(manager->var_names[id])) spelled[id] += "[0]";
+    std::list<String> output_list(a.output_names, a.output_names + a.nb_outputs);
+    a.wood->Put_c(source, node_array, output_list, prefix, "");
   }
-  return pl;
+  source << '\n';
+}
+
+// Plain copies in register order would let a register read another register
+// already loaded in this step (shift registers, rings); then every value goes
+// through the companions first.
+void c_writer::register_loads()
+{
+  if (a.nb_state_vars == 0) return;
+  source << "  /* internal transitions */\n";
+  bool reads_loaded = false;
+  std::unordered_map<std::string_view, int> register_at;  // registers are distinct
+  for (int k = 0; k < a.nb_state_vars; k++) register_at.emplace(a.state_var_names[k], k);
+  for (int j = 0; j < a.nb_state_vars && !reads_loaded; j++) {
+    auto k = register_at.find(a.next_state_var_names[j]);
+    if (k != register_at.end() && k->second < j) reads_loaded = true;
+  }
+  if (!reads_loaded) {
+    for (int i = 0; i < a.nb_state_vars; i++)
+      source << "  " << prefix << a.state_var_names[i] << "= " << read(a.next_state_var_names[i]) << ";\n";
+  } else {
+    for (int i = 0; i < a.nb_state_vars; i++)
+      if (a.next_state_var_names[i] != a.state_var_names[i] + "next")
+        source << "  " << prefix << a.state_var_names[i] << "next= " << read(a.next_state_var_names[i]) << ";\n";
+    // A companion that is an output is the output's pointer parameter.
+    for (int i = 0; i < a.nb_state_vars; i++)
+      source << "  " << prefix << a.state_var_names[i] << "= " << read(a.state_var_names[i] + "next") << ";\n";
+  }
+  source << '\n';
+}
+
+void c_writer::header_declarations()
+{
+  header << "extern void " << module << "_reset_automaton(" << parameters << ");\n\n";
+  header << "extern void " << module << "_automaton(" << parameters << ");\n\n";
 }
 
 }  // namespace
@@ -38,128 +158,12 @@ String c_parameter_list(const b_automaton& a, const String& prefix)
 void b_automaton::C_put(std::ostream& source, std::ostream& header, int level, const String& name)
 {
   (void)level;
-  const String M = module_identifier(name);
-  const String P = M + "_";
-  const String A = M + "_def_node";
-  if (!c_names_accepted(*this, M)) return;
-
-  std::set<String> inputs(input_names, input_names + nb_inputs);
-  std::set<String> outputs(output_names, output_names + nb_outputs);
-  std::set<String> registers(state_var_names, state_var_names + nb_state_vars);
-
-  // A register named like a parameter would be hidden by it inside both
-  // functions; no renaming keeps the interface, so nothing is written.
-  for (int i = 0; i < nb_state_vars; i++) {
-    const String& r = state_var_names[i];
-    if (outputs.count(r) || inputs.count(r)) {
-      std::cerr << "C target not written: register " << r << " is also a primary "
-                << (outputs.count(r) ? "output" : "input") << std::endl;
-      return;
-    }
-  }
-
-  std::list<String> output_list(output_names, output_names + nb_outputs);
-  const String PL = c_parameter_list(*this, P);
-
-  // Value of a signal as the automaton function reads it: an output is a
-  // pointer parameter, so its value is read through the pointer.
-  auto read_name = [&](const String& n) { return P + n + (outputs.count(n) ? "[0]" : ""); };
-
-  // Next-state signals that are neither registers, their companions, nor
-  // parameters are assigned by the equations but declared nowhere else.
-  std::list<String> undeclared_next;
-  {
-    std::set<String> declared = registers;
-    for (int i = 0; i < nb_state_vars; i++) declared.insert(state_var_names[i] + "next");
-    declared.insert(inputs.begin(), inputs.end());
-    declared.insert(outputs.begin(), outputs.end());
-    for (int i = 0; i < nb_state_vars; i++) {
-      const String& n = next_state_var_names[i];
-      if (declared.insert(n).second) undeclared_next.push_back(n);
-    }
-  }
-
-  if (nb_state_vars > 0) {
-    source << "int " << P << state_var_names[0];
-    for (int i = 1; i < nb_state_vars; i++) source << "," << '\n' << "    " << P << state_var_names[i];
-    for (int i = 0; i < nb_state_vars; i++)
-      source << "," << '\n' << "    " << P << state_var_names[i] << "next";
-    for (const String& n : undeclared_next) source << "," << '\n' << "    " << P << n;
-    source << ";" << '\n';
-    source << '\n';
-  }
-
-  source << "void " << M << "_reset_automaton(" << PL << ")" << '\n';
-  source << "{" << '\n';
-  for (int i = 0; i < nb_state_vars; i++)
-    source << "  " << P << state_var_names[i] << "= " << (initial_values[i] == 1 ? "!0" : "0") << ";"
-           << '\n';
-  source << "}" << '\n';
-  source << '\n';
-
-  source << "void " << M << "_automaton(" << PL << ")" << '\n';
-  source << "{" << '\n';
-  if (nb_locals > 0) {
-    String line = "  int " + P + local_names[0];
-    for (int i = 1; i < nb_locals; i++) {
-      line += ", ";
-      line += P;
-      line += local_names[i];
-      write_text_when_large(source, line);
-    }
-    source << line << ";" << '\n';
-    source << '\n';
-  }
-  bddpp_manager* manager = manager_associe();
-  source << "  int " << A << "[" << (manager ? manager->Bdd_total_size() : 0) << "];" << '\n';
-  if (nb_equ_def() > 0) {
-    source << "  /* internal definitions */" << '\n';
-    if (manager && nb_outputs > 0) {
-      manager->rename.assign(manager->var_names.begin(), manager->var_names.begin() + manager->nb_vars);
-      for (int32_t id = 0; id < manager->nb_vars; id++)
-        if (outputs.count(manager->var_names[id])) manager->rename[id] += "[0]";
-    }
-    wood->Put_c(source, A, output_list, P, "");
-    if (manager) manager->Forget_rename();
-    source << '\n';
-  }
-  if (nb_state_vars > 0) {
-    source << "  /* internal transitions */" << '\n';
-    // Plain copies in register order would let a register read another
-    // register already loaded in this step (shift registers, rings); then
-    // every value goes through the companions first.
-    bool reads_loaded = false;
-    {
-      std::unordered_map<std::string_view, int> register_at;  // registers are distinct
-      for (int k = 0; k < nb_state_vars; k++) register_at.emplace(state_var_names[k], k);
-      for (int j = 0; j < nb_state_vars && !reads_loaded; j++) {
-        auto k = register_at.find(next_state_var_names[j]);
-        if (k != register_at.end() && k->second < j) reads_loaded = true;
-      }
-    }
-    if (!reads_loaded) {
-      for (int i = 0; i < nb_state_vars; i++)
-        source << "  " << P << state_var_names[i] << "= " << read_name(next_state_var_names[i]) << ";"
-               << '\n';
-    } else {
-      for (int i = 0; i < nb_state_vars; i++)
-        if (next_state_var_names[i] != state_var_names[i] + "next")
-          source << "  " << P << state_var_names[i] << "next= " << read_name(next_state_var_names[i])
-                 << ";" << '\n';
-      // A companion that is an output is the output's pointer parameter.
-      for (int i = 0; i < nb_state_vars; i++)
-        source << "  " << P << state_var_names[i] << "= " << read_name(state_var_names[i] + "next") << ";"
-               << '\n';
-    }
-    source << '\n';
-  }
-  source << "}" << '\n';
-  source << '\n';
-
-  header << "extern void " << M << "_reset_automaton(" << PL << ");" << '\n';
-  header << '\n';
-  header << "extern void " << M << "_automaton(" << PL << ");" << '\n';
-  header << '\n';
+  c_writer file(*this, source, header, name);
+  if (!c_names_accepted(*this, file.module)) return;
+  file.registers();
+  file.reset_function();
+  file.automaton_function();
+  file.header_declarations();
 }
 
 namespace {
@@ -199,12 +203,6 @@ void put_c_equation(Bddexpression& e, String& text, const String& node_array, bo
   }
 }
 
-bool c_equation_written(const Bddexpression* e)
-{
-  return e->wood && e->wood->manager && e->bdd_var.manager && e->bdd_var.root && e->bdd_exp.manager &&
-         e->bdd_exp.root;
-}
-
 }  // namespace
 
 void Bddexpressionwood::Put_c(std::ostream& out, const String& node_array, std::list<String>& outputs,
@@ -214,25 +212,20 @@ void Bddexpressionwood::Put_c(std::ostream& out, const String& node_array, std::
   manager->Bdd_global_clear_marks();
   // The outputs once in a hash set, rather than the list searched per equation.
   std::unordered_set<std::string_view> output_set(outputs.begin(), outputs.end());
-  String text;
-  for (long i : evaluation_order()) {
-    if (i < 0 || i >= nb_bdd_vars || !exp_table[i]) continue;
-    Bddexpression* e = exp_table[i];
-    if (c_equation_written(e)) {
+  write_equations(out, *this, [&](Bddexpression& e, String& text) {
+    if (equation_complete(e)) {
       String spare;
-      const bool is_output = output_set.count(manager->Name_ref_by_bdd(e->bdd_var, spare)) != 0;
-      put_c_equation(*e, text, node_array, is_output, prefix, suffix);
+      const bool is_output = output_set.count(manager->Name_ref_by_bdd(e.bdd_var, spare)) != 0;
+      put_c_equation(e, text, node_array, is_output, prefix, suffix);
     }
     text += '\n';
-    write_text_when_large(out, text);
-  }
-  write_text(out, text);
+  });
 }
 
 void Bddexpression::put_c(std::ostream& out, const String& node_array, std::list<String>& outputs,
                           const String& prefix, const String& suffix)
 {
-  if (!c_equation_written(this)) return;
+  if (!equation_complete(*this)) return;
   String text;
   put_c_equation(*this, text, node_array, item_in(wood->manager->Name_var_by_bdd(bdd_var), outputs), prefix,
                  suffix);

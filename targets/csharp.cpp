@@ -10,16 +10,11 @@
 #include <vector>
 
 #include "automaton/b_automaton.h"
-#include "driver/view_set.h"
+#include "base/view_set.h"
 #include "targets/name_rules.h"
+#include "targets/writer_kit.h"
 
 namespace {
-
-String module_identifier(const String& name)
-{
-  String::size_type slash = name.rfind('/');
-  return slash == String::npos ? name : name.substr(slash + 1);
-}
 
 // How React() spells every signal: input and output fields as they are,
 // register fields with the prefix, a next-state value in the "next"
@@ -132,34 +127,307 @@ void put_csharp_equations(std::ostream& out, Bddexpressionwood* wood, const Stri
   m->Bdd_global_clear_marks();
   static const String or_op = " || ", and_op = " && ", not_open = "!", none = "", false_const = "false",
                       terminator = ";";
-  String line, text;
-  for (long i : wood->evaluation_order()) {
-    if (i < 0 || i >= wood->nb_bdd_vars) continue;
-    Bddexpression* e = wood->exp_table[i];
-    if (!e) continue;
+  String line;
+  write_equations(out, *wood, [&](Bddexpression& e, String& text) {
     line.clear();
-    if (e->bdd_var.manager && e->bdd_var.root && e->bdd_exp.manager && e->bdd_exp.root) {
+    if (equation_complete(e)) {
       line = "   ";
-      line += m->display_name(e->bdd_var.root->var_id);
-      if (m->Bdd_is_var(e->bdd_exp)) {
+      line += m->display_name(e.bdd_var.root->var_id);
+      if (m->Bdd_is_var(e.bdd_exp)) {
         line += "= ";
-        line += m->display_name(e->bdd_exp.root->var_id);
+        line += m->display_name(e.bdd_exp.root->var_id);
         line += ';';
       } else {
         m->Append_node_for_eval(text, or_op, and_op, not_open, none, none, none, false_const, terminator,
-                                node_array, e->bdd_exp.node());
-        line += e->bdd_exp.link_type() == 1 ? "= " : "= !";
+                                node_array, e.bdd_exp.node());
+        line += e.bdd_exp.link_type() == 1 ? "= " : "= !";
         line += node_array;
         line += '[';
-        line += std::to_string(e->bdd_exp.node()->number);
+        line += std::to_string(e.bdd_exp.node()->number);
         line += "];";
       }
     }
     line += '\n';
     text += line;  // after the node lines
-    write_text_when_large(out, text);
+  });
+}
+
+// The rule between the parts of the class.
+const String rule = "//" + String(77, '.');
+
+// One C# class being written.
+struct csharp_writer
+{
+  b_automaton& a;
+  std::ostream& out;
+  const String module;      // the class name, from the last path component
+  const String prefix;      // before register fields and locals
+  const String node_array;  // the BDD node values of one step
+
+  csharp_writer(b_automaton& a, std::ostream& out, const String& base)
+      : a(a), out(out), module(module_name(base)), prefix(module + "_"), node_array(module + "_def_node")
+  {
   }
-  write_text(out, text);
+
+  void head();
+  void input_fields();
+  void input_properties();
+  void output_fields();
+  void register_fields();
+  void constructor();
+  void output_properties();
+  void reset_methods();
+  void automaton_method();
+  void react_method();
+  void next_method();
+};
+
+void csharp_writer::head()
+{
+  write_template(out, R"($rule
+// Libraries :
+$rule
+
+ using System; 
+$rule
+// Class :
+$rule
+
+ public class $module
+ {
+$rule
+// private attributs:
+$rule
+
+)",
+                 {{"rule", rule}, {"module", module}});
+}
+
+void csharp_writer::input_fields()
+{
+  out << "// private input variables :\n\n";
+  if (a.nb_inputs > 0) {
+    for (int i = 0; i < a.nb_inputs; i++) out << "private bool " << a.input_names[i] << ";\n";
+    out << '\n';
+  } else {
+    out << "// No inputs ...\n";
+  }
+  out << "\n\n";
+}
+
+void csharp_writer::input_properties()
+{
+  out << "// get & set methods for inputs from the FSM inputs :\n\n";
+  for (int i = 0; i < a.nb_inputs; i++)
+    write_template(out, R"( public bool P_$x
+ {
+
+   get {
+   return $x;
+
+      }
+
+   set {
+     if (value != $x){
+        $x = value;
+
+      }
+    }
+  }
+
+)",
+                   {{"x", a.input_names[i]}});
+  out << "\n\n";
+}
+
+void csharp_writer::output_fields()
+{
+  out << "// private output variables :\n";
+  if (a.nb_outputs > 0) {
+    for (int k = 0; k < a.nb_outputs; k++) out << "private bool " << a.output_names[k] << ";\n";
+    out << '\n';
+  } else {
+    out << "// No output ...\n";
+  }
+  out << "\n\n";
+}
+
+void csharp_writer::register_fields()
+{
+  out << "// private registers variables :\n\n";
+  if (a.nb_state_vars > 0) {
+    out << "private bool " << prefix << a.state_var_names[0];
+    for (int i = 1; i < a.nb_state_vars; i++) out << ",\n   " << prefix << a.state_var_names[i];
+    for (int i = 0; i < a.nb_state_vars; i++) out << ",\n   " << prefix << a.state_var_names[i] << "next";
+    out << ";\n\n";
+  }
+  out << "\n\n";
+}
+
+void csharp_writer::constructor()
+{
+  write_template(out, R"($rule
+//The constructor :
+$rule
+
+public $module()
+{
+
+  Reset_Automaton();
+
+}
+
+$rule
+//The methods :
+$rule
+
+)",
+                 {{"rule", rule}, {"module", module}});
+}
+
+void csharp_writer::output_properties()
+{
+  out << "// get & set methods for outputs from the FSM inputs :\n\n";
+  for (int k = 0; k < a.nb_outputs; k++)
+    write_template(out, R"( public bool GS_$o
+ {
+
+   get {
+   return $o;
+
+      }
+
+   set {
+     if (value !=  $o){
+       $o = value;
+
+      }
+    }
+  }
+
+)",
+                   {{"o", a.output_names[k]}});
+  out << "\n\n";
+}
+
+void csharp_writer::reset_methods()
+{
+  out << R"(// Initialisation of the automaton:
+
+ private void Reset_Automaton()
+ {
+
+  Reset_Inputs();
+  Reset_Outputs();
+  Reset_Registers();
+
+ }
+
+// Initialisation methods of the automaton boolean inputs:
+
+ private void Reset_Inputs()
+ {
+
+)";
+  for (int i = 0; i < a.nb_inputs; i++) out << "   " << a.input_names[i] << " = false;\n\n";
+  out << R"( }
+
+// Initialisation methods of the automaton boolean outputs:
+
+ private void Reset_Outputs()
+ {
+
+)";
+  for (int k = 0; k < a.nb_outputs; k++) out << "   " << a.output_names[k] << " = false;\n\n";
+  out << R"( }
+
+// Initialisation methods of the automaton boolean registers:
+
+ private void Reset_Registers()
+ {
+
+)";
+  for (int i = 0; i < a.nb_state_vars; i++)
+    out << "  " << prefix << a.state_var_names[i] << " = " << initial_word(a.initial_values[i], "!false", "false")
+        << ";\n\n";
+  out << " }\n\n";
+}
+
+void csharp_writer::automaton_method()
+{
+  out << R"(// FSM Transition methods:
+
+public void Automaton()
+ {
+
+  React();
+  Next();
+  Reset_Inputs();
+
+ }
+
+)";
+}
+
+// React(): locals, node array, equations, then every companion that the
+// equations did not fill and every output that is a register.
+void csharp_writer::react_method()
+{
+  out << R"(// Next state method computing:
+
+private void  React()
+ {
+
+)";
+  csharp_names names(a, prefix);
+  bddpp_manager* manager = a.manager_associe();
+  if (a.nb_locals > 0) {
+    String line = "  bool ";
+    write_names(out, line, names_of{a.local_names, a.nb_locals}, ", ",
+                [&](const String& l) { return names.of(l) + " = false"; });
+    out << line << ";\n\n";
+  }
+  out << "  bool[] " << node_array << " = new bool[" << (manager ? manager->Bdd_total_size() : 0) << "];\n";
+  if (a.nb_equ_def() > 0) {
+    out << "// internal definitions \n";
+    {
+      respelling spelled(manager, names.by_index);
+      put_csharp_equations(out, a.wood, node_array);
+    }
+    out << '\n';
+  }
+  bool copies = false;
+  for (int i = 0; i < a.nb_state_vars; i++) {
+    const String companion = prefix + a.state_var_names[i] + "next";
+    const String& value = names.of(a.next_state_var_names[i]);
+    if (value != companion) {
+      out << "  " << companion << " = " << value << ";\n";
+      copies = true;
+    }
+  }
+  for (int k = 0; k < a.nb_outputs; k++) {
+    const String& o = a.output_names[k];
+    if (names.of(o) != o) {
+      out << "  " << o << " = " << names.of(o) << ";\n";
+      copies = true;
+    }
+  }
+  if (copies) out << '\n';
+  out << " }\n\n";
+}
+
+void csharp_writer::next_method()
+{
+  out << R"(// Changing method X=Xnext
+
+private void Next()
+ {
+
+)";
+  for (int i = 0; i < a.nb_state_vars; i++)
+    out << "  " << prefix << a.state_var_names[i] << " = " << prefix << a.state_var_names[i] << "next;\n";
+  if (a.nb_state_vars > 0) out << '\n';
+  out << " }\n\n}\n";
 }
 
 }  // namespace
@@ -167,252 +435,17 @@ void put_csharp_equations(std::ostream& out, Bddexpressionwood* wood, const Stri
 void b_automaton::CSHARP_put(std::ostream& out, int level, const String& name)
 {
   (void)level;
-  const String M = module_identifier(name);
-  const String P = M + "_";
-  const String A = M + "_def_node";
-  const String D = "//" + String(77, '.');
-  if (!csharp_names_accepted(*this, M)) return;
-
-  std::set<String> inputs(input_names, input_names + nb_inputs);
-  std::set<String> outputs(output_names, output_names + nb_outputs);
-  // An input field and a register field would both stand for one signal.
-  for (int i = 0; i < nb_state_vars; i++) {
-    if (inputs.count(state_var_names[i])) {
-      std::cerr << "C# target not written: register " << state_var_names[i] << " is also a primary input"
-                << std::endl;
-      return;
-    }
-  }
-
-  out << D << '\n';
-  out << "// Libraries :" << '\n';
-  out << D << '\n';
-  out << '\n';
-  out << " using System; " << '\n';
-  out << D << '\n';
-  out << "// Class :" << '\n';
-  out << D << '\n';
-  out << '\n';
-  out << " public class " << M << '\n';
-  out << " {" << '\n';
-  out << D << '\n';
-  out << "// private attributs:" << '\n';
-  out << D << '\n';
-  out << '\n';
-  out << "// private input variables :" << '\n';
-  out << '\n';
-  if (nb_inputs > 0) {
-    for (int i = 0; i < nb_inputs; i++) out << "private bool " << input_names[i] << ";" << '\n';
-    out << '\n';
-  } else {
-    out << "// No inputs ..." << '\n';
-  }
-  out << '\n';
-  out << '\n';
-  out << "// get & set methods for inputs from the FSM inputs :" << '\n';
-  out << '\n';
-  for (int i = 0; i < nb_inputs; i++) {
-    const String& x = input_names[i];
-    out << " public bool P_" << x << '\n';
-    out << " {" << '\n';
-    out << '\n';
-    out << "   get {" << '\n';
-    out << "   return " << x << ";" << '\n';
-    out << '\n';
-    out << "      }" << '\n';
-    out << '\n';
-    out << "   set {" << '\n';
-    out << "     if (value != " << x << "){" << '\n';
-    out << "        " << x << " = value;" << '\n';
-    out << '\n';
-    out << "      }" << '\n';
-    out << "    }" << '\n';
-    out << "  }" << '\n';
-    out << '\n';
-  }
-  out << '\n';
-  out << '\n';
-  out << "// private output variables :" << '\n';
-  if (nb_outputs > 0) {
-    for (int k = 0; k < nb_outputs; k++) out << "private bool " << output_names[k] << ";" << '\n';
-    out << '\n';
-  } else {
-    out << "// No output ..." << '\n';
-  }
-  out << '\n';
-  out << '\n';
-  out << "// private registers variables :" << '\n';
-  out << '\n';
-  if (nb_state_vars > 0) {
-    out << "private bool " << P << state_var_names[0];
-    for (int i = 1; i < nb_state_vars; i++) out << "," << '\n' << "   " << P << state_var_names[i];
-    for (int i = 0; i < nb_state_vars; i++)
-      out << "," << '\n' << "   " << P << state_var_names[i] << "next";
-    out << ";" << '\n';
-    out << '\n';
-  }
-  out << '\n';
-  out << '\n';
-  out << D << '\n';
-  out << "//The constructor :" << '\n';
-  out << D << '\n';
-  out << '\n';
-  out << "public " << M << "()" << '\n';
-  out << "{" << '\n';
-  out << '\n';
-  out << "  Reset_Automaton();" << '\n';
-  out << '\n';
-  out << "}" << '\n';
-  out << '\n';
-  out << D << '\n';
-  out << "//The methods :" << '\n';
-  out << D << '\n';
-  out << '\n';
-  out << "// get & set methods for outputs from the FSM inputs :" << '\n';
-  out << '\n';
-  for (int k = 0; k < nb_outputs; k++) {
-    const String& o = output_names[k];
-    out << " public bool GS_" << o << '\n';
-    out << " {" << '\n';
-    out << '\n';
-    out << "   get {" << '\n';
-    out << "   return " << o << ";" << '\n';
-    out << '\n';
-    out << "      }" << '\n';
-    out << '\n';
-    out << "   set {" << '\n';
-    out << "     if (value !=  " << o << "){" << '\n';
-    out << "       " << o << " = value;" << '\n';
-    out << '\n';
-    out << "      }" << '\n';
-    out << "    }" << '\n';
-    out << "  }" << '\n';
-    out << '\n';
-  }
-  out << '\n';
-  out << '\n';
-  out << "// Initialisation of the automaton:" << '\n';
-  out << '\n';
-  out << " private void Reset_Automaton()" << '\n';
-  out << " {" << '\n';
-  out << '\n';
-  out << "  Reset_Inputs();" << '\n';
-  out << "  Reset_Outputs();" << '\n';
-  out << "  Reset_Registers();" << '\n';
-  out << '\n';
-  out << " }" << '\n';
-  out << '\n';
-  out << "// Initialisation methods of the automaton boolean inputs:" << '\n';
-  out << '\n';
-  out << " private void Reset_Inputs()" << '\n';
-  out << " {" << '\n';
-  out << '\n';
-  for (int i = 0; i < nb_inputs; i++) {
-    out << "   " << input_names[i] << " = false;" << '\n';
-    out << '\n';
-  }
-  out << " }" << '\n';
-  out << '\n';
-  out << "// Initialisation methods of the automaton boolean outputs:" << '\n';
-  out << '\n';
-  out << " private void Reset_Outputs()" << '\n';
-  out << " {" << '\n';
-  out << '\n';
-  for (int k = 0; k < nb_outputs; k++) {
-    out << "   " << output_names[k] << " = false;" << '\n';
-    out << '\n';
-  }
-  out << " }" << '\n';
-  out << '\n';
-  out << "// Initialisation methods of the automaton boolean registers:" << '\n';
-  out << '\n';
-  out << " private void Reset_Registers()" << '\n';
-  out << " {" << '\n';
-  out << '\n';
-  for (int i = 0; i < nb_state_vars; i++) {
-    out << "  " << P << state_var_names[i] << " = " << (initial_values[i] == 1 ? "!false" : "false") << ";"
-        << '\n';
-    out << '\n';
-  }
-  out << " }" << '\n';
-  out << '\n';
-  out << "// FSM Transition methods:" << '\n';
-  out << '\n';
-  out << "public void Automaton()" << '\n';
-  out << " {" << '\n';
-  out << '\n';
-  out << "  React();" << '\n';
-  out << "  Next();" << '\n';
-  out << "  Reset_Inputs();" << '\n';
-  out << '\n';
-  out << " }" << '\n';
-  out << '\n';
-  out << "// Next state method computing:" << '\n';
-  out << '\n';
-  out << "private void  React()" << '\n';
-  out << " {" << '\n';
-  out << '\n';
-
-  // React(): locals, node array, equations, then every companion that the
-  // equations did not fill and every output that is a register.
-  csharp_names names(*this, P);
-  bddpp_manager* manager = manager_associe();
-  if (nb_locals > 0) {
-    String line = "  bool ";
-    for (int l = 0; l < nb_locals; l++) {
-      line += l == 0 ? "" : ", ";
-      line += names.of(local_names[l]);
-      line += " = false";
-      write_text_when_large(out, line);
-    }
-    out << line << ";" << '\n';
-    out << '\n';
-  }
-  out << "  bool[] " << A << " = new bool[" << (manager ? manager->Bdd_total_size() : 0) << "];" << '\n';
-  if (nb_equ_def() > 0) {
-    out << "// internal definitions " << '\n';
-    // The spellings are lent to the manager, not copied.
-    if (manager) {
-      for (int32_t id = 0; id < manager->nb_vars; id++)
-        if (names.by_index[id].empty()) names.by_index[id] = manager->var_names[id];
-      manager->rename.swap(names.by_index);
-    }
-    put_csharp_equations(out, wood, A);
-    if (manager) {
-      manager->rename.swap(names.by_index);
-      manager->Forget_rename();
-    }
-    out << '\n';
-  }
-  bool copies = false;
-  for (int i = 0; i < nb_state_vars; i++) {
-    const String companion = P + state_var_names[i] + "next";
-    const String& value = names.of(next_state_var_names[i]);
-    if (value != companion) {
-      out << "  " << companion << " = " << value << ";" << '\n';
-      copies = true;
-    }
-  }
-  for (int k = 0; k < nb_outputs; k++) {
-    const String& o = output_names[k];
-    if (names.of(o) != o) {
-      out << "  " << o << " = " << names.of(o) << ";" << '\n';
-      copies = true;
-    }
-  }
-  if (copies) out << '\n';
-
-  out << " }" << '\n';
-  out << '\n';
-  out << "// Changing method X=Xnext" << '\n';
-  out << '\n';
-  out << "private void Next()" << '\n';
-  out << " {" << '\n';
-  out << '\n';
-  for (int i = 0; i < nb_state_vars; i++)
-    out << "  " << P << state_var_names[i] << " = " << P << state_var_names[i] << "next;" << '\n';
-  if (nb_state_vars > 0) out << '\n';
-  out << " }" << '\n';
-  out << '\n';
-  out << "}" << '\n';
+  csharp_writer file(*this, out, name);
+  if (!csharp_names_accepted(*this, file.module)) return;
+  file.head();
+  file.input_fields();
+  file.input_properties();
+  file.output_fields();
+  file.register_fields();
+  file.constructor();
+  file.output_properties();
+  file.reset_methods();
+  file.automaton_method();
+  file.react_method();
+  file.next_method();
 }

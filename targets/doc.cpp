@@ -1,61 +1,77 @@
 // Plain-text documentation (".doc") and the basic equation writer that the
 // LUSTRE and MIRAL writers share.
 #include "automaton/b_automaton.h"
+#include "targets/writer_kit.h"
 
 namespace {
 
-const char* initial_value_word(int v)
+// One plain-text documentation file being written; the module is named as
+// the base name was given.
+struct doc_writer
 {
-  if (v == 1) return "true";
-  if (v == 0) return "false";
-  return "???";
+  b_automaton& a;
+  std::ostream& out;
+  const int level;
+
+  void interface(const String& name);
+  void registers();
+  void equations();
+};
+
+void doc_writer::interface(const String& name)
+{
+  out << "module: " << name << "\n\n";
+  if (a.nb_inputs > 0) {
+    out << "Entree(s) booleenne(s): ";
+    write_names(out, names_of{a.input_names, a.nb_inputs}, ", ");
+    out << '\n';
+  } else
+    out << "Aucune Entree ...\n";
+  out << '\n';
+  if (a.nb_outputs > 0) {
+    out << "Sortie(s) booleenne(s): ";
+    write_names(out, names_of{a.output_names, a.nb_outputs}, ", ");
+    out << '\n';
+  } else
+    out << "Aucune Sortie ...\n";
+  out << '\n';
+}
+
+void doc_writer::registers()
+{
+  out << "Registre(s):\n";
+  for (int i = 0; i < a.nb_state_vars; i++)
+    out << " - " << a.state_var_names[i] << " valeur initiale: "
+        << initial_word(a.initial_values[i], "true", "false", "???")
+        << ", prochaine valeur: " << a.next_state_var_names[i] << '\n';
+  out << '\n';
+}
+
+void doc_writer::equations()
+{
+  if (a.nb_equ_def() == 0) return;
+  out << "Equation(s):\n";
+  a.wood->Put_basic_doc(out, level);
+  out << '\n';
 }
 
 }  // namespace
 
 void b_automaton::DOC_put(std::ostream& out, int level, const String& name)
 {
-  out << "module: " << name << '\n';
-  out << '\n';
-  if (nb_inputs > 0) {
-    out << "Entree(s) booleenne(s): " << input_names[0];
-    for (int j = 1; j < nb_inputs; j++) out << ", " << input_names[j];
-    out << '\n';
-  } else
-    out << "Aucune Entree ..." << '\n';
-  out << '\n';
-  if (nb_outputs > 0) {
-    out << "Sortie(s) booleenne(s): " << output_names[0];
-    for (int k = 1; k < nb_outputs; k++) out << ", " << output_names[k];
-    out << '\n';
-  } else
-    out << "Aucune Sortie ..." << '\n';
-  out << '\n';
-  out << "Registre(s):" << '\n';
-  for (int i = 0; i < nb_state_vars; i++)
-    out << " - " << state_var_names[i] << " " << "valeur initiale: " << initial_value_word(initial_values[i])
-        << ", prochaine valeur: " << next_state_var_names[i] << '\n';
-  out << '\n';
-  if (nb_equ_def() > 0) {
-    out << "Equation(s):" << '\n';
-    wood->Put_basic_doc(out, level);
-    out << '\n';
-  }
-  out << "fin de la documentation ..." << '\n';
-  out << '\n';
+  doc_writer file{*this, out, level};
+  file.interface(name);
+  file.registers();
+  file.equations();
+  out << "fin de la documentation ...\n\n";
 }
 
 void Bddexpressionwood::Put_basic_doc(std::ostream& out, int level)
 {
-  String text;
-  for (long i : evaluation_order()) {
-    Bddexpression* e = exp_table[i];
-    if (e == nullptr) continue;
-    e->append_basic_doc(text, level);
+  write_equations(out, *this, [&](Bddexpression& e, String& text) {
+    e.append_basic_doc(text, level);
     text += ";\n";
-    write_text_when_large(out, text);
-  }
-  write_text(out, text);
+  });
 }
 
 void Bddexpression::put_basic_doc(std::ostream& out, int level)
@@ -67,8 +83,7 @@ void Bddexpression::put_basic_doc(std::ostream& out, int level)
 
 void Bddexpression::append_basic_doc(String& text, int level)
 {
-  if (wood == nullptr || wood->manager == nullptr) return;
-  if (!bdd_var.manager || !bdd_var.root || !bdd_exp.manager || !bdd_exp.root) return;
+  if (!equation_complete(*this)) return;
   bddpp_manager* m = wood->manager;
   const int32_t id = bdd_var.root->var_id;
   // A target that respells names (the manager's rename table) gets its own

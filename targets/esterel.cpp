@@ -2,22 +2,18 @@
 // next-state signal, in parallel with one loop that every tick emits each
 // equation's signal when its condition holds.
 #include <functional>
-#include <list>
-#include <set>
-#include <string_view>
 #include <vector>
 
 #include "automaton/b_automaton.h"
-#include "targets/module_name.h"
 #include "targets/name_rules.h"
+#include "targets/writer_kit.h"
 
 namespace {
 
 // The text put_esterel writes, appended to text.
 void append_esterel(Bddexpression& e, String& text, int level)
 {
-  if (e.wood == nullptr || e.wood->manager == nullptr) return;
-  if (!e.bdd_var.manager || !e.bdd_var.root || !e.bdd_exp.manager || !e.bdd_exp.root) return;
+  if (!equation_complete(e)) return;
   bddpp_manager* m = e.wood->manager;
   text += "  present [";
   m->Append_sop_ESTEREL(text, e.bdd_exp, level);
@@ -27,86 +23,105 @@ void append_esterel(Bddexpression& e, String& text, int level)
   text += "\n  end present";
 }
 
+// One ESTEREL module being written.
+struct esterel_writer
+{
+  b_automaton& a;
+  std::ostream& out;
+  const int level;
+  const String module;
+  bool any_signal = false;
+
+  void interface();
+  void local_signals();
+  void register_branches();
+  void equation_loop();
+  void end();
+};
+
+void esterel_writer::interface()
+{
+  out << "module " << module << ":\n";
+  if (a.nb_inputs > 0) {
+    out << "input ";
+    write_names(out, names_of{a.input_names, a.nb_inputs}, ", \n       ");
+    out << ";\n";
+  } else
+    out << '\n';
+  if (a.nb_outputs > 0) {
+    out << "output ";
+    write_names(out, names_of{a.output_names, a.nb_outputs}, ", \n        ");
+    out << ";\n";
+  } else
+    out << '\n';
+  out << '\n';
+}
+
+// Registers, next-state signals and locals, each once; a port declared again
+// as a local signal would hide the port from the body.
+void esterel_writer::local_signals()
+{
+  const std::vector<std::reference_wrapper<const String>> signals =
+      names_besides_ports(a, {{a.state_var_names, a.nb_state_vars},
+                              {a.next_state_var_names, a.nb_state_vars},
+                              {a.local_names, a.nb_locals}});
+  any_signal = !signals.empty();
+  if (!any_signal) return;
+  String line = "signal ";
+  write_names(out, line, signals, ", ", [](const String& s) -> const String& { return s; });
+  out << line << " in\n\n";
+}
+
+void esterel_writer::register_branches()
+{
+  for (int r = 0; r < a.nb_state_vars; r++) {
+    out << "  [\n";
+    if (a.initial_values[r] == 1) out << "    emit " << a.state_var_names[r] << ";\n";
+    out << "    run my_pre [signal " << a.next_state_var_names[r] << " / S,   " << a.state_var_names[r]
+        << " / preS]\n";
+    out << "  ]\n  ||\n";
+  }
+  out << '\n';
+}
+
+void esterel_writer::equation_loop()
+{
+  out << "  loop\n    [\n";
+  if (a.nb_equ_def() > 0)
+    a.wood->Put_esterel(out, level);
+  else
+    out << "  nothing\n";  // the loop still closes the parallel branches
+  out << "\n    ]\n  each tick\n\n";
+}
+
+void esterel_writer::end()
+{
+  if (any_signal) out << "end signal\n";
+  out << "end module\n\n";
+}
+
 }  // namespace
 
 void b_automaton::ESTEREL_put(std::ostream& out, int level, const String& name)
 {
-  if (!esterel_names_accepted(*this, module_last_component(name))) return;
-  out << "module " << module_last_component(name) << ":" << '\n';
-  if (nb_inputs > 0) {
-    out << "input " << input_names[0];
-    for (int i = 1; i < nb_inputs; i++) out << ", " << '\n' << "       " << input_names[i];
-    out << ";" << '\n';
-  } else
-    out << '\n';
-  if (nb_outputs > 0) {
-    out << "output " << output_names[0];
-    for (int k = 1; k < nb_outputs; k++) out << ", " << '\n' << "        " << output_names[k];
-    out << ";" << '\n';
-  } else
-    out << '\n';
-  out << '\n';
-
-  // Registers, next-state signals and locals, each once; a port declared
-  // again as a local signal would hide the port from the body.
-  bool any_signal = false;
-  {
-    const std::vector<std::reference_wrapper<const String>> signals = names_besides_ports(
-        *this, {{state_var_names, nb_state_vars}, {next_state_var_names, nb_state_vars}, {local_names, nb_locals}});
-    any_signal = !signals.empty();
-    String line;
-    bool first = true;
-    for (const String& s : signals) {
-      line += first ? "signal " : ", ";
-      line += s;
-      first = false;
-      write_text_when_large(out, line);
-    }
-    if (any_signal) {
-      out << line;
-      out << " in" << '\n';
-      out << '\n';
-    }
-  }
-
-  for (int r = 0; r < nb_state_vars; r++) {
-    out << "  [" << '\n';
-    if (initial_values[r] == 1) out << "    emit " << state_var_names[r] << ";" << '\n';
-    out << "    run my_pre [signal " << next_state_var_names[r] << " / S, " << "  " << state_var_names[r]
-        << " / preS]" << '\n';
-    out << "  ]" << '\n';
-    out << "  ||" << '\n';
-  }
-  out << '\n';
-  out << "  loop" << '\n';
-  out << "    [" << '\n';
-  if (nb_equ_def() > 0)
-    wood->Put_esterel(out, level);
-  else
-    out << "  nothing" << '\n';  // the loop still closes the parallel branches
-  out << '\n';
-  out << "    ]" << '\n';
-  out << "  each tick" << '\n';
-  out << '\n';
-  if (any_signal) out << "end signal" << '\n';
-  out << "end module" << '\n';
-  out << '\n';
+  esterel_writer file{*this, out, level, module_name(name)};
+  if (!esterel_names_accepted(*this, file.module)) return;
+  file.interface();
+  file.local_signals();
+  file.register_branches();
+  file.equation_loop();
+  file.end();
 }
 
 void Bddexpressionwood::Put_esterel(std::ostream& out, int level)
 {
   bool first = true;
-  String text;
-  for (long i : evaluation_order()) {
-    Bddexpression* e = exp_table[i];
-    if (e == nullptr) continue;
+  write_equations(out, *this, [&](Bddexpression& e, String& text) {
     if (!first) text += "  ||\n";
     first = false;
-    append_esterel(*e, text, level);
+    append_esterel(e, text, level);
     text += '\n';
-    write_text_when_large(out, text);
-  }
-  write_text(out, text);
+  });
 }
 
 void Bddexpression::put_esterel(std::ostream& out, int level)

@@ -1,15 +1,9 @@
 // LaTeX documentation (".tex"): a complete document listing the interface,
 // the registers and every equation in evaluation order.
 #include "automaton/b_automaton.h"
+#include "targets/writer_kit.h"
 
 namespace {
-
-const char* initial_value_word(int v)
-{
-  if (v == 1) return "true";
-  if (v == 0) return "false";
-  return "???";
-}
 
 // Input and output names go into math mode as they are, so that a_b reads as
 // a subscript. A name that math mode cannot read that way (a second
@@ -24,66 +18,95 @@ String math_name(const String& name)
   return name;
 }
 
+// One LaTeX document being written.
+struct latex_writer
+{
+  b_automaton& a;
+  std::ostream& out;
+  const int level;
+
+  void preamble(const String& name);
+  void interface();
+  void registers();
+  void equations();
+};
+
+void latex_writer::preamble(const String& name)
+{
+  out << R"(\documentclass[11pt,a4paper]{article}
+\usepackage[francais]{babel}
+\usepackage{epsfig}
+\usepackage{float}
+\usepackage{amsmath}
+\usepackage{amssymb}
+\usepackage{times}
+\setlength{\textheight}{23.5cm}
+\setlength{\hoffset}{-2cm}
+\setlength{\oddsidemargin}{1cm}
+\setlength{\voffset}{-1cm}
+\setlength{\textwidth}{17cm}
+
+\pagestyle{empty}
+
+\begin{document}
+{\bf \noindent Orvanne}\
+\vspace{1cm}
+\begin{center}
+)";
+  // The module name is text, where a bare underscore is an error.
+  out << "{\\huge module: " << latex_String_filter(name) << "}\n";
+  out << "\\end{center}\n";
+}
+
+void latex_writer::interface()
+{
+  if (a.nb_inputs > 0) {
+    out << "\\section{Entr\\'ee(s) bool\\'eenne(s):} \n\\begin{itemize}\n";
+    for (int j = 0; j < a.nb_inputs; j++) out << "\\item $" << math_name(a.input_names[j]) << "$: \n";
+    out << "\\end{itemize}\n\n";
+  }
+  out << '\n';
+  if (a.nb_outputs > 0) {
+    out << "\\section{Sortie(s) bool\\'eenne(s):} \n\\begin{itemize}\n";
+    for (int k = 0; k < a.nb_outputs; k++) out << "\\item $" << math_name(a.output_names[k]) << "$\n";
+    out << "\\end{itemize}\n\n";
+  }
+}
+
+// A list without items does not build: without registers the section stays
+// empty.
+void latex_writer::registers()
+{
+  out << "\\section{Registre(s):}\n";
+  if (a.nb_state_vars > 0) {
+    out << "\\begin{itemize}\n";
+    for (int i = 0; i < a.nb_state_vars; i++)
+      out << "\\item $" << latex_String_filter(a.state_var_names[i]) << "$ valeur initiale: $"
+          << initial_word(a.initial_values[i], "true", "false", "???") << "$, nouvelle valeur sur front: $"
+          << latex_String_filter(a.next_state_var_names[i]) << "$\n";
+    out << "\\end{itemize}\n";
+  }
+  out << '\n';
+}
+
+void latex_writer::equations()
+{
+  if (a.nb_equ_def() == 0) return;
+  out << "\\section{\\'Equation(s):}\n";
+  a.wood->Put_latex(out, level);
+  out << '\n';
+}
+
 }  // namespace
 
 void b_automaton::LATEX_put(std::ostream& out, int level, const String& name)
 {
-  out << "\\documentclass[11pt,a4paper]{article}" << '\n';
-  out << "\\usepackage[francais]{babel}" << '\n';
-  out << "\\usepackage{epsfig}" << '\n';
-  out << "\\usepackage{float}" << '\n';
-  out << "\\usepackage{amsmath}" << '\n';
-  out << "\\usepackage{amssymb}" << '\n';
-  out << "\\usepackage{times}" << '\n';
-  out << "\\setlength{\\textheight}{23.5cm}" << '\n';
-  out << "\\setlength{\\hoffset}{-2cm}" << '\n';
-  out << "\\setlength{\\oddsidemargin}{1cm}" << '\n';
-  out << "\\setlength{\\voffset}{-1cm}" << '\n';
-  out << "\\setlength{\\textwidth}{17cm}" << '\n';
-  out << '\n';
-  out << "\\pagestyle{empty}" << '\n';
-  out << '\n';
-  out << "\\begin{document}" << '\n';
-  out << "{\\bf \\noindent Orvanne}" << "\\" << '\n';
-  out << "\\vspace{1cm}" << '\n';
-  out << "\\begin{center}" << '\n';
-  // The module name is text, where a bare underscore is an error.
-  out << "{\\huge module: " << latex_String_filter(name) << "}" << '\n';
-  out << "\\end{center}" << '\n';
-  if (nb_inputs > 0) {
-    out << "\\section{Entr\\'ee(s) bool\\'eenne(s):} " << '\n';
-    out << "\\begin{itemize}" << '\n';
-    for (int j = 0; j < nb_inputs; j++) out << "\\item $" << math_name(input_names[j]) << "$: " << '\n';
-    out << "\\end{itemize}" << '\n';
-    out << '\n';
-  }
-  out << '\n';
-  if (nb_outputs > 0) {
-    out << "\\section{Sortie(s) bool\\'eenne(s):} " << '\n';
-    out << "\\begin{itemize}" << '\n';
-    for (int k = 0; k < nb_outputs; k++) out << "\\item $" << math_name(output_names[k]) << "$" << '\n';
-    out << "\\end{itemize}" << '\n';
-    out << '\n';
-  }
-  out << "\\section{Registre(s):}" << '\n';
-  // A list without items does not build: without registers the section stays
-  // empty.
-  if (nb_state_vars > 0) {
-    out << "\\begin{itemize}" << '\n';
-    for (int i = 0; i < nb_state_vars; i++)
-      out << "\\item $" << latex_String_filter(state_var_names[i]) << "$ valeur initiale: $"
-          << initial_value_word(initial_values[i]) << "$" << ", nouvelle valeur sur front: $"
-          << latex_String_filter(next_state_var_names[i]) << "$" << '\n';
-    out << "\\end{itemize}" << '\n';
-  }
-  out << '\n';
-  if (nb_equ_def() > 0) {
-    out << "\\section{\\'Equation(s):}" << '\n';
-    wood->Put_latex(out, level);
-    out << '\n';
-  }
-  out << "\\end{document}" << '\n';
-  out << '\n';
+  latex_writer file{*this, out, level};
+  file.preamble(name);
+  file.interface();
+  file.registers();
+  file.equations();
+  out << "\\end{document}\n\n";
 }
 
 namespace {
@@ -103,8 +126,7 @@ void append_latex_filtered(String& text, const String& s)
 // The text put_latex writes, appended to text; sop is room for the formula.
 void append_latex(Bddexpression& e, String& text, String& sop, int level)
 {
-  if (e.wood == nullptr || e.wood->manager == nullptr) return;
-  if (!e.bdd_var.manager || !e.bdd_var.root || !e.bdd_exp.manager || !e.bdd_exp.root) return;
+  if (!equation_complete(e)) return;
   bddpp_manager* m = e.wood->manager;
   String spare;
   const String& name = m->Name_ref_by_bdd(e.bdd_var, spare);
@@ -124,16 +146,12 @@ void append_latex(Bddexpression& e, String& text, String& sop, int level)
 void Bddexpressionwood::Put_latex(std::ostream& out, int level)
 {
   out << "\\begin{itemize}" << '\n';
-  String text, sop;
-  for (long i : evaluation_order()) {
-    Bddexpression* e = exp_table[i];
-    if (e == nullptr) continue;
+  String sop;
+  write_equations(out, *this, [&](Bddexpression& e, String& text) {
     text += "\\item ";
-    append_latex(*e, text, sop, level);
+    append_latex(e, text, sop, level);
     text += '\n';
-    write_text_when_large(out, text);
-  }
-  write_text(out, text);
+  });
   out << "\\end{itemize}" << '\n';
 }
 

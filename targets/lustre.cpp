@@ -2,15 +2,11 @@
 // next-state signals, every equation a boolean sum of products.
 #include <functional>
 #include <iostream>
-#include <list>
-#include <set>
-#include <string_view>
 #include <vector>
-#include <sstream>
 
 #include "automaton/b_automaton.h"
-#include "targets/module_name.h"
 #include "targets/name_rules.h"
+#include "targets/writer_kit.h"
 
 namespace {
 
@@ -26,73 +22,92 @@ void lustre_equation(const Bddexpression* e, String& line)
   line += f.link_type() == 1 ? "true" : "false";
 }
 
+// One LUSTRE node being written.
+struct lustre_writer
+{
+  b_automaton& a;
+  std::ostream& out;
+  const int level;
+  const String module;
+
+  void head();
+  void variables();
+  void register_delays();
+  void equations();
+};
+
+void lustre_writer::head()
+{
+  out << "node " << module;
+  if (a.nb_inputs > 0) {
+    out << "(";
+    write_names(out, names_of{a.input_names, a.nb_inputs}, ", ");
+    out << ": bool)\n";
+  } else
+    out << "(useless : bool)\n";
+  if (a.nb_outputs > 0) {
+    out << "     returns (";
+    write_names(out, names_of{a.output_names, a.nb_outputs}, ", ");
+    out << ": bool);\n\n";
+  } else {
+    out << "\n\n";
+  }
+  std::cerr << "nb_var locale detecte: " << a.nb_locals << std::endl;
+  std::cout << "nb_var locale detecte: " << a.nb_locals << std::endl;
+}
+
+// Locals, then registers, then the next-state signals that are not ports or
+// registers already: every name once, none that the head declares.
+void lustre_writer::variables()
+{
+  const std::vector<std::reference_wrapper<const String>> vars =
+      names_besides_ports(a, {{a.local_names, a.nb_locals},
+                              {a.state_var_names, a.nb_state_vars},
+                              {a.next_state_var_names, a.nb_state_vars}});
+  if (vars.empty()) {
+    out << '\n';
+    return;
+  }
+  String line = "var ";
+  write_names(out, line, vars, ", ", [](const String& v) -> const String& { return v; });
+  line += ": bool;\n";
+  out << line;
+}
+
+void lustre_writer::register_delays()
+{
+  out << "let\n";
+  for (int r = 0; r < a.nb_state_vars; r++)
+    out << "  " << a.state_var_names[r] << "= " << initial_word(a.initial_values[r], "true", "false") << "-> pre("
+        << a.next_state_var_names[r] << ");\n";
+  out << '\n';
+}
+
+// The basic equation lines (Put_basic_doc), constants spelled as booleans.
+void lustre_writer::equations()
+{
+  if (a.nb_equ_def() == 0) return;
+  out << "  /* internal definitions */\n";
+  String line;
+  write_equations(out, *a.wood, [&](Bddexpression& e, String& text) {
+    line.clear();
+    e.append_basic_doc(line, level);
+    lustre_equation(&e, line);
+    text += line;
+    text += ";\n";
+  });
+  out << '\n';
+}
+
 }  // namespace
 
 void b_automaton::LUSTRE_put(std::ostream& out, int level, const String& name)
 {
-  if (!lustre_names_accepted(*this, module_last_component(name))) return;
-  out << "node " << module_last_component(name);
-  if (nb_inputs > 0) {
-    out << "(" << input_names[0];
-    for (int i = 1; i < nb_inputs; i++) out << ", " << input_names[i];
-    out << ": bool)" << '\n';
-  } else
-    out << "(useless : bool)" << '\n';
-  if (nb_outputs > 0) {
-    out << "     returns (" << output_names[0];
-    for (int k = 1; k < nb_outputs; k++) out << ", " << output_names[k];
-    out << ": bool);" << '\n';
-    out << '\n';
-  } else {
-    out << '\n';
-    out << '\n';
-  }
-
-  std::cerr << "nb_var locale detecte: " << nb_locals << std::endl;
-  std::cout << "nb_var locale detecte: " << nb_locals << std::endl;
-
-  // Locals, then registers, then the next-state signals that are not ports or
-  // registers already: every name once, none that the head declares.
-  {
-    const std::vector<std::reference_wrapper<const String>> vars = names_besides_ports(
-        *this, {{local_names, nb_locals}, {state_var_names, nb_state_vars}, {next_state_var_names, nb_state_vars}});
-    if (!vars.empty()) {
-      String line = "var ";
-      bool first = true;
-      for (const String& v : vars) {
-        if (!first) line += ", ";
-        line += v;
-        first = false;
-        write_text_when_large(out, line);
-      }
-      line += ": bool;\n";
-      out << line;
-    } else
-      out << '\n';
-  }
-
-  out << "let" << '\n';
-  for (int r = 0; r < nb_state_vars; r++)
-    out << "  " << state_var_names[r] << "= " << (initial_values[r] == 1 ? "true" : "false") << "-> pre("
-        << next_state_var_names[r] << ");" << '\n';
-  out << '\n';
-  if (nb_equ_def() > 0) {
-    out << "  /* internal definitions */" << '\n';
-    // The basic equation lines (Put_basic_doc), constants spelled as booleans.
-    String text, line;
-    for (long i : wood->evaluation_order()) {
-      Bddexpression* e = wood->Exp_table()[i];
-      if (e == nullptr) continue;
-      line.clear();
-      e->append_basic_doc(line, level);
-      lustre_equation(e, line);
-      text += line;
-      text += ";\n";
-      write_text_when_large(out, text);
-    }
-    write_text(out, text);
-    out << '\n';
-  }
-  out << "tel" << '\n';
-  out << '\n';
+  lustre_writer file{*this, out, level, module_name(name)};
+  if (!lustre_names_accepted(*this, file.module)) return;
+  file.head();
+  file.variables();
+  file.register_delays();
+  file.equations();
+  out << "tel\n\n";
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "automaton/b_automaton.h"
-#include "driver/view_set.h"
+#include "base/view_set.h"
 
 namespace {
 
@@ -193,7 +193,7 @@ bool csharp_names_accepted(const b_automaton& a, const String& module)
 
   // The members of the class, each with the signal it stands for ("" for
   // the class's own): two members of one name do not compile.
-  const String P = module + "_";
+  const String prefix = module + "_";
   std::vector<std::pair<String, String>> members;
   members.reserve(8 + 2 * static_cast<size_t>(a.nb_inputs + a.nb_outputs + a.nb_state_vars));
   for (const char* m : {"Reset_Automaton", "Reset_Inputs", "Reset_Outputs", "Reset_Registers", "Automaton", "React",
@@ -209,8 +209,8 @@ bool csharp_names_accepted(const b_automaton& a, const String& module)
     members.emplace_back("GS_" + a.output_names[k], a.output_names[k]);
   }
   for (int i = 0; i < a.nb_state_vars; i++) {
-    members.emplace_back(P + a.state_var_names[i], a.state_var_names[i]);
-    members.emplace_back(P + a.state_var_names[i] + "next", a.state_var_names[i]);
+    members.emplace_back(prefix + a.state_var_names[i], a.state_var_names[i]);
+    members.emplace_back(prefix + a.state_var_names[i] + "next", a.state_var_names[i]);
   }
   // The vector does not move once filled, so views of its names hold.
   view_set member_names(members.size());
@@ -222,7 +222,7 @@ bool csharp_names_accepted(const b_automaton& a, const String& module)
     // A property's setter names its argument value, which would hide the field.
     if (n == "value") return refuse("C#", "signal", n, "is the argument of the class's property setters");
     // Input and output fields are not prefixed: React()'s node array would hide this one.
-    if (n == P + "def_node") return refuse("C#", "signal", n, "is a name the C# target uses itself");
+    if (n == prefix + "def_node") return refuse("C#", "signal", n, "is a name the C# target uses itself");
   }
   if (!clash) return true;
   // The first clashing name in byte order, with the last signal among its members.

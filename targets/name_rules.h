@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "driver/Stringpp.h"
+#include "base/Stringpp.h"
 
 class b_automaton;
 

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "automaton/b_automaton.h"
+#include "targets/writer_kit.h"
 
 namespace {
 
@@ -39,8 +40,7 @@ String cpp_name_problem(const String& s, const std::set<String>& taken)
 // The text put_systemc writes, appended to text.
 void append_systemc(Bddexpression& e, String& text, int level)
 {
-  if (e.wood == nullptr || e.wood->manager == nullptr) return;
-  if (e.bdd_var.node() == nullptr || e.bdd_exp.node() == nullptr) return;
+  if (!equation_complete(e)) return;
   bddpp_manager* m = e.wood->manager;
   String spare;
   text += m->Name_ref_by_bdd(e.bdd_var, spare);
@@ -49,169 +49,200 @@ void append_systemc(Bddexpression& e, String& text, int level)
   text += ';';
 }
 
-// Identifiers come from the last path component; the files keep the path.
-String module_name(const String& base)
+// One SystemC module being written, its header and its source.
+struct systemc_writer
 {
-  String::size_type slash = base.rfind('/');
-  return slash == String::npos ? base : base.substr(slash + 1);
-}
+  b_automaton& a;
+  std::ostream& source;
+  std::ostream& header;
+  const int level;
+  bddpp_manager* m;
+  const String module;  // identifiers come from the last path component
 
-}  // namespace
+  systemc_writer(b_automaton& a, std::ostream& source, std::ostream& header, int level, const String& base)
+      : a(a), source(source), header(header), level(level), m(a.wood->manager), module(module_name(base))
+  {
+  }
 
-void b_automaton::SYSTEMC_put(std::ostream& source, std::ostream& header, int level, const String& name)
+  bool names_accepted() const;
+  void header_file();
+  void ports();
+  void data_members();
+  void constructor();
+  void outputs_read_back(respelling& spelled);
+  void process();
+};
+
+// Names the module declares or uses besides the model's own must not be
+// signal names; the first name that cannot be written is reported.
+bool systemc_writer::names_accepted() const
 {
-  bddpp_manager* m = wood->manager;
-  String module = module_name(name);
-
-  // Names the module declares or uses besides the model's own.
   std::set<String> taken = {"reset",     "clk",           "sc_in",         "sc_out",
                             "sc_signal", "sensitive",     "sensitive_pos", "sensitive_neg",
                             module,      module + "_H",   module + "_thread", "SC_CURRENT_USER_MODULE"};
   String problem = cpp_name_problem(module, std::set<String>());
   if (!problem.empty()) {
     std::cerr << "SystemC target not written: the module name " << module << " " << problem << std::endl;
-    return;
+    return false;
   }
   for (int i = 0; i < m->nb_vars; i++) {
     const String& n = m->var_names[i];
     problem = cpp_name_problem(n, taken);
     if (!problem.empty()) {
       std::cerr << "SystemC target not written: the signal name " << n << " " << problem << std::endl;
-      return;
+      return false;
     }
   }
+  return true;
+}
 
-  // A register that is also a port would be assigned as an input, or show
-  // its next value one step early as an output.
-  for (int i = 0; i < nb_state_vars; i++) {
-    const String& r = state_var_names[i];
-    bool input = std::find(input_names, input_names + nb_inputs, r) != input_names + nb_inputs;
-    bool output = std::find(output_names, output_names + nb_outputs, r) != output_names + nb_outputs;
-    if (input || output) {
-      std::cerr << "SystemC target not written: register " << r << " is also a primary "
-                << (input ? "input" : "output") << std::endl;
-      return;
-    }
-  }
+void systemc_writer::header_file()
+{
+  write_template(header, R"(#ifndef $module_H
+#define $module_H
 
+#include <systemc.h>
+
+SC_MODULE($module)
+{
+)",
+                 {{"module", module}});
+  ports();
+  data_members();
+  constructor();
+  write_template(header, R"(
+    // Processes
+    void $module_thread();
+};
+
+#endif
+)",
+                 {{"module", module}});
+}
+
+void systemc_writer::ports()
+{
+  header << "    // Port Declaration\n";
+  for (int i = 0; i < a.nb_inputs; i++) header << "    sc_in<bool> " << a.input_names[i] << ";\n";
+  header << "    sc_in<bool> reset;\n";
+  header << "    sc_in<bool> clk;\n";
+  for (int i = 0; i < a.nb_outputs; i++) header << "    sc_out<bool> " << a.output_names[i] << ";\n";
+  header << '\n';
+}
+
+// Registers are signals. Next-state signals and locals are written and then
+// read within one activation of the process, so they are plain variables,
+// not signals (whose new value would only show one delta later). One that
+// nothing defines reads false, as a signal would.
+void systemc_writer::data_members()
+{
+  header << "   // Data Members\n";
+  for (int i = 0; i < a.nb_state_vars; i++) header << "    sc_signal<bool> " << a.state_var_names[i] << ";\n";
   // Ports and registers, asked once per next-state signal.
   std::unordered_set<std::string_view> ports_and_registers;
-  for (int i = 0; i < nb_inputs; i++) ports_and_registers.insert(input_names[i]);
-  for (int i = 0; i < nb_outputs; i++) ports_and_registers.insert(output_names[i]);
-  for (int i = 0; i < nb_state_vars; i++) ports_and_registers.insert(state_var_names[i]);
-
-  header << "#ifndef " << module << "_H" << '\n';
-  header << "#define " << module << "_H" << '\n';
-  header << '\n';
-  header << "#include <systemc.h>" << '\n';
-  header << '\n';
-  header << "SC_MODULE(" << module << ")" << '\n';
-  header << "{" << '\n';
-  header << "    // Port Declaration" << '\n';
-  for (int i = 0; i < nb_inputs; i++) header << "    sc_in<bool> " << input_names[i] << ";" << '\n';
-  header << "    sc_in<bool> reset;" << '\n';
-  header << "    sc_in<bool> clk;" << '\n';
-  for (int i = 0; i < nb_outputs; i++) header << "    sc_out<bool> " << output_names[i] << ";" << '\n';
-  header << '\n';
-  header << "   // Data Members" << '\n';
-  for (int i = 0; i < nb_state_vars; i++) header << "    sc_signal<bool> " << state_var_names[i] << ";" << '\n';
-  // Next-state signals and locals are written and then read within one
-  // activation of the process, so they are plain variables, not signals
-  // (whose new value would only show one delta later). One that nothing
-  // defines reads false, as a signal would.
+  for (int i = 0; i < a.nb_inputs; i++) ports_and_registers.insert(a.input_names[i]);
+  for (int i = 0; i < a.nb_outputs; i++) ports_and_registers.insert(a.output_names[i]);
+  for (int i = 0; i < a.nb_state_vars; i++) ports_and_registers.insert(a.state_var_names[i]);
   std::set<String> next_states;
-  for (int i = 0; i < nb_state_vars; i++) {
-    const String& n = next_state_var_names[i];
+  for (int i = 0; i < a.nb_state_vars; i++) {
+    const String& n = a.next_state_var_names[i];
     if (ports_and_registers.count(n) || !next_states.insert(n).second) continue;
-    header << "    bool " << n << " = false;" << '\n';
+    header << "    bool " << n << " = false;\n";
   }
-  {
-    String lines;
-    for (int i = 0; i < nb_locals; i++) {
-      lines += "    bool ";
-      lines += local_names[i];
-      lines += " = false;\n";
-      write_text_when_large(header, lines);
-    }
-    header << lines;
+  String lines;
+  for (int i = 0; i < a.nb_locals; i++) {
+    lines += "    bool ";
+    lines += a.local_names[i];
+    lines += " = false;\n";
+    write_text_when_large(header, lines);
   }
+  header << lines;
   header << '\n';
-  header << "    // Constructor" << '\n';
-  header << "    SC_CTOR(" << module << ")" << '\n';
-  header << "    {" << '\n';
-  header << "      SC_METHOD(" << module << "_thread);" << '\n';
-  for (int i = 0; i < nb_inputs; i++) header << "      sensitive(" << input_names[i] << ");" << '\n';
-  header << "      sensitive(reset);" << '\n';
-  header << "      sensitive << clk.pos();" << '\n';
-  header << "    }" << '\n';
-  header << '\n';
-  header << "    // Processes" << '\n';
-  header << "    void " << module << "_thread();" << '\n';
-  header << "};" << '\n';
-  header << '\n';
-  header << "#endif" << '\n';
+}
 
-  // An output port read back in the same activation would give the last
-  // step's value: equations and register loads that read an output use its
-  // formula instead.
-  std::set<String> outputs(output_names, output_names + nb_outputs);
-  std::set<String> loaded(next_state_var_names, next_state_var_names + nb_state_vars);
-  bool renamed = false;
-  for (long index : wood->evaluation_order()) {
-    Bddexpression* e = wood->Exp_table()[index];
+void systemc_writer::constructor()
+{
+  write_template(header, R"(    // Constructor
+    SC_CTOR($module)
+    {
+      SC_METHOD($module_thread);
+)",
+                 {{"module", module}});
+  for (int i = 0; i < a.nb_inputs; i++) header << "      sensitive(" << a.input_names[i] << ");\n";
+  header << R"(      sensitive(reset);
+      sensitive << clk.pos();
+    }
+)";
+}
+
+// An output port read back in the same activation would give the last step's
+// value: equations and register loads that read an output use its formula
+// instead.
+void systemc_writer::outputs_read_back(respelling& spelled)
+{
+  std::set<String> outputs(a.output_names, a.output_names + a.nb_outputs);
+  std::set<String> loaded(a.next_state_var_names, a.next_state_var_names + a.nb_state_vars);
+  for (long index : a.wood->evaluation_order()) {
+    Bddexpression* e = a.wood->exp_table[index];
     const String& n = m->var_names[m->id_of_index[index]];
     if (e == nullptr || e->bdd_exp.node() == nullptr || outputs.count(n) == 0) continue;
-    if (wood->readers[index].empty() && loaded.count(n) == 0) continue;
-    if (!renamed) m->rename.assign(m->var_names.begin(), m->var_names.begin() + m->nb_vars);
-    renamed = true;
-    m->rename[m->id_of_index[index]] = "(" + m->Print_sop_to_String(" || ", " && ", "! ", "", e->bdd_exp, level) + ")";
+    if (a.wood->readers[index].empty() && loaded.count(n) == 0) continue;
+    spelled[m->id_of_index[index]] = "(" + m->Print_sop_to_String(" || ", " && ", "! ", "", e->bdd_exp, level) + ")";
   }
+}
 
-  source << "#include <systemc.h>" << '\n';
-  source << "#include \"" << module << "_sc.h\"" << '\n';
+void systemc_writer::process()
+{
+  write_template(source, R"(#include <systemc.h>
+#include "$module_sc.h"
+
+// Processes
+void $module::$module_thread()
+{
+  // state and output computation
+  if (reset == !false){
+)",
+                 {{"module", module}});
+  for (int i = 0; i < a.nb_outputs; i++) source << "    " << a.output_names[i] << " = false;\n";
   source << '\n';
-  source << "// Processes" << '\n';
-  source << "void " << module << "::" << module << "_thread()" << '\n';
-  source << "{" << '\n';
-  source << "  // state and output computation" << '\n';
-  source << "  if (reset == !false){" << '\n';
-  for (int i = 0; i < nb_outputs; i++) source << "    " << output_names[i] << " = false;" << '\n';
-  source << '\n';
-  for (int i = 0; i < nb_state_vars; i++)
-    source << "    " << state_var_names[i] << " = " << (initial_values[i] == 1 ? "!false" : "false") << ";"
-           << '\n';
-  source << "  }" << '\n';
+  for (int i = 0; i < a.nb_state_vars; i++)
+    source << "    " << a.state_var_names[i] << " = " << initial_word(a.initial_values[i], "!false", "false") << ";\n";
+  source << "  }\n";
   // The process also wakes on input changes; one that comes with a falling
   // clock edge must not count as a clock event.
-  source << "  else if ( clk.posedge()){ " << '\n';
-  if (nb_equ_def() > 0) {
-    source << " //internal definitions" << '\n';
-    wood->Put_systemc(source, level);
+  source << "  else if ( clk.posedge()){ \n";
+  if (a.nb_equ_def() > 0) {
+    source << " //internal definitions\n";
+    a.wood->Put_systemc(source, level);
     source << '\n';
   }
-  for (int i = 0; i < nb_state_vars; i++) {
-    long index = m->Index_var_by_name(next_state_var_names[i]);
-    String n = index >= 0 ? m->display_name(m->id_of_index[index]) : next_state_var_names[i];
-    source << "    " << state_var_names[i] << " = " << n << ";" << '\n';
+  for (int i = 0; i < a.nb_state_vars; i++) {
+    long index = m->Index_var_by_name(a.next_state_var_names[i]);
+    String n = index >= 0 ? m->display_name(m->id_of_index[index]) : a.next_state_var_names[i];
+    source << "    " << a.state_var_names[i] << " = " << n << ";\n";
   }
-  source << "  }" << '\n';
-  source << "};" << '\n';
+  source << "  }\n};\n";
+}
 
-  m->Forget_rename();
+}  // namespace
+
+void b_automaton::SYSTEMC_put(std::ostream& source, std::ostream& header, int level, const String& name)
+{
+  systemc_writer file(*this, source, header, level, name);
+  if (!file.names_accepted()) return;
+  file.header_file();
+  respelling spelled(file.m);
+  file.outputs_read_back(spelled);
+  file.process();
 }
 
 void Bddexpressionwood::Put_systemc(std::ostream& out, int level)
 {
-  String text;
-  for (long index : evaluation_order()) {
-    Bddexpression* e = exp_table[index];
-    if (e == nullptr) continue;
+  write_equations(out, *this, [&](Bddexpression& e, String& text) {
     text += "    ";
-    append_systemc(*e, text, level);
+    append_systemc(e, text, level);
     text += '\n';
-    write_text_when_large(out, text);
-  }
-  write_text(out, text);
+  });
 }
 
 void Bddexpression::put_systemc(std::ostream& out, int level)

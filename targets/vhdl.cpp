@@ -11,6 +11,7 @@
 
 #include "automaton/b_automaton.h"
 #include "targets/vhdl_names.h"
+#include "targets/writer_kit.h"
 
 namespace {
 
@@ -35,12 +36,6 @@ String vhdl_output_value(Bddexpressionwood* wood, long index, const String& node
   if (e == nullptr || e->bdd_exp.node() == nullptr) return "'0'";
   String value = e->bdd_exp.vhdl_node_name(node_array);
   return e->bdd_exp.link_type() == -1 ? "(" + value + ")" : value;
-}
-
-bool vhdl_equation_written(const Bddexpression* e)
-{
-  return e->wood != nullptr && e->wood->manager != nullptr && e->bdd_var.node() != nullptr &&
-         e->bdd_exp.node() != nullptr;
 }
 
 // The text of one equation, as put_vhdl writes it, appended to text; whether
@@ -76,115 +71,134 @@ void put_vhdl_equation(Bddexpression& e, String& text, const String& node_array,
   }
 }
 
-}  // namespace
-
-void b_automaton::VHDL_put(std::ostream& out, int level, const String& name)
+// One VHDL entity and its architecture being written.
+struct vhdl_writer
 {
-  bddpp_manager* m = wood->manager;
-  // A register that is also a port would be assigned as a port (an input) or
-  // show its next value one step early (an output); no spelling mends that.
-  for (int i = 0; i < nb_state_vars; i++) {
-    const String& r = state_var_names[i];
-    bool input = std::find(input_names, input_names + nb_inputs, r) != input_names + nb_inputs;
-    bool output = std::find(output_names, output_names + nb_outputs, r) != output_names + nb_outputs;
-    if (input || output) {
-      std::cerr << "VHDL target not written: register " << r << " is also a primary " << (input ? "input" : "output")
-                << std::endl;
-      return;
-    }
-  }
-  // A path in the base name names the files, not the entity.
-  String module = vhdl_last_component(name);
-  String node_raw = module + "_node";
-  String entity = vhdl_identifier(module);
-  String arch = vhdl_identifier(module + "_a");
-  String node_array = vhdl_identifier(node_raw);
-  String array_type = vhdl_identifier("array_" + node_raw);
-  String bit_type = level != 0 ? "std_logic" : "bit";
-
-  std::set<String> added = {"reset", "clk", node_raw, "array_" + node_raw, module, module + "_a", "std_logic",
-                            "bit"};
-  m->rename = vhdl_spellings(m->var_names, m->nb_vars, added);
-
-  std::vector<char> declared(static_cast<size_t>(m->nb_vars), 0);  // by variable index
+  b_automaton& a;
+  std::ostream& out;
+  bddpp_manager* m;
+  const String module;  // a path in the base name names the files, not the entity
+  const String node_raw;
+  const String entity, architecture, node_array, array_type;
+  const String bit_type;  // std_logic from level 1 on
+  const bool std_logic;
   std::list<String> inputs, outputs, reset_lines, transition_lines;
-  for (int i = 0; i < nb_inputs; i++) inputs.push_back(input_names[i]);
-  for (int i = 0; i < nb_outputs; i++) outputs.push_back(output_names[i]);
-  // Indices found by name: a next-state signal may also be a register, an
-  // input or an output, which the ports and the other signals already declare.
-  std::unordered_set<std::string_view> ports(input_names, input_names + nb_inputs);
-  ports.insert(output_names, output_names + nb_outputs);
-  auto declare = [&](const String& s) {
-    long index = m->Index_var_by_name(s);
-    if (index >= 0 && !ports.count(s)) declared[static_cast<size_t>(index)] = 1;
-  };
-  for (int i = 0; i < nb_state_vars; i++) {
-    declare(state_var_names[i]);
-    declare(next_state_var_names[i]);
+
+  vhdl_writer(b_automaton& a, std::ostream& out, int level, const String& base)
+      : a(a), out(out), m(a.wood->manager), module(module_name(base)), node_raw(module + "_node"),
+        entity(vhdl_identifier(module)), architecture(vhdl_identifier(module + "_a")),
+        node_array(vhdl_identifier(node_raw)), array_type(vhdl_identifier("array_" + node_raw)),
+        bit_type(level != 0 ? "std_logic" : "bit"), std_logic(level != 0),
+        inputs(a.input_names, a.input_names + a.nb_inputs), outputs(a.output_names, a.output_names + a.nb_outputs)
+  {
   }
-  for (int j = 0; j < nb_locals; j++) declare(local_names[j]);
-  auto spelled = [&](const String& s) {
+
+  // The names the file adds itself, which a signal must not be spelled as.
+  std::set<String> added_names() const
+  {
+    return {"reset", "clk", node_raw, "array_" + node_raw, module, module + "_a", "std_logic", "bit"};
+  }
+
+  String spelled(const String& s) const
+  {
     long index = m->Index_var_by_name(s);
     return index >= 0 ? vhdl_var(m, index) : s;
-  };
-  auto value = [&](const String& s) {
-    return item_in(s, outputs) ? vhdl_output_value(wood, m->Index_var_by_name(s), node_array) : spelled(s);
-  };
-  for (int i = 0; i < nb_state_vars; i++) {
-    reset_lines.push_back("  " + spelled(state_var_names[i]) + " <= " + (initial_values[i] == 1 ? "'1'" : "'0'"));
-    transition_lines.push_back("  " + spelled(state_var_names[i]) + " <= " + value(next_state_var_names[i]));
   }
 
-  out << "-- VHDL generation from " << module << '\n';
-  out << '\n';
-  if (level != 0) {
-    out << "LIBRARY ieee;" << '\n';
-    out << "USE ieee.std_logic_1164.all;" << '\n';
+  void register_lines();
+  void head();
+  void entity_ports();
+  void signal_declarations();
+  void body();
+};
+
+// The reset and load of each register, which the process writes.
+void vhdl_writer::register_lines()
+{
+  for (int i = 0; i < a.nb_state_vars; i++) {
+    const String& n = a.next_state_var_names[i];
+    String value = item_in(n, outputs) ? vhdl_output_value(a.wood, m->Index_var_by_name(n), node_array) : spelled(n);
+    reset_lines.push_back("  " + spelled(a.state_var_names[i]) + " <= " +
+                          initial_word(a.initial_values[i], "'1'", "'0'"));
+    transition_lines.push_back("  " + spelled(a.state_var_names[i]) + " <= " + value);
   }
-  out << "entity " << entity << " is" << '\n';
+}
+
+void vhdl_writer::head()
+{
+  out << "-- VHDL generation from " << module << "\n\n";
+  if (std_logic) out << "LIBRARY ieee;\nUSE ieee.std_logic_1164.all;\n";
+}
+
+void vhdl_writer::entity_ports()
+{
+  out << "entity " << entity << " is\n";
   out << "  port(";
   for (const String& i : inputs) out << spelled(i) << ", ";
   // Without outputs the port list closes on the next line, so no ";" here.
   out << " reset, clk: in " << bit_type << (outputs.empty() ? "" : ";") << '\n';
   if (!outputs.empty()) {
-    out << "       ";
-    bool first = true;
-    for (const String& o : outputs) {
-      if (!first) out << ", ";
-      out << spelled(o);
-      first = false;
-    }
-    out << ": out " << bit_type << ");" << '\n';
+    String line = "       ";
+    write_names(out, line, outputs, ", ", [&](const String& o) { return spelled(o); });
+    out << line << ": out " << bit_type << ");\n";
   } else {
-    out << "     );" << '\n';
+    out << "     );\n";
   }
-  out << "end " << entity << ";" << '\n';
-  out << '\n';
-  out << "architecture " << arch << " of " << entity << " is" << '\n';
-  out << "TYPE " << array_type << " IS ARRAY (" << m->Bdd_total_size() << " downto 0) OF " << bit_type << " ;"
-      << '\n';
-  {
-    String lines;
-    for (long index = 0; index < m->nb_vars; index++) {
-      if (!declared[static_cast<size_t>(index)]) continue;
-      lines += "signal ";
-      lines += m->display_name(m->id_of_index[index]);
-      lines += " : ";
-      lines += bit_type;
-      lines += ";\n";
-      write_text_when_large(out, lines);
-    }
-    out << lines;
-  }
-  out << "signal " << node_array << " : " << array_type << ";" << '\n';
-  out << '\n';
-  out << "begin" << '\n';
-  out << "-- state and output computation" << '\n';
-  wood->Put_vhdl(out, node_array, inputs, outputs, reset_lines, transition_lines);
-  out << "end " << arch << ";" << '\n';
-  out << '\n';
+  out << "end " << entity << ";\n\n";
+}
 
-  m->Forget_rename();
+// The node array's type, every register, next-state signal and local that is
+// no port (each once, in variable order), and the node array.
+void vhdl_writer::signal_declarations()
+{
+  out << "architecture " << architecture << " of " << entity << " is\n";
+  out << "TYPE " << array_type << " IS ARRAY (" << m->Bdd_total_size() << " downto 0) OF " << bit_type << " ;\n";
+  std::vector<char> declared(static_cast<size_t>(m->nb_vars), 0);  // by variable index
+  // Indices found by name: a next-state signal may also be a register, an
+  // input or an output, which the ports and the other signals already declare.
+  std::unordered_set<std::string_view> ports(a.input_names, a.input_names + a.nb_inputs);
+  ports.insert(a.output_names, a.output_names + a.nb_outputs);
+  auto declare = [&](const String& s) {
+    long index = m->Index_var_by_name(s);
+    if (index >= 0 && !ports.count(s)) declared[static_cast<size_t>(index)] = 1;
+  };
+  for (int i = 0; i < a.nb_state_vars; i++) {
+    declare(a.state_var_names[i]);
+    declare(a.next_state_var_names[i]);
+  }
+  for (int j = 0; j < a.nb_locals; j++) declare(a.local_names[j]);
+  String lines;
+  for (long index = 0; index < m->nb_vars; index++) {
+    if (!declared[static_cast<size_t>(index)]) continue;
+    lines += "signal ";
+    lines += m->display_name(m->id_of_index[index]);
+    lines += " : ";
+    lines += bit_type;
+    lines += ";\n";
+    write_text_when_large(out, lines);
+  }
+  out << lines;
+  out << "signal " << node_array << " : " << array_type << ";\n\n";
+}
+
+void vhdl_writer::body()
+{
+  out << "begin\n-- state and output computation\n";
+  a.wood->Put_vhdl(out, node_array, inputs, outputs, reset_lines, transition_lines);
+  out << "end " << architecture << ";\n\n";
+}
+
+}  // namespace
+
+void b_automaton::VHDL_put(std::ostream& out, int level, const String& name)
+{
+  vhdl_writer file(*this, out, level, name);
+  respelling spelled(file.m, vhdl_spellings(file.m->var_names, file.m->nb_vars, file.added_names()));
+  file.register_lines();
+  file.head();
+  file.entity_ports();
+  file.signal_declarations();
+  file.body();
 }
 
 void Bddexpressionwood::Put_vhdl(std::ostream& out, const String& node_array, std::list<String>& inputs,
@@ -193,20 +207,18 @@ void Bddexpressionwood::Put_vhdl(std::ostream& out, const String& node_array, st
 {
   if (manager == nullptr) return;
   bddpp_manager* m = manager;
-  bool own_rename = m->rename.empty();
-  if (own_rename) m->rename.assign(m->var_names.begin(), m->var_names.begin() + m->nb_vars);
+  // Outputs are read through their node while the equations are written;
+  // every other spelling is the one in force.
+  respelling respelled(m);
 
   m->Bdd_global_clear_marks();
-  const std::vector<long>& order = evaluation_order();
 
   auto spelled = [&](const String& s) {
     long index = m->Index_var_by_name(s);
     return index >= 0 ? vhdl_var(m, index) : s;
   };
 
-  out << "process (reset,clk)" << '\n';
-  out << "begin" << '\n';
-  out << "  if (reset = '0') then " << '\n';
+  out << "process (reset,clk)\nbegin\n  if (reset = '0') then \n";
   for (const String& o : outputs) out << "    " << spelled(o) << " <= '0';" << '\n';
   for (const String& s : reset_lines) out << "    " << s << ";" << '\n';
   for (const String& i : inputs) m->Print_node_for_eval_VHDL_reset_input(node_array, out, i);
@@ -222,47 +234,27 @@ void Bddexpressionwood::Put_vhdl(std::ostream& out, const String& node_array, st
   }
   if (!transition_lines.empty())
     for (const String& s : transition_lines) out << "    " << s << ";" << '\n';
-  out << "   end if;" << '\n';
-  out << "end process;" << '\n';
-  out << '\n';
+  out << "   end if;\nend process;\n\n";
 
-  // Outputs are read through their node while the equations are written;
-  // their port spellings are kept to be put back (only theirs change).
-  std::vector<std::pair<int32_t, String>> ports;
   for (const String& o : outputs) {
     long index = m->Index_var_by_name(o);
-    if (index < 0) continue;
-    const int32_t id = m->id_of_index[index];
-    ports.emplace_back(id, m->rename[id]);
-    m->rename[id] = vhdl_output_value(this, index, node_array);
+    if (index >= 0) respelled[m->id_of_index[index]] = vhdl_output_value(this, index, node_array);
   }
 
   out << "-- actualisation" << '\n';
-  String text;
-  for (long index : order) {
-    Bddexpression* e = exp_table[index];
-    if (e == nullptr) continue;
-    if (vhdl_equation_written(e)) {
+  write_equations(out, *this, [&](Bddexpression& e, String& text) {
+    if (equation_complete(e)) {
       String spare;
-      const bool is_output = output_set.count(m->Name_ref_by_bdd(e->bdd_var, spare)) != 0;
-      put_vhdl_equation(*e, text, node_array, is_output);
+      const bool is_output = output_set.count(m->Name_ref_by_bdd(e.bdd_var, spare)) != 0;
+      put_vhdl_equation(e, text, node_array, is_output);
     }
     text += '\n';
-    write_text_when_large(out, text);
-  }
-  write_text(out, text);
-
-  if (own_rename) {
-    m->Forget_rename();
-  } else {
-    // In reverse, so that an output listed twice gets its first spelling back.
-    for (auto p = ports.rbegin(); p != ports.rend(); ++p) m->rename[p->first] = std::move(p->second);
-  }
+  });
 }
 
 void Bddexpression::put_vhdl(std::ostream& out, const String& node_array, std::list<String>& outputs)
 {
-  if (!vhdl_equation_written(this)) return;
+  if (!equation_complete(*this)) return;
   String text;
   put_vhdl_equation(*this, text, node_array, item_in(wood->manager->Name_var_by_bdd(bdd_var), outputs));
   out.write(text.data(), static_cast<std::streamsize>(text.size()));

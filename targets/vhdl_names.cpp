@@ -5,7 +5,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "driver/view_set.h"
+#include "base/view_set.h"
 
 namespace {
 
@@ -107,10 +107,4 @@ std::vector<String> vhdl_spellings(const std::vector<String>& names, int count, 
     spellings.push_back(plain ? n : vhdl_extended(n));
   }
   return spellings;
-}
-
-String vhdl_last_component(const String& path)
-{
-  size_t slash = path.rfind('/');
-  return slash == String::npos ? path : path.substr(slash + 1);
 }

@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "driver/Stringpp.h"
+#include "base/Stringpp.h"
 
 // letter { [ "_" ] letter_or_digit }, ASCII letters.
 bool vhdl_basic_identifier(const String& s);
@@ -27,8 +27,5 @@ String vhdl_identifier(const String& s);
 // a basic identifier, is a reserved word, equals one of the added names or
 // another of the names in any letter case, as it is otherwise.
 std::vector<String> vhdl_spellings(const std::vector<String>& names, int count, const std::set<String>& added);
-
-// The part of a path after its last "/".
-String vhdl_last_component(const String& path);
 
 #endif

@@ -2,7 +2,7 @@
 // program runs on it as from the command line, with every target.
 //
 // Every run ends in krevin_exit. This harness defines krevin_exit and
-// krevin_set_log itself, so the linker never takes driver/process.o out of
+// krevin_set_log itself, so the linker never takes base/process.o out of
 // the library; its krevin_exit does what the program's does, then unwinds
 // back here with the exit code instead of ending the process. Unwinding (not
 // longjmp) runs the destructors of the run's streams, so no file stays open.
@@ -20,7 +20,7 @@
 #include "blif/lex_blif.h"
 #include "blif/parse_blif.h"
 #include "driver/krevin.h"
-#include "driver/process.h"
+#include "base/process.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "all_targets.h"
+#include "tests/support/all_targets.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +77,12 @@ std::string formula_file_fault(const target_run& r, formula_target t)
   std::string error = read_formula_file(t, read_file(stem + file), header.empty() ? "" : read_file(stem + header),
                                         model_names(r.files.model), a);
   if (error.empty()) error = check_formula_file(a, r.files.model, r.files.plan.steps);
+  // The synchronous languages also declare every signal once and define each
+  // before it is read.
+  if (error.empty() && (t == formula_target::lustre || t == formula_target::esterel || t == formula_target::miral)) {
+    error = declaration_faults(a);
+    if (error.empty()) error = file_order_fault(a, r.files.model, r.files.plan.steps);
+  }
   return error.empty() ? "" : stem + file + ": " + error;
 }
 

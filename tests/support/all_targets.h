@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "batch_sim.h"
-#include "formula_check.h"
-#include "refsim.h"
-#include "testutil.h"
+#include "tests/support/batch_sim.h"
+#include "tests/support/formula_check.h"
+#include "tests/support/refsim.h"
+#include "tests/support/testutil.h"
 
 // The options of every target that writes a file.
 extern const std::vector<std::string> kEveryTarget;

@@ -1,10 +1,10 @@
-#include "batch_sim.h"
+#include "tests/support/batch_sim.h"
 
 #include <map>
 #include <set>
 #include <sstream>
 
-#include "testutil.h"
+#include "tests/support/testutil.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "hdl_sim.h"
-#include "refsim.h"
+#include "tests/support/hdl_sim.h"
+#include "tests/support/refsim.h"
 
 struct batch_model
 {

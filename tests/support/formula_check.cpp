@@ -1,4 +1,6 @@
-#include "formula_check.h"
+#include "tests/support/formula_check.h"
+
+#include "tests/support/testutil.h"
 
 #include <algorithm>
 #include <cctype>
@@ -218,45 +220,6 @@ private:
 
 // ---- files
 
-std::vector<std::string> lines_of(const std::string& text)
-{
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string l;
-  while (std::getline(in, l)) lines.push_back(l);
-  return lines;
-}
-
-bool starts_with(const std::string& s, const std::string& p) { return s.compare(0, p.size(), p) == 0; }
-
-bool ends_with(const std::string& s, const std::string& p)
-{
-  return s.size() >= p.size() && s.compare(s.size() - p.size(), p.size(), p) == 0;
-}
-
-std::string trim(const std::string& s)
-{
-  size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
-  return b == std::string::npos ? "" : s.substr(b, e - b + 1);
-}
-
-// "a, b, c" (or with "," alone between names).
-std::vector<std::string> split_names(const std::string& s)
-{
-  std::vector<std::string> names;
-  std::string current;
-  for (char c : s) {
-    if (c == ',') {
-      if (!trim(current).empty()) names.push_back(trim(current));
-      current.clear();
-    } else {
-      current += c;
-    }
-  }
-  if (!trim(current).empty()) names.push_back(trim(current));
-  return names;
-}
-
 std::string latex_unfilter(const std::string& s)
 {
   std::string r;
@@ -369,126 +332,232 @@ std::string read_latex(reader_context& c, const std::vector<std::string>& lines)
   return "";
 }
 
+// A cursor over the lines of a generated file that insists on its layout.
+struct line_cursor
+{
+  const std::vector<std::string>& lines;
+  size_t k = 0;
+
+  bool more() const { return k < lines.size(); }
+  const std::string& line() const { return lines[k]; }
+  bool at(const std::string& l) const { return more() && lines[k] == l; }
+  // Why the file cannot be read, with where.
+  std::string fault(const std::string& what) const
+  {
+    return what + " at line " + std::to_string(k + 1) + ": \"" + (more() ? lines[k] : std::string("<end>")) + "\"";
+  }
+  // Steps over l; "" when it is there.
+  std::string expect(const std::string& l)
+  {
+    if (!at(l)) return fault("expected \"" + l + "\"");
+    k++;
+    return "";
+  }
+};
+
+// "node m(a, b: bool)" or "(useless : bool)", the outputs, the var line,
+// "let", the register delays, the equations, "tel".
 std::string read_lustre(reader_context& c, const std::vector<std::string>& lines)
 {
-  if (lines.empty() || !starts_with(lines[0], "node ")) return "no node line";
-  const std::string& head = lines[0];
-  std::string::size_type open = head.find('('), colon = head.rfind(": bool)");
-  if (open == std::string::npos || colon == std::string::npos) return "bad node line \"" + head + "\"";
-  if (head.substr(open) != "(useless : bool)") c.a.inputs = split_names(head.substr(open + 1, colon - open - 1));
-  bool body = false, definitions = false;
-  for (size_t k = 1; k < lines.size(); k++) {
-    const std::string& l = lines[k];
-    if (starts_with(l, "     returns (")) {
-      std::string::size_type end = l.rfind(": bool);");
-      if (end == std::string::npos) return "bad returns line \"" + l + "\"";
-      c.a.outputs = split_names(l.substr(14, end - 14));
-    } else if (l == "let") {
-      body = true;
-    } else if (l == "tel") {
-      body = false;
-    } else if (body && l == "  /* internal definitions */") {
-      definitions = true;
-    } else if (body && l.empty()) {
-      definitions = false;
-    } else if (body && !definitions) {
-      // "  r= V-> pre(n);"
-      std::string::size_type eq = l.find("= "), arrow = l.find("-> pre("), close = l.rfind(");");
-      if (!starts_with(l, "  ") || eq == std::string::npos || arrow == std::string::npos || close == std::string::npos)
-        return "bad register line \"" + l + "\"";
+  file_automaton& a = c.a;
+  line_cursor at{lines};
+  if (!at.more() || !starts_with(at.line(), "node ") || !ends_with(at.line(), ")")) return at.fault("no node head");
+  const std::string& head = lines[at.k++];
+  std::string::size_type open = head.find('(');
+  std::string params = head.substr(open + 1, head.size() - open - 2);
+  if (params == "useless : bool") {
+    a.declared.push_back("useless");
+  } else {
+    if (!ends_with(params, ": bool")) return "bad parameters: " + params;
+    a.inputs = split_names(params.substr(0, params.size() - 6));
+    a.declared.insert(a.declared.end(), a.inputs.begin(), a.inputs.end());
+  }
+  if (at.more() && starts_with(at.line(), "     returns (") && ends_with(at.line(), ": bool);")) {
+    a.outputs = split_names(at.line().substr(14, at.line().size() - 14 - 8));
+    a.declared.insert(a.declared.end(), a.outputs.begin(), a.outputs.end());
+    at.k++;
+  }
+  for (; at.more() && !at.at("let"); at.k++) {
+    const std::string& l = at.line();
+    if (l.empty()) continue;
+    if (!starts_with(l, "var ") || !ends_with(l, ": bool;")) return at.fault("unexpected line before let");
+    for (const std::string& v : split_names(l.substr(4, l.size() - 4 - 7))) a.declared.push_back(v);
+  }
+  if (!at.more()) return "no let";
+  for (at.k++; at.more() && !at.at("tel"); at.k++) {
+    const std::string& l = at.line();
+    if (l.empty() || l == "  /* internal definitions */") continue;
+    // "  r= V-> pre(n);"
+    std::string::size_type pre = l.find("-> pre(");
+    if (starts_with(l, "  ") && pre != std::string::npos && ends_with(l, ");")) {
+      std::string::size_type eq = l.find("= ");
+      std::string value = l.substr(eq + 2, pre - eq - 2);
+      if (value != "true" && value != "false") return at.fault("bad initial value");
       file_register r;
       r.name = l.substr(2, eq - 2);
-      r.init = init_word(l.substr(eq + 2, arrow - eq - 2));
-      r.next = l.substr(arrow + 7, close - arrow - 7);
-      c.a.registers.push_back(r);
-    } else if (body && definitions) {
-      if (!ends_with(l, ";")) return "equation line without \";\": \"" + l + "\"";
-      if (!c.equation(l.substr(0, l.size() - 1))) return c.error;
-    }
-  }
-  return "";
-}
-
-std::string read_esterel(reader_context& c, const std::vector<std::string>& lines)
-{
-  enum { none, ins, outs } list = none;
-  std::string pending;
-  bool in_branch = false, emits = false;
-  for (size_t k = 0; k < lines.size(); k++) {
-    const std::string& l = lines[k];
-    if (list != none) {
-      pending += l;
-      if (ends_with(l, ";")) {
-        (list == ins ? c.a.inputs : c.a.outputs) = split_names(pending.substr(0, pending.size() - 1));
-        list = none;
-      }
+      r.init = init_word(value);
+      r.next = l.substr(pre + 7, l.size() - pre - 9);
+      a.registers.push_back(r);
       continue;
     }
-    if (starts_with(l, "input ") || starts_with(l, "output ")) {
-      list = starts_with(l, "input ") ? ins : outs;
-      pending = l.substr(list == ins ? 6 : 7);
-      if (ends_with(l, ";")) {
-        (list == ins ? c.a.inputs : c.a.outputs) = split_names(pending.substr(0, pending.size() - 1));
-        list = none;
-      }
-    } else if (l == "  [") {
-      in_branch = true;
-      emits = false;
-    } else if (in_branch && starts_with(l, "    emit ")) {
-      emits = true;
-    } else if (in_branch && starts_with(l, "    run my_pre [signal ")) {
-      // "    run my_pre [signal n / S,   r / preS]"
-      std::string::size_type s = l.find(" / S,   "), p = l.rfind(" / preS]");
-      if (s == std::string::npos || p == std::string::npos) return "bad register branch \"" + l + "\"";
-      file_register r;
-      r.next = l.substr(23, s - 23);
-      r.name = l.substr(s + 8, p - s - 8);
-      r.init = emits ? 1 : 0;
-      c.a.registers.push_back(r);
-    } else if (l == "  ]") {
-      in_branch = false;
-    } else if (starts_with(l, "  present [")) {
-      std::string::size_type close = l.rfind("] then");
-      if (close == std::string::npos || k + 2 >= lines.size() || !starts_with(lines[k + 1], "    emit ") ||
-          lines[k + 2] != "  end present")
-        return "bad present block at \"" + l + "\"";
-      std::string name = lines[k + 1].substr(9);
-      if (!c.equation(name + " = " + l.substr(11, close - 11))) return c.error;
-      k += 2;
-    }
+    if (l.find(" = ") == std::string::npos || !ends_with(l, ";")) return at.fault("unexpected line");
+    if (!c.equation(l.substr(0, l.size() - 1))) return c.error;
   }
+  if (!at.more()) return "no tel";
   return "";
 }
 
-std::string read_miral(reader_context& c, const std::vector<std::string>& lines)
+// "input a, " then "       b;" and the like; an empty line when there is none.
+std::string read_esterel_list(line_cursor& at, const std::string& keyword, std::vector<std::string>& names)
 {
-  bool registers = false, equations = false;
-  for (const std::string& l : lines) {
-    if (starts_with(l, "Input: ") && ends_with(l, ";")) c.a.inputs = split_names(l.substr(7, l.size() - 8));
-    else if (starts_with(l, "Output: ") && ends_with(l, ";")) c.a.outputs = split_names(l.substr(8, l.size() - 9));
-    else if (l == "Mealy Machine") equations = true;
-    else if (l == "Register: ") registers = true;
-    else if (registers) {
-      if (l.empty()) {
-        registers = false;
-        continue;
-      }
-      // "r : V : n," or ";" for the last
-      std::string body = l.substr(0, l.size() - 1);
-      std::string::size_type a = body.find(" : "), b = body.rfind(" : ");
-      if (a == std::string::npos || a == b) return "bad register line \"" + l + "\"";
-      file_register r;
-      r.name = body.substr(0, a);
-      r.init = init_word(body.substr(a + 3, b - a - 3));
-      r.next = body.substr(b + 3);
-      c.a.registers.push_back(r);
-    } else if (equations && (l == "}" || l == "end")) {
-      equations = false;
-    } else if (equations && !l.empty()) {
-      if (!ends_with(l, ";")) return "equation line without \";\": \"" + l + "\"";
-      if (!c.equation(l.substr(0, l.size() - 1))) return c.error;
+  if (at.at("")) {
+    at.k++;
+    return "";
+  }
+  const std::string prefix = keyword + " ";
+  const std::string indent(prefix.size() + 1, ' ');  // one more than the keyword and its blank
+  for (bool first = true;; first = false) {
+    if (!at.more() || !starts_with(at.line(), first ? prefix : indent)) return at.fault("bad " + keyword + " list");
+    std::string rest = at.line().substr(first ? prefix.size() : indent.size());
+    at.k++;
+    if (ends_with(rest, ";")) {
+      names.push_back(rest.substr(0, rest.size() - 1));
+      return "";
+    }
+    if (!ends_with(rest, ", ")) return at.fault("bad " + keyword + " line");
+    names.push_back(rest.substr(0, rest.size() - 2));
+  }
+}
+
+// The interface, the local signals, one branch per register, then the loop of
+// one present block per equation.
+std::string read_esterel(reader_context& c, const std::vector<std::string>& lines)
+{
+  file_automaton& a = c.a;
+  line_cursor at{lines};
+  std::string error;
+  if (!at.more() || !starts_with(at.line(), "module ") || !ends_with(at.line(), ":")) return at.fault("no module line");
+  at.k = 1;
+  if (!(error = read_esterel_list(at, "input", a.inputs)).empty()) return error;
+  if (!(error = read_esterel_list(at, "output", a.outputs)).empty()) return error;
+  if (!(error = at.expect("")).empty()) return error;
+  a.declared = a.inputs;
+  a.declared.insert(a.declared.end(), a.outputs.begin(), a.outputs.end());
+  const bool signals = at.more() && starts_with(at.line(), "signal ");
+  if (signals) {
+    std::string list = at.line().substr(7);
+    if (!ends_with(list, " in")) return at.fault("bad signal line");
+    for (const std::string& n : split_names(list.substr(0, list.size() - 3))) a.declared.push_back(n);
+    at.k++;
+    if (!(error = at.expect("")).empty()) return error;
+  }
+  while (at.at("  [")) {
+    at.k++;
+    file_register r;
+    r.init = 0;
+    if (at.more() && starts_with(at.line(), "    emit ")) {
+      r.init = 1;
+      at.k++;
+    }
+    // "    run my_pre [signal n / S,   r / preS]"
+    const std::string run = "    run my_pre [signal ";
+    std::string::size_type s = at.more() ? at.line().find(" / S,   ") : std::string::npos;
+    if (s == std::string::npos || !starts_with(at.line(), run) || !ends_with(at.line(), " / preS]"))
+      return at.fault("bad register branch");
+    r.next = at.line().substr(run.size(), s - run.size());
+    r.name = at.line().substr(s + 8, at.line().size() - s - 8 - 8);
+    if (r.init == 1 && lines[at.k - 1] != "    emit " + r.name + ";")
+      return at.fault("a branch that emits another signal than its register");
+    at.k++;
+    if (!(error = at.expect("  ]")).empty() || !(error = at.expect("  ||")).empty()) return error;
+    a.registers.push_back(r);
+  }
+  for (const char* l : {"", "  loop", "    ["})
+    if (!(error = at.expect(l)).empty()) return error;
+  if (at.at("  nothing")) {
+    at.k++;
+  } else {
+    for (bool first = true;; first = false) {
+      if (!first && !(error = at.expect("  ||")).empty()) return error;
+      std::string::size_type close = at.more() ? at.line().rfind("] then") : std::string::npos;
+      if (close == std::string::npos || !starts_with(at.line(), "  present [") || !ends_with(at.line(), "] then"))
+        return at.fault("bad present block");
+      std::string formula = at.line().substr(11, close - 11);
+      at.k++;
+      if (!at.more() || !starts_with(at.line(), "    emit ")) return at.fault("no emit");
+      if (!c.equation(at.line().substr(9) + " = " + formula)) return c.error;
+      at.k++;
+      if (!(error = at.expect("  end present")).empty()) return error;
+      if (!at.at("  ||")) break;
     }
   }
+  for (const char* l : {"", "    ]", "  each tick", ""})
+    if (!(error = at.expect(l)).empty()) return error;
+  if (signals && !(error = at.expect("end signal")).empty()) return error;
+  if (!(error = at.expect("end module")).empty() || !(error = at.expect("")).empty()) return error;
+  if (at.more()) return at.fault("text after the module");
+  return "";
+}
+
+// The interface, the locals and their brace, the machine, the registers
+// ("r : V : n," and ";" for the last), the equations, "end". A register line
+// declares its register and its next-state signal where no other line does.
+std::string read_miral(reader_context& c, const std::vector<std::string>& lines)
+{
+  file_automaton& a = c.a;
+  line_cursor at{lines};
+  std::string error;
+  if (!at.more() || !starts_with(at.line(), "module ") || !ends_with(at.line(), ":")) return at.fault("no module line");
+  at.k = 1;
+  if (at.more() && starts_with(at.line(), "Input: ") && ends_with(at.line(), ";")) {
+    a.inputs = split_names(at.line().substr(7, at.line().size() - 8));
+    at.k++;
+  }
+  if (at.more() && starts_with(at.line(), "Output: ") && ends_with(at.line(), ";")) {
+    a.outputs = split_names(at.line().substr(8, at.line().size() - 9));
+    at.k++;
+  }
+  a.declared = a.inputs;
+  a.declared.insert(a.declared.end(), a.outputs.begin(), a.outputs.end());
+  if (!(error = at.expect("")).empty()) return error;
+  const bool locals = at.more() && starts_with(at.line(), "local ");
+  if (locals) {
+    for (const std::string& l : split_names(at.line().substr(6))) a.declared.push_back(l);
+    at.k++;
+    if (!(error = at.expect("{")).empty()) return error;
+  } else if (!(error = at.expect("")).empty()) {
+    return error;
+  }
+  if (!(error = at.expect("Mealy Machine")).empty() || !(error = at.expect("")).empty()) return error;
+  if (at.at("Register: ")) {
+    for (at.k++; at.more() && !at.line().empty(); at.k++) {
+      const std::string& l = at.line();
+      std::string::size_type first = l.find(" : "), second = l.find(" : ", first + 3);
+      if (first == std::string::npos || second == std::string::npos) return at.fault("bad register line");
+      std::string value = l.substr(first + 3, second - first - 3);
+      if (value != "0" && value != "1") return at.fault("bad initial value");
+      const bool last = at.k + 1 < lines.size() && lines[at.k + 1].empty();
+      if (!ends_with(l, last ? ";" : ",")) return at.fault("bad register line end");
+      file_register r;
+      r.name = l.substr(0, first);
+      r.init = init_word(value);
+      r.next = l.substr(second + 3, l.size() - second - 4);
+      a.registers.push_back(r);
+      for (const std::string& n : {r.name, r.next})
+        if (std::find(a.declared.begin(), a.declared.end(), n) == a.declared.end()) a.declared.push_back(n);
+    }
+    if (!(error = at.expect("")).empty()) return error;
+  }
+  const bool any_equation = at.more() && !at.line().empty() && !at.at("}") && !at.at("end");
+  for (; at.more() && !at.line().empty() && !at.at("}") && !at.at("end"); at.k++) {
+    const std::string& l = at.line();
+    if (l.find(" = ") == std::string::npos || !ends_with(l, ";")) return at.fault("bad equation");
+    if (!c.equation(l.substr(0, l.size() - 1))) return c.error;
+  }
+  if (any_equation && !(error = at.expect("")).empty()) return error;
+  if (locals && !(error = at.expect("}")).empty()) return error;
+  if (!(error = at.expect("end")).empty()) return error;
+  if (!at.at("") || at.k + 1 != lines.size()) return at.fault("bad file end");
   return "";
 }
 
@@ -695,14 +764,14 @@ std::string read_formula_file(formula_target target, const std::string& text, co
                                                               : formula_syntax::doc;
   a.syntax = syntax;
   reader_context c{syntax, std::set<std::string>(known_names.begin(), known_names.end()), a, ""};
-  std::vector<std::string> lines = lines_of(text);
+  std::vector<std::string> lines = text_lines(text);
   switch (target) {
     case formula_target::doc: return read_doc(c, lines);
     case formula_target::latex: return read_latex(c, lines);
     case formula_target::lustre: return read_lustre(c, lines);
     case formula_target::esterel: return read_esterel(c, lines);
     case formula_target::miral: return read_miral(c, lines);
-    case formula_target::systemc: return read_systemc(c, lines, lines_of(header));
+    case formula_target::systemc: return read_systemc(c, lines, text_lines(header));
   }
   return "unknown target";
 }
@@ -788,5 +857,77 @@ std::string check_formula_file(const file_automaton& a, const blif_model& model,
   }
   for (size_t k = 0; k < a.equations.size(); k++)
     if (std::find(alive[k].begin(), alive[k].end(), true) == alive[k].end()) return first_miss[k];
+  return "";
+}
+
+namespace {
+
+void names_read(const formula_tree& f, std::set<std::string>& names)
+{
+  if (f.kind == formula_tree::variable) names.insert(f.name);
+  for (const formula_tree& p : f.parts) names_read(p, names);
+}
+
+}  // namespace
+
+std::string declaration_faults(const file_automaton& a)
+{
+  std::string faults;
+  std::map<std::string, int> count;
+  for (const std::string& d : a.declared) count[d]++;
+  for (const auto& c : count)
+    if (c.second > 1) faults += c.first + " declared " + std::to_string(c.second) + " times\n";
+  std::set<std::string> used;
+  for (const file_register& r : a.registers) used.insert({r.name, r.next});
+  for (const file_equation& e : a.equations) {
+    used.insert(e.name);
+    if (!e.readings.empty()) names_read(e.readings[0], used);
+  }
+  for (const std::string& u : used)
+    if (!count.count(u)) faults += u + " used but not declared\n";
+  return faults;
+}
+
+std::string file_order_fault(const file_automaton& a, const blif_model& model, const std::vector<signal_values>& steps)
+{
+  ref_simulator ref(model);
+  ref.reset();
+  std::map<std::string, int> registers;
+  for (const file_register& r : a.registers) registers[r.name] = r.init;
+  for (size_t s = 0; s < steps.size(); s++) {
+    const signal_values& stimulus = steps[s];
+    const std::string where = "step " + std::to_string(s) + ": ";
+    signal_values expected_outputs = ref.step(stimulus);
+    std::map<std::string, int> values;
+    for (const std::string& i : a.inputs) {
+      if (!stimulus.count(i)) return where + "input " + i + " is not an input of the model";
+      values[i] = stimulus.at(i);
+    }
+    for (const auto& r : registers) values[r.first] = r.second;
+    for (const file_equation& e : a.equations) {
+      if (e.readings.empty()) return where + e.name + " has no formula";
+      std::set<std::string> read;
+      names_read(e.readings[0], read);
+      for (const std::string& n : read)
+        if (!values.count(n)) return where + e.name + " reads " + n + " before it is defined";
+      values[e.name] = eval_formula(e.readings[0], values);
+      if (values[e.name] != ref.value(e.name))
+        return where + e.name + " is " + std::to_string(values[e.name]) + ", the model gives " +
+               std::to_string(ref.value(e.name));
+    }
+    for (const std::string& o : a.outputs) {
+      if (!values.count(o)) return where + "output " + o + " has no value";
+      if (!expected_outputs.count(o)) return where + o + " is not an output of the model";
+      if (values[o] != expected_outputs.at(o))
+        return where + "output " + o + " is " + std::to_string(values[o]) + ", the model gives " +
+               std::to_string(expected_outputs.at(o));
+    }
+    std::map<std::string, int> next;
+    for (const file_register& r : a.registers) {
+      if (!values.count(r.next)) return where + "register " + r.name + " loads " + r.next + ", never defined";
+      next[r.name] = values[r.next];
+    }
+    registers = next;
+  }
   return "";
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "refsim.h"
+#include "tests/support/refsim.h"
 
 // A boolean formula over named signals.
 struct formula_tree
@@ -64,6 +64,7 @@ struct file_automaton
   std::vector<std::string> inputs, outputs;  // as written
   std::vector<file_register> registers;  // as written
   std::vector<file_equation> equations;  // in file order
+  std::vector<std::string> declared;     // LUSTRE, ESTEREL, MIRAL: every declaration, repetitions kept
 };
 
 enum class formula_target { doc, latex, lustre, esterel, miral, systemc };
@@ -83,6 +84,17 @@ std::string read_formula_file(formula_target target, const std::string& text, co
 // otherwise the first disagreement.
 std::string check_formula_file(const file_automaton& a, const blif_model& model,
                            const std::vector<signal_values>& steps);
+
+// Names used (read or defined) but never declared, and names declared more
+// than once; "" when there are none.
+std::string declaration_faults(const file_automaton& a);
+
+// Runs the file as a machine next to the reference simulator over the steps
+// (after a reset): each step evaluates the equations in file order (a formula
+// may only read inputs, registers and signals defined above it), compares
+// every equation and output with the model, then loads the registers. "" when
+// all agree, otherwise the first disagreement.
+std::string file_order_fault(const file_automaton& a, const blif_model& model, const std::vector<signal_values>& steps);
 
 // The names a model uses: inputs, outputs, registers, and every name of
 // every cover and latch.

@@ -1,24 +1,16 @@
-#include "hdl_sim.h"
+#include "tests/support/hdl_sim.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <sstream>
 
-#include "testutil.h"
+#include "tests/support/testutil.h"
 
 std::vector<std::string> sorted_names(const std::vector<std::string>& names)
 {
   std::set<std::string> s(names.begin(), names.end());
   return std::vector<std::string>(s.begin(), s.end());
-}
-
-sim_plan make_plan(const blif_model& model, int steps, unsigned seed)
-{
-  sim_plan plan;
-  plan.steps = random_stimuli(model, steps, seed);
-  plan.reset_before.insert(steps / 2);
-  return plan;
 }
 
 std::vector<std::string> expected_lines(const blif_model& model, const sim_plan& plan)

@@ -11,20 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "refsim.h"
+#include "tests/support/refsim.h"
 
-struct sim_plan
-{
-  std::vector<signal_values> steps;
-  std::set<int> reset_before;  // step numbers preceded by a reset
-};
 
 // Inputs and outputs of a model in ascending byte-wise order (the order of the
 // generated ports).
 std::vector<std::string> sorted_names(const std::vector<std::string>& names);
-
-// Random steps, with a reset before the step in the middle.
-sim_plan make_plan(const blif_model& model, int steps, unsigned seed);
 
 // The lines the bench must print, from the reference simulator.
 std::vector<std::string> expected_lines(const blif_model& model, const sim_plan& plan);

@@ -1,4 +1,4 @@
-#include "refsim.h"
+#include "tests/support/refsim.h"
 
 #include <random>
 #include <set>
@@ -237,4 +237,12 @@ std::vector<signal_values> random_stimuli(const blif_model& model, int steps, un
     result.push_back(v);
   }
   return result;
+}
+
+sim_plan make_plan(const blif_model& model, int steps, unsigned seed)
+{
+  sim_plan plan;
+  plan.steps = random_stimuli(model, steps, seed);
+  plan.reset_before.insert(steps / 2);
+  return plan;
 }

@@ -5,6 +5,7 @@
 #define KREVIN_REFSIM_H
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,5 +57,16 @@ private:
 
 // Seeded, reproducible random input vectors, one map per step.
 std::vector<signal_values> random_stimuli(const blif_model& model, int steps, unsigned seed);
+
+// The stimuli of every simulation in the tests: a run starts with a reset,
+// then applies the steps in order; a reset may come before any step.
+struct sim_plan
+{
+  std::vector<signal_values> steps;
+  std::set<int> reset_before;  // step numbers preceded by a reset
+};
+
+// Random steps, with a reset before the step in the middle.
+sim_plan make_plan(const blif_model& model, int steps, unsigned seed);
 
 #endif

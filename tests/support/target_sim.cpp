@@ -1,9 +1,9 @@
-#include "target_sim.h"
+#include "tests/support/target_sim.h"
 
 #include <set>
 #include <sstream>
 
-#include "testutil.h"
+#include "tests/support/testutil.h"
 
 bool load_sim_model(const std::string& blif_path, const std::string& base, sim_model& m, std::string& error)
 {
@@ -21,15 +21,13 @@ bool load_sim_model(const std::string& blif_path, const std::string& base, sim_m
   return true;
 }
 
-std::string stimulus_script(const sim_model& m, unsigned seed, int steps_per_run, int runs)
+std::string stimulus_script(const sim_model& m, const sim_plan& plan)
 {
   std::string script;
-  for (int r = 0; r < runs; r++) {
-    if (r > 0) script += "R\n";
-    for (const signal_values& v : random_stimuli(m.model, steps_per_run, seed + r)) {
-      for (const std::string& i : m.inputs) script += v.at(i) ? '1' : '0';
-      script += '\n';
-    }
+  for (size_t s = 0; s < plan.steps.size(); s++) {
+    if (plan.reset_before.count(static_cast<int>(s))) script += "R\n";
+    for (const std::string& i : m.inputs) script += plan.steps[s].at(i) ? '1' : '0';
+    script += '\n';
   }
   return script;
 }
@@ -72,4 +70,10 @@ std::string first_difference(const std::string& expected, const std::string& act
   }
 }
 
-std::string fixture_path(const std::string& name) { return std::string(KREVIN_FIXTURES) + "/" + name + ".blif"; }
+
+const std::vector<std::string> kSimulatedFixtures = {
+    "comb",       "consts",   "counter",   "dontcare",  "init01",     "layout_plain", "layout_tools",
+    "locals",     "noinputs", "nooutputs", "offset",    "regout",     "shared",       "sharednext",
+    "shift",      "vhdl_comb", "vhdl_noin", "vhdl_noout", "vhdl_seq", "vhdl_shift"};
+
+const std::vector<std::string> kSimulatedBenchmarks = {"s27", "bbtas", "dk27", "shiftreg", "lion"};

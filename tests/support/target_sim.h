@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "refsim.h"
+#include "tests/support/refsim.h"
 
 struct sim_model
 {
@@ -25,15 +25,18 @@ struct sim_model
 // Reads a BLIF file; base is the name the program will be given.
 bool load_sim_model(const std::string& blif_path, const std::string& base, sim_model& m, std::string& error);
 
-// runs sequences of steps_per_run random steps, each after a reset.
-std::string stimulus_script(const sim_model& m, unsigned seed, int steps_per_run, int runs);
+// The plan as a script.
+std::string stimulus_script(const sim_model& m, const sim_plan& plan);
 
 std::string expected_answers(const sim_model& m, const std::string& script);
 
 // "" when equal, otherwise where and how the two answers first differ.
 std::string first_difference(const std::string& expected, const std::string& actual);
 
-// The fixture files tests/fixtures/NAME.blif.
-std::string fixture_path(const std::string& name);
+// The fixtures that every target writes and that the tests simulate.
+extern const std::vector<std::string> kSimulatedFixtures;
+
+// Small circuits of the benchmark suite that the code targets simulate too.
+extern const std::vector<std::string> kSimulatedBenchmarks;
 
 #endif

@@ -1,4 +1,4 @@
-#include "testutil.h"
+#include "tests/support/testutil.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,6 +16,49 @@ std::string shell_quote(const std::string& s)
     else r += c;
   }
   return r + "'";
+}
+
+std::string fixture_path(const std::string& name) { return std::string(KREVIN_FIXTURES) + "/" + name + ".blif"; }
+
+bool starts_with(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+
+bool ends_with(const std::string& s, const std::string& suffix)
+{
+  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::vector<std::string> text_lines(const std::string& text)
+{
+  std::vector<std::string> lines;
+  std::string::size_type start = 0, end;
+  while ((end = text.find('\n', start)) != std::string::npos) {
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+std::string trim(const std::string& s)
+{
+  size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
+  return b == std::string::npos ? "" : s.substr(b, e - b + 1);
+}
+
+std::vector<std::string> split_names(const std::string& s)
+{
+  std::vector<std::string> names;
+  std::string current;
+  for (char c : s) {
+    if (c == ',') {
+      if (!trim(current).empty()) names.push_back(trim(current));
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  if (!trim(current).empty()) names.push_back(trim(current));
+  return names;
 }
 
 std::string read_file(const std::string& path)

@@ -25,6 +25,21 @@ std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& text);
 bool file_exists(const std::string& path);
 
+// The fixture files tests/fixtures/NAME.blif.
+std::string fixture_path(const std::string& name);
+
+bool starts_with(const std::string& s, const std::string& prefix);
+bool ends_with(const std::string& s, const std::string& suffix);
+
+// s without its leading and trailing blanks.
+std::string trim(const std::string& s);
+
+// Splits text at line ends (the last line end closes the last line).
+std::vector<std::string> text_lines(const std::string& text);
+
+// "a, b, c" (or with "," alone between names), each name without its blanks.
+std::vector<std::string> split_names(const std::string& s);
+
 // Single-quoted for sh.
 std::string shell_quote(const std::string& s);
 

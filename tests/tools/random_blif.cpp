@@ -7,7 +7,7 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "support/random_model.h"
+#include "tests/support/random_model.h"
 
 int main(int argc, char** argv)
 {

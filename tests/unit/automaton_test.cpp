@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "automaton/b_automaton.h"
-#include "support/testutil.h"
+#include "tests/support/testutil.h"
 
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "support/testutil.h"
+#include "tests/support/testutil.h"
 
 namespace {
 

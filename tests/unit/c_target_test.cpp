@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "support/target_sim.h"
-#include "support/testutil.h"
+#include "tests/support/target_sim.h"
+#include "tests/support/testutil.h"
 
 namespace {
 
@@ -323,12 +323,6 @@ std::vector<std::string> unexpected_diagnostics(const std::string& gcc_output)
   return bad;
 }
 
-const char* const kSimulatedFixtures[] = {"comb",      "init01", "counter", "locals", "consts",
-                                          "dontcare",  "offset", "noinputs", "nooutputs", "regout",
-                                          "shared",    "shift",  "sharednext"};
-// Small circuits of the benchmark suite, when it is there.
-const char* const kSimulatedBenchmarks[] = {"s27", "bbtas", "dk27", "shiftreg", "lion"};
-
 struct prepared
 {
   std::string dir;
@@ -341,8 +335,8 @@ prepared prepare_models(const std::vector<std::string>& options)
   prepared p;
   p.dir = make_temp_dir("sim");
   std::vector<std::pair<std::string, std::string>> files;
-  for (const char* f : kSimulatedFixtures) files.emplace_back(f, fixture_path(f));
-  for (const char* b : kSimulatedBenchmarks)
+  for (const std::string& f : kSimulatedFixtures) files.emplace_back(f, fixture_path(f));
+  for (const std::string& b : kSimulatedBenchmarks)
     if (file_exists(std::string(KREVIN_BENCHMARKS) + "/" + b + ".blif"))
       files.emplace_back(b, std::string(KREVIN_BENCHMARKS) + "/" + b + ".blif");
   for (const auto& f : files) {
@@ -364,7 +358,7 @@ prepared prepare_models(const std::vector<std::string>& options)
 
 void expect_same_behaviour(const std::string& dir, const std::string& program, const sim_model& m)
 {
-  std::string script = stimulus_script(m, 20240 + static_cast<unsigned>(m.base.size()), 200, 2);
+  std::string script = stimulus_script(m, make_plan(m.model, 400, 20240 + static_cast<unsigned>(m.base.size())));
   write_file(dir + "/" + m.base + ".stim", script);
   run_result run = run_command(program + " " + m.base + " < " + m.base + ".stim", dir);
   ASSERT_EQ(run.exit_code, 0) << m.base << ": " << run.err;
@@ -377,7 +371,8 @@ TEST(CTargetSimulation, GeneratedCodeCompilesCleanlyAndBehavesAsTheModel)
   prepared p = prepare_models({"-c"});
   ASSERT_FALSE(p.models.empty());
   write_file(p.dir + "/driver.c", c_driver(p.models));
-  std::string cmd = "gcc -std=c99 -Wall -fdiagnostics-plain-output -o sim driver.c";
+  // In the C locale, so that gcc quotes names with the quote that the filter knows.
+  std::string cmd = "LC_ALL=C gcc -std=c99 -Wall -fdiagnostics-plain-output -o sim driver.c";
   for (const sim_model& m : p.models) cmd += " " + m.base + ".c";
   run_result cc = run_command(cmd, p.dir);
   ASSERT_EQ(cc.exit_code, 0) << cc.err;
@@ -408,7 +403,7 @@ TEST(CTargetSimulation, BaseNameWithDirectory)
   ASSERT_EQ(cc.exit_code, 0) << cc.err;
   for (const std::string& d : unexpected_diagnostics(cc.err)) ADD_FAILURE() << d;
 
-  std::string script = stimulus_script(m, 7, 100, 1);
+  std::string script = stimulus_script(m, make_plan(m.model, 100, 7));
   write_file(dir + "/stim", script);
   run_result run = run_command("./sim counter < stim", dir);
   ASSERT_EQ(run.exit_code, 0);

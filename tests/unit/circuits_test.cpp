@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "support/all_targets.h"
+#include "tests/support/all_targets.h"
 
 namespace {
 

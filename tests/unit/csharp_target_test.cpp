@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "support/target_sim.h"
-#include "support/testutil.h"
+#include "tests/support/target_sim.h"
+#include "tests/support/testutil.h"
 
 namespace {
 
@@ -450,15 +450,10 @@ std::string csharp_driver(const std::vector<sim_model>& models, const std::strin
   return d.str();
 }
 
-const char* const kSimulatedFixtures[] = {"comb",     "init01", "counter",  "locals",    "consts",
-                                          "dontcare", "offset", "noinputs", "nooutputs", "regout",
-                                          "shared",   "shift",  "sharednext"};
-const char* const kSimulatedBenchmarks[] = {"s27", "bbtas", "dk27", "shiftreg", "lion"};
-
 void expect_same_behaviour(const std::string& dir, const std::string& program, const std::string& name,
                            const sim_model& m)
 {
-  std::string script = stimulus_script(m, 20240 + static_cast<unsigned>(m.base.size()), 200, 2);
+  std::string script = stimulus_script(m, make_plan(m.model, 400, 20240 + static_cast<unsigned>(m.base.size())));
   write_file(dir + "/" + name + ".stim", script);
   run_result run = run_command(program + " " + name + " < " + name + ".stim", dir);
   ASSERT_EQ(run.exit_code, 0) << m.base << ": " << run.err;
@@ -469,8 +464,8 @@ TEST(CsharpTargetSimulation, GeneratedClassesCompileAndBehaveAsTheModel)
 {
   std::string dir = make_temp_dir("cs-sim");
   std::vector<std::pair<std::string, std::string>> files;
-  for (const char* f : kSimulatedFixtures) files.emplace_back(f, fixture_path(f));
-  for (const char* b : kSimulatedBenchmarks)
+  for (const std::string& f : kSimulatedFixtures) files.emplace_back(f, fixture_path(f));
+  for (const std::string& b : kSimulatedBenchmarks)
     if (file_exists(std::string(KREVIN_BENCHMARKS) + "/" + b + ".blif"))
       files.emplace_back(b, std::string(KREVIN_BENCHMARKS) + "/" + b + ".blif");
   std::vector<sim_model> models;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "automaton/b_automaton.h"
-#include "support/testutil.h"
+#include "tests/support/testutil.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "automaton/b_automaton.h"
-#include "support/sop_readback.h"
-#include "support/target_sim.h"
-#include "support/testutil.h"
+#include "tests/support/formula_check.h"
+#include "tests/support/target_sim.h"
+#include "tests/support/testutil.h"
 
 namespace {
 
@@ -356,175 +356,30 @@ TEST(EsterelTargetText, OnlyOneIsEmittedAtStart)
 
 // ---- read back and run
 
-namespace {
-
-bool starts_with(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
-bool ends_with(const std::string& s, const std::string& suffix)
-{
-  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-// A cursor over the lines of a generated module that insists on its layout.
-struct esterel_reader
-{
-  std::vector<std::string> lines;
-  size_t k = 0;
-  std::string error;
-
-  bool at(const std::string& line) const { return k < lines.size() && lines[k] == line; }
-  bool expect(const std::string& line)
-  {
-    if (at(line)) {
-      k++;
-      return true;
-    }
-    error = "expected \"" + line + "\" at line " + std::to_string(k + 1) + ", found \"" +
-            (k < lines.size() ? lines[k] : std::string("<end>")) + "\"";
-    return false;
-  }
-
-  // "input a, " / "       b;" and the like; an empty line when there is none.
-  bool declaration(const std::string& keyword, std::vector<std::string>& names)
-  {
-    if (at("")) {
-      k++;
-      return true;
-    }
-    std::string prefix = keyword + " ";
-    std::string indent(prefix.size() + 1, ' ');  // one more than the keyword and its blank
-    for (bool first = true;; first = false) {
-      if (k >= lines.size() || !starts_with(lines[k], first ? prefix : indent)) {
-        error = "bad " + keyword + " declaration at line " + std::to_string(k + 1);
-        return false;
-      }
-      std::string rest = lines[k++].substr(first ? prefix.size() : indent.size());
-      if (ends_with(rest, ";")) {
-        names.push_back(rest.substr(0, rest.size() - 1));
-        return true;
-      }
-      if (!ends_with(rest, ", ")) {
-        error = "bad " + keyword + " line " + rest;
-        return false;
-      }
-      names.push_back(rest.substr(0, rest.size() - 2));
-    }
-  }
-
-  bool read(readback_machine& m)
-  {
-    if (lines.empty() || !starts_with(lines[0], "module ") || !ends_with(lines[0], ":")) {
-      error = "no module line";
-      return false;
-    }
-    k = 1;
-    if (!declaration("input", m.inputs) || !declaration("output", m.outputs) || !expect("")) return false;
-    m.declared = m.inputs;
-    m.declared.insert(m.declared.end(), m.outputs.begin(), m.outputs.end());
-    bool signals = k < lines.size() && starts_with(lines[k], "signal ");
-    if (signals) {
-      std::string list = lines[k].substr(7);
-      if (!ends_with(list, " in")) {
-        error = "bad signal line";
-        return false;
-      }
-      list = list.substr(0, list.size() - 3);
-      std::string::size_type start = 0, comma;
-      while ((comma = list.find(", ", start)) != std::string::npos) {
-        m.declared.push_back(list.substr(start, comma - start));
-        start = comma + 2;
-      }
-      m.declared.push_back(list.substr(start));
-      k++;
-      if (!expect("")) return false;
-    }
-    while (at("  [")) {
-      k++;
-      readback_register r{"", "", 0};
-      if (k < lines.size() && starts_with(lines[k], "    emit ")) {
-        r.init = 1;
-        k++;
-      }
-      const std::string run = "    run my_pre [signal ";
-      std::string::size_type s = k < lines.size() ? lines[k].find(" / S,   ") : std::string::npos;
-      if (s == std::string::npos || !starts_with(lines[k], run) || s == std::string::npos || !ends_with(lines[k], " / preS]")) {
-        error = "bad register branch at line " + std::to_string(k + 1);
-        return false;
-      }
-      r.next = lines[k].substr(run.size(), s - run.size());
-      r.name = lines[k].substr(s + 8, lines[k].size() - s - 8 - 8);
-      if (r.init == 1 && lines[k - 1] != "    emit " + r.name + ";") {
-        error = "emits another signal than its register: " + lines[k - 1];
-        return false;
-      }
-      k++;
-      if (!expect("  ]") || !expect("  ||")) return false;
-      m.registers.push_back(r);
-    }
-    if (!expect("") || !expect("  loop") || !expect("    [")) return false;
-    if (at("  nothing")) {
-      k++;
-    } else {
-      for (bool first = true;; first = false) {
-        if (!first && !expect("  ||")) return false;
-        std::string::size_type close = k < lines.size() ? lines[k].rfind("] then") : std::string::npos;
-        if (close == std::string::npos || !starts_with(lines[k], "  present [") || !ends_with(lines[k], "] then")) {
-          error = "bad block at line " + std::to_string(k + 1);
-          return false;
-        }
-        readback_equation e;
-        if (!parse_sop(lines[k].substr(11, close - 11), sop_words{"not tick", "tick"}, e.formula, error)) return false;
-        k++;
-        if (k >= lines.size() || !starts_with(lines[k], "    emit ")) {
-          error = "no emit at line " + std::to_string(k + 1);
-          return false;
-        }
-        e.name = lines[k++].substr(9);
-        if (!expect("  end present")) return false;
-        m.equations.push_back(e);
-        if (!at("  ||")) break;
-      }
-    }
-    if (!expect("") || !expect("    ]") || !expect("  each tick") || !expect("")) return false;
-    if (signals && !expect("end signal")) return false;
-    if (!expect("end module") || !expect("")) return false;
-    if (k != lines.size()) {
-      error = "text after the module";
-      return false;
-    }
-    return true;
-  }
-};
-
-const char* const simulated_fixtures[] = {
-    "comb",       "consts",   "counter",   "dontcare",   "init01",   "layout_plain", "layout_tools",
-    "locals",     "noinputs", "nooutputs", "offset",     "regout",       "shared",
-    "sharednext", "shift",    "vhdl_comb", "vhdl_noin",  "vhdl_noout", "vhdl_seq",   "vhdl_shift",
-};
-
-}  // namespace
-
+// Each fixture at every level, read back by the one ESTEREL reader of the
+// tests, declarations checked, and run in file order next to the reference
+// simulator.
 TEST(EsterelTargetSimulation, EquationsBehaveAsTheModelAtEveryLevel)
 {
-  for (const char* fixture : simulated_fixtures) {
+  for (const std::string& fixture : kSimulatedFixtures) {
     for (int level = 0; level < 3; level++) {
-      SCOPED_TRACE(std::string(fixture) + " at level " + std::to_string(level));
+      SCOPED_TRACE(fixture + " at level " + std::to_string(level));
       std::string blif = read_file(fixture_path(fixture));
       blif_model model;
       std::string error;
       ASSERT_TRUE(parse_blif_model(blif, model, error)) << error;
       generated g = generate(fixture, blif, {"-esterel", "-O" + std::to_string(level)});
       ASSERT_EQ(g.run.exit_code, 0) << g.run.err;
-      readback_machine m;
-      esterel_reader reader;
-      reader.lines = text_lines(g.text);
-      ASSERT_TRUE(reader.read(m)) << reader.error << "\n" << g.text;
-      EXPECT_EQ(declaration_faults(m), "") << g.text;
+      file_automaton a;
+      ASSERT_EQ(read_formula_file(formula_target::esterel, g.text, "", model_names(model), a), "") << g.text;
+      EXPECT_EQ(declaration_faults(a), "") << g.text;
       // An input is never emitted.
-      for (const readback_register& r : m.registers)
-        EXPECT_EQ(std::count(m.inputs.begin(), m.inputs.end(), r.name), 0) << r.name;
-      for (const readback_equation& e : m.equations)
-        EXPECT_EQ(std::count(m.inputs.begin(), m.inputs.end(), e.name), 0) << e.name;
-      for (unsigned seed = 1; seed <= 3; seed++) EXPECT_EQ(compare_with_reference(m, model, 40, seed), "") << g.text;
+      for (const file_register& r : a.registers)
+        EXPECT_EQ(std::count(a.inputs.begin(), a.inputs.end(), r.name), 0) << r.name;
+      for (const file_equation& e : a.equations)
+        EXPECT_EQ(std::count(a.inputs.begin(), a.inputs.end(), e.name), 0) << e.name;
+      for (unsigned seed = 1; seed <= 3; seed++)
+        EXPECT_EQ(file_order_fault(a, model, random_stimuli(model, 40, seed)), "") << g.text;
     }
   }
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "support/testutil.h"
+#include "tests/support/testutil.h"
 
 namespace {
 

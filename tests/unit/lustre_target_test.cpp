@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "automaton/b_automaton.h"
-#include "support/sop_readback.h"
-#include "support/target_sim.h"
-#include "support/testutil.h"
+#include "tests/support/formula_check.h"
+#include "tests/support/target_sim.h"
+#include "tests/support/testutil.h"
 
 using testing::internal::CaptureStderr;
 using testing::internal::CaptureStdout;
@@ -248,132 +248,33 @@ TEST(LustreTargetText, OnlyOneIsTrue)
 
 // ---- read back and run
 
-namespace {
-
-bool starts_with(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
-bool ends_with(const std::string& s, const std::string& suffix)
-{
-  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-std::vector<std::string> name_list(const std::string& text)
-{
-  std::vector<std::string> names;
-  std::string::size_type start = 0, at;
-  while ((at = text.find(", ", start)) != std::string::npos) {
-    names.push_back(text.substr(start, at - start));
-    start = at + 2;
-  }
-  names.push_back(text.substr(start));
-  return names;
-}
-
-// Reads a generated node: head, var line, register definitions, equations.
-// Also lists every definition, to check that each is made exactly once.
-bool read_lustre(const std::string& text, readback_machine& m, std::vector<std::string>& defined, std::string& error)
-{
-  std::vector<std::string> lines = text_lines(text);
-  size_t k = 0;
-  if (lines.empty() || !starts_with(lines[0], "node ") || !ends_with(lines[0], ")")) {
-    error = "no node head";
-    return false;
-  }
-  std::string head = lines[k++];
-  std::string::size_type open = head.find('(');
-  std::string params = head.substr(open + 1, head.size() - open - 2);
-  if (params == "useless : bool") {
-    m.declared.push_back("useless");
-  } else {
-    if (!ends_with(params, ": bool")) {
-      error = "bad parameters: " + params;
-      return false;
-    }
-    m.inputs = name_list(params.substr(0, params.size() - 6));
-    m.declared.insert(m.declared.end(), m.inputs.begin(), m.inputs.end());
-  }
-  if (k < lines.size() && starts_with(lines[k], "     returns (") && ends_with(lines[k], ": bool);")) {
-    std::string outs = lines[k].substr(14, lines[k].size() - 14 - 8);
-    m.outputs = name_list(outs);
-    m.declared.insert(m.declared.end(), m.outputs.begin(), m.outputs.end());
-    k++;
-  }
-  for (; k < lines.size() && lines[k] != "let"; k++) {
-    if (lines[k].empty()) continue;
-    if (!starts_with(lines[k], "var ") || !ends_with(lines[k], ": bool;")) {
-      error = "unexpected line before let: " + lines[k];
-      return false;
-    }
-    for (const std::string& v : name_list(lines[k].substr(4, lines[k].size() - 4 - 7))) m.declared.push_back(v);
-  }
-  if (k == lines.size()) {
-    error = "no let";
-    return false;
-  }
-  for (k++; k < lines.size() && lines[k] != "tel"; k++) {
-    const std::string& l = lines[k];
-    if (l.empty() || l == "  /* internal definitions */") continue;
-    std::string::size_type pre = l.find("-> pre(");
-    if (starts_with(l, "  ") && pre != std::string::npos && ends_with(l, ");")) {
-      std::string::size_type eq = l.find("= ");
-      std::string value = l.substr(eq + 2, pre - eq - 2);
-      if (value != "true" && value != "false") {
-        error = "bad initial value: " + l;
-        return false;
-      }
-      readback_register r{l.substr(2, eq - 2), l.substr(pre + 7, l.size() - pre - 9), value == "true"};
-      m.registers.push_back(r);
-      defined.push_back(r.name);
-      continue;
-    }
-    std::string::size_type eq = l.find(" = ");
-    if (eq == std::string::npos || !ends_with(l, ";")) {
-      error = "unexpected line: " + l;
-      return false;
-    }
-    readback_equation e;
-    e.name = l.substr(0, eq);
-    if (!parse_sop(l.substr(eq + 3, l.size() - eq - 4), sop_words{"false", "true"}, e.formula, error)) return false;
-    m.equations.push_back(e);
-    defined.push_back(e.name);
-  }
-  if (k == lines.size()) {
-    error = "no tel";
-    return false;
-  }
-  return true;
-}
-
-const char* const simulated_fixtures[] = {
-    "comb",     "consts",      "counter",    "dontcare",  "init01",     "layout_plain", "layout_tools",
-    "locals",   "noinputs",    "nooutputs",  "offset",    "regout",       "shared",
-    "sharednext", "shift",     "vhdl_comb",  "vhdl_noin", "vhdl_noout", "vhdl_seq",     "vhdl_shift",
-};
-
-}  // namespace
-
+// Each fixture at every level, read back by the one LUSTRE reader of the
+// tests, declarations checked, and run in file order next to the reference
+// simulator.
 TEST(LustreTargetSimulation, EquationsBehaveAsTheModelAtEveryLevel)
 {
-  for (const char* fixture : simulated_fixtures) {
+  for (const std::string& fixture : kSimulatedFixtures) {
     for (int level = 0; level < 3; level++) {
-      SCOPED_TRACE(std::string(fixture) + " at level " + std::to_string(level));
+      SCOPED_TRACE(fixture + " at level " + std::to_string(level));
       std::string blif = read_file(fixture_path(fixture));
       blif_model model;
       std::string error;
       ASSERT_TRUE(parse_blif_model(blif, model, error)) << error;
       generated g = generate(fixture, blif, {"-lustre", "-O" + std::to_string(level)});
       ASSERT_EQ(g.run.exit_code, 0) << g.run.err;
-      readback_machine m;
-      std::vector<std::string> defined;
-      ASSERT_TRUE(read_lustre(g.text, m, defined, error)) << error << "\n" << g.text;
-      EXPECT_EQ(declaration_faults(m), "") << g.text;
+      file_automaton a;
+      ASSERT_EQ(read_formula_file(formula_target::lustre, g.text, "", model_names(model), a), "") << g.text;
+      EXPECT_EQ(declaration_faults(a), "") << g.text;
       // Every declared signal but the inputs is defined exactly once.
       std::map<std::string, int> definitions;
-      for (const std::string& d : defined) definitions[d]++;
-      for (const std::string& d : m.declared) {
-        bool input = std::find(m.inputs.begin(), m.inputs.end(), d) != m.inputs.end() || d == "useless";
+      for (const file_register& r : a.registers) definitions[r.name]++;
+      for (const file_equation& e : a.equations) definitions[e.name]++;
+      for (const std::string& d : a.declared) {
+        bool input = std::find(a.inputs.begin(), a.inputs.end(), d) != a.inputs.end() || d == "useless";
         EXPECT_EQ(definitions[d], input ? 0 : 1) << d << "\n" << g.text;
       }
-      for (unsigned seed = 1; seed <= 3; seed++) EXPECT_EQ(compare_with_reference(m, model, 40, seed), "") << g.text;
+      for (unsigned seed = 1; seed <= 3; seed++)
+        EXPECT_EQ(file_order_fault(a, model, random_stimuli(model, 40, seed)), "") << g.text;
     }
   }
 }

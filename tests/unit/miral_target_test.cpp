@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "automaton/b_automaton.h"
-#include "support/sop_readback.h"
-#include "support/target_sim.h"
-#include "support/testutil.h"
+#include "tests/support/formula_check.h"
+#include "tests/support/target_sim.h"
+#include "tests/support/testutil.h"
 
 namespace {
 
@@ -196,128 +196,25 @@ TEST(MiralTargetText, OnlyOneShowsOne)
 
 // ---- read back and run
 
-namespace {
-
-bool starts_with(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
-bool ends_with(const std::string& s, const std::string& suffix)
-{
-  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-std::vector<std::string> name_list(const std::string& text)
-{
-  std::vector<std::string> names;
-  std::string::size_type start = 0, at;
-  while ((at = text.find(", ", start)) != std::string::npos) {
-    names.push_back(text.substr(start, at - start));
-    start = at + 2;
-  }
-  names.push_back(text.substr(start));
-  return names;
-}
-
-// Reads a generated module. A register line "r : v : n" is taken to declare
-// its register and its next-state signal, where no other line does.
-bool read_miral(const std::string& text, readback_machine& m, std::string& error)
-{
-  std::vector<std::string> lines = text_lines(text);
-  size_t k = 0;
-  auto fail = [&](const std::string& what) {
-    error = what + " at line " + std::to_string(k + 1) + ": \"" + (k < lines.size() ? lines[k] : "<end>") + "\"";
-    return false;
-  };
-  auto at = [&](const std::string& l) { return k < lines.size() && lines[k] == l; };
-  if (lines.empty() || !starts_with(lines[0], "module ") || !ends_with(lines[0], ":")) return fail("no module line");
-  k = 1;
-  if (k < lines.size() && starts_with(lines[k], "Input: ") && ends_with(lines[k], ";")) {
-    m.inputs = name_list(lines[k].substr(7, lines[k].size() - 8));
-    k++;
-  }
-  if (k < lines.size() && starts_with(lines[k], "Output: ") && ends_with(lines[k], ";")) {
-    m.outputs = name_list(lines[k].substr(8, lines[k].size() - 9));
-    k++;
-  }
-  m.declared = m.inputs;
-  m.declared.insert(m.declared.end(), m.outputs.begin(), m.outputs.end());
-  if (!at("")) return fail("no empty line after the declarations");
-  k++;
-  bool locals = k < lines.size() && starts_with(lines[k], "local ");
-  if (locals) {
-    for (const std::string& l : name_list(lines[k].substr(6))) m.declared.push_back(l);
-    k++;
-    if (!at("{")) return fail("no opening brace");
-    k++;
-  } else {
-    if (!at("")) return fail("no empty line in place of the locals");
-    k++;
-  }
-  if (!at("Mealy Machine")) return fail("no machine");
-  k++;
-  if (!at("")) return fail("no empty line after the machine");
-  k++;
-  if (at("Register: ")) {
-    for (k++; k < lines.size() && !lines[k].empty(); k++) {
-      const std::string& l = lines[k];
-      std::string::size_type first = l.find(" : "), second = l.find(" : ", first + 3);
-      if (first == std::string::npos || second == std::string::npos) return fail("bad register line");
-      std::string value = l.substr(first + 3, second - first - 3);
-      if (value != "0" && value != "1") return fail("bad initial value");
-      bool last = k + 1 < lines.size() && lines[k + 1].empty();
-      if (!ends_with(l, last ? ";" : ",")) return fail("bad register line end");
-      readback_register r{l.substr(0, first), l.substr(second + 3, l.size() - second - 4), value == "1"};
-      m.registers.push_back(r);
-      for (const std::string& n : {r.name, r.next})
-        if (std::find(m.declared.begin(), m.declared.end(), n) == m.declared.end()) m.declared.push_back(n);
-    }
-    if (!at("")) return fail("no empty line after the registers");
-    k++;
-  }
-  for (; k < lines.size() && !lines[k].empty() && lines[k] != "}" && lines[k] != "end"; k++) {
-    const std::string& l = lines[k];
-    std::string::size_type eq = l.find(" = ");
-    if (eq == std::string::npos || !ends_with(l, ";")) return fail("bad equation");
-    readback_equation e;
-    e.name = l.substr(0, eq);
-    if (!parse_sop(l.substr(eq + 3, l.size() - eq - 4), sop_words{"0", "1"}, e.formula, error)) return false;
-    m.equations.push_back(e);
-  }
-  if (!m.equations.empty()) {
-    if (!at("")) return fail("no empty line after the equations");
-    k++;
-  }
-  if (locals) {
-    if (!at("}")) return fail("no closing brace");
-    k++;
-  }
-  if (!at("end")) return fail("no end");
-  k++;
-  if (!at("") || k + 1 != lines.size()) return fail("bad file end");
-  return true;
-}
-
-const char* const simulated_fixtures[] = {
-    "comb",       "consts",   "counter",   "dontcare",   "init01",   "layout_plain", "layout_tools",
-    "locals",     "noinputs", "nooutputs", "offset",     "regout",       "shared",
-    "sharednext", "shift",    "vhdl_comb", "vhdl_noin",  "vhdl_noout", "vhdl_seq",   "vhdl_shift",
-};
-
-}  // namespace
-
+// Each fixture at every level, read back by the one MIRAL reader of the
+// tests, declarations checked, and run in file order next to the reference
+// simulator.
 TEST(MiralTargetSimulation, EquationsBehaveAsTheModelAtEveryLevel)
 {
-  for (const char* fixture : simulated_fixtures) {
+  for (const std::string& fixture : kSimulatedFixtures) {
     for (int level = 0; level < 3; level++) {
-      SCOPED_TRACE(std::string(fixture) + " at level " + std::to_string(level));
+      SCOPED_TRACE(fixture + " at level " + std::to_string(level));
       std::string blif = read_file(fixture_path(fixture));
       blif_model model;
       std::string error;
       ASSERT_TRUE(parse_blif_model(blif, model, error)) << error;
       generated g = generate(fixture, blif, {"-mi", "-O" + std::to_string(level)});
       ASSERT_EQ(g.run.exit_code, 0) << g.run.err;
-      readback_machine m;
-      ASSERT_TRUE(read_miral(g.text, m, error)) << error << "\n" << g.text;
-      EXPECT_EQ(declaration_faults(m), "") << g.text;
-      for (unsigned seed = 1; seed <= 3; seed++) EXPECT_EQ(compare_with_reference(m, model, 40, seed), "") << g.text;
+      file_automaton a;
+      ASSERT_EQ(read_formula_file(formula_target::miral, g.text, "", model_names(model), a), "") << g.text;
+      EXPECT_EQ(declaration_faults(a), "") << g.text;
+      for (unsigned seed = 1; seed <= 3; seed++)
+        EXPECT_EQ(file_order_fault(a, model, random_stimuli(model, 40, seed)), "") << g.text;
     }
   }
 }

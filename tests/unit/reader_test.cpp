@@ -13,7 +13,7 @@
 #include "automaton/b_automaton.h"
 #include "blif/lex_blif.h"
 #include "blif/parse_blif.h"
-#include "support/testutil.h"
+#include "tests/support/testutil.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // how it reads covers and steps registers.
 #include <gtest/gtest.h>
 
-#include "support/refsim.h"
+#include "tests/support/refsim.h"
 
 namespace {
 

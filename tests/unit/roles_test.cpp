@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "support/all_targets.h"
-#include "support/random_model.h"
+#include "tests/support/all_targets.h"
+#include "tests/support/random_model.h"
 
 namespace {
 

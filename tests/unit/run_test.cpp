@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <set>
 
-#include "support/testutil.h"
+#include "tests/support/testutil.h"
 
 namespace {
 

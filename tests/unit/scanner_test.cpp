@@ -6,9 +6,9 @@
 #include <streambuf>
 
 #include "blif/lex_blif.h"
-#include "driver/process.h"
+#include "base/process.h"
 #include "parse_blif.tab.hh"
-#include "support/testutil.h"
+#include "tests/support/testutil.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "driver/Stringpp.h"
-#include "driver/view_set.h"
+#include "base/Stringpp.h"
+#include "base/view_set.h"
 
 namespace {
 

@@ -7,8 +7,9 @@
 #include <sstream>
 
 #include "automaton/b_automaton.h"
-#include "support/hdl_sim.h"
-#include "support/testutil.h"
+#include "tests/support/hdl_sim.h"
+#include "tests/support/target_sim.h"
+#include "tests/support/testutil.h"
 
 namespace {
 
@@ -18,11 +19,6 @@ struct scratch
   explicit scratch(const std::string& tag) : path(make_temp_dir(tag)) {}
   ~scratch() { run_command("rm -rf " + shell_quote(path)); }
 };
-
-std::string fixture(const std::string& name)
-{
-  return std::string(KREVIN_FIXTURES) + "/" + name + ".blif";
-}
 
 // Copies a BLIF file to dir/base.blif and runs the program with -systemc.
 run_result generate_systemc(const std::string& dir, const std::string& blif, const std::string& base,
@@ -108,16 +104,15 @@ TEST(SystemcSimulation, EveryModelBehavesAsTheModel)
 {
   scratch dir("systemc-sim");
   std::vector<sc_case> cases;
-  for (const char* f : {"comb", "consts", "counter", "dontcare", "init01", "locals", "noinputs", "nooutputs",
-                        "offset", "regout", "shared", "sharednext", "shift", "vhdl_comb", "vhdl_seq", "vhdl_noin",
-                        "vhdl_noout", "vhdl_outread", "vhdl_shift", "systemc_names", "systemc_noeq"})
-    cases.push_back(sc_case{fixture(f), f, f, false});
+  std::vector<std::string> fixtures = kSimulatedFixtures;
+  fixtures.insert(fixtures.end(), {"vhdl_outread", "systemc_names", "systemc_noeq"});
+  for (const std::string& f : fixtures) cases.push_back(sc_case{fixture_path(f), f, f, false});
   for (const char* f : {"s27", "s344", "bbara"})
     cases.push_back(sc_case{std::string(KREVIN_BENCHMARKS) + "/" + f + ".blif", f, f, false});
-  cases.push_back(sc_case{fixture("vhdl_seq"), "vhdl_seq_fall", "vhdl_seq_fall", true});
-  cases.push_back(sc_case{fixture("counter"), "counter_fall", "counter_fall", true});
+  cases.push_back(sc_case{fixture_path("vhdl_seq"), "vhdl_seq_fall", "vhdl_seq_fall", true});
+  cases.push_back(sc_case{fixture_path("counter"), "counter_fall", "counter_fall", true});
   run_command("mkdir sub", dir.path);
-  cases.push_back(sc_case{fixture("init01"), "sub/dirmodel", "dirmodel", false});
+  cases.push_back(sc_case{fixture_path("init01"), "sub/dirmodel", "dirmodel", false});
 
   std::vector<blif_model> models;
   std::vector<sim_plan> plans;
@@ -271,7 +266,7 @@ TEST(SystemcText, OnlyInitialValueOneResetsToTrue)
 TEST(SystemcText, EdgeShapes)
 {
   scratch dir("systemc-shapes");
-  ASSERT_EQ(generate_systemc(dir.path, fixture("vhdl_noin"), "vhdl_noin").exit_code, 0);
+  ASSERT_EQ(generate_systemc(dir.path, fixture_path("vhdl_noin"), "vhdl_noin").exit_code, 0);
   std::string h = read_file(dir.path + "/vhdl_noin_sc.h");
   EXPECT_NE(h.find("    // Port Declaration\n    sc_in<bool> reset;\n    sc_in<bool> clk;\n    sc_out<bool> q0;\n"),
             std::string::npos)
@@ -281,7 +276,7 @@ TEST(SystemcText, EdgeShapes)
       << h;
 
   // No outputs: no port, no output reset, the empty line stays.
-  ASSERT_EQ(generate_systemc(dir.path, fixture("vhdl_noout"), "vhdl_noout").exit_code, 0);
+  ASSERT_EQ(generate_systemc(dir.path, fixture_path("vhdl_noout"), "vhdl_noout").exit_code, 0);
   h = read_file(dir.path + "/vhdl_noout_sc.h");
   std::string s = read_file(dir.path + "/vhdl_noout_sc.cc");
   EXPECT_EQ(h.find("sc_out"), std::string::npos);
@@ -291,12 +286,12 @@ TEST(SystemcText, EdgeShapes)
   EXPECT_NE(s.find("  if (reset == !false){\n\n    r = false;\n  }\n"), std::string::npos) << s;
 
   // No registers and no locals.
-  ASSERT_EQ(generate_systemc(dir.path, fixture("comb"), "comb").exit_code, 0);
+  ASSERT_EQ(generate_systemc(dir.path, fixture_path("comb"), "comb").exit_code, 0);
   h = read_file(dir.path + "/comb_sc.h");
   EXPECT_NE(h.find("   // Data Members\n\n    // Constructor\n"), std::string::npos) << h;
 
   // No equations: no "internal definitions" and no empty line before the loads.
-  ASSERT_EQ(generate_systemc(dir.path, fixture("systemc_noeq"), "systemc_noeq").exit_code, 0);
+  ASSERT_EQ(generate_systemc(dir.path, fixture_path("systemc_noeq"), "systemc_noeq").exit_code, 0);
   s = read_file(dir.path + "/systemc_noeq_sc.cc");
   EXPECT_NE(s.find("  else if ( clk.posedge()){ \n    r = a;\n  }\n};\n"), std::string::npos) << s;
   h = read_file(dir.path + "/systemc_noeq_sc.h");
@@ -304,7 +299,7 @@ TEST(SystemcText, EdgeShapes)
 
   // Two registers on one next-state signal, one loaded from an input: the
   // signal is declared once, the input not again.
-  ASSERT_EQ(generate_systemc(dir.path, fixture("sharednext"), "sharednext").exit_code, 0);
+  ASSERT_EQ(generate_systemc(dir.path, fixture_path("sharednext"), "sharednext").exit_code, 0);
   h = read_file(dir.path + "/sharednext_sc.h");
   EXPECT_NE(h.find("    sc_signal<bool> r3;\n    bool n = false;\n\n"), std::string::npos) << h;
 }
@@ -312,7 +307,7 @@ TEST(SystemcText, EdgeShapes)
 TEST(SystemcText, OutputsReadBackUseTheirFormula)
 {
   scratch dir("systemc-outread");
-  ASSERT_EQ(generate_systemc(dir.path, fixture("vhdl_outread"), "vhdl_outread").exit_code, 0);
+  ASSERT_EQ(generate_systemc(dir.path, fixture_path("vhdl_outread"), "vhdl_outread").exit_code, 0);
   std::string s = read_file(dir.path + "/vhdl_outread_sc.cc");
   // r comes before o1 in the variable order, so its literal comes first.
   EXPECT_NE(s.find("    o1 = a && b;\n    o4 = ! b;\n    o2 = r && ! (a && b) || ! r && (a && b);\n    l = ! (a && b);\n"
@@ -321,7 +316,7 @@ TEST(SystemcText, OutputsReadBackUseTheirFormula)
       << s;
   EXPECT_NE(s.find("    o3 = (! b) && l;\n"), std::string::npos) << s;
 
-  ASSERT_EQ(generate_systemc(dir.path, fixture("regout"), "regout").exit_code, 0);
+  ASSERT_EQ(generate_systemc(dir.path, fixture_path("regout"), "regout").exit_code, 0);
   s = read_file(dir.path + "/regout_sc.cc");
   EXPECT_NE(s.find("    r = (a && b);\n"), std::string::npos) << s;  // next-state signal o1 is an output
 }
@@ -361,31 +356,6 @@ TEST(SystemcNames, RefusedNames)
     EXPECT_EQ(read_file(dir.path + "/" + r.base + "_sc.cc"), "") << r.message;
     EXPECT_EQ(read_file(dir.path + "/" + r.base + "_sc.h"), "") << r.message;
     EXPECT_NE(read_file(dir.path + "/" + r.base + ".vhd"), "") << r.message;  // VHDL escapes them
-  }
-}
-
-// The run refuses such models before any writer; the writer refuses them too.
-TEST(SystemcNames, RegisterThatIsAPortIsRefused)
-{
-  for (bool output : {true, false}) {
-    std::list<String> regs{"q"}, nexts{"d"};
-    std::set<String> ins{"a"}, outs{"z"}, locs;
-    (output ? outs : ins).insert("q");
-    b_autom_dec* d = new b_autom_dec(regs, nexts, ins, outs, locs);
-    bddpp_manager* m = d->manager_associe();
-    new Bddexpression("d", d->wood_associee(), m->Bdd_var_by_name("d"),
-                      m->Bdd_xor(m->Bdd_var_by_name("a"), m->Bdd_var_by_name("q")), 0, 0);
-    int init[] = {0};
-    b_automaton* aut = new b_automaton(d, init, m->Bdd_one(), m->Bdd_zero());
-    aut->sort();
-    std::ostringstream source, header;
-    ::testing::internal::CaptureStderr();
-    aut->SYSTEMC_put(source, header, 0, "regport");
-    std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, std::string("SystemC target not written: register q is also a primary ") +
-                       (output ? "output" : "input") + "\n");
-    EXPECT_EQ(source.str(), "");
-    EXPECT_EQ(header.str(), "");
   }
 }
 

@@ -14,8 +14,8 @@
 #include <map>
 #include <set>
 
-#include "support/all_targets.h"
-#include "support/random_model.h"
+#include "tests/support/all_targets.h"
+#include "tests/support/random_model.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "automaton/b_automaton.h"
-#include "support/hdl_sim.h"
+#include "tests/support/hdl_sim.h"
 #include "targets/vhdl_names.h"
-#include "support/testutil.h"
+#include "tests/support/testutil.h"
 
 namespace {
 
@@ -22,11 +22,6 @@ struct scratch
   ~scratch() { run_command("rm -rf " + shell_quote(path)); }
   operator const std::string&() const { return path; }
 };
-
-std::string fixture(const std::string& name)
-{
-  return std::string(KREVIN_FIXTURES) + "/" + name + ".blif";
-}
 
 // Copies a BLIF file to dir/base.blif and runs the program with -vhdl.
 std::string generate_vhdl(const std::string& dir, const std::string& blif, const std::string& base)
@@ -167,8 +162,8 @@ TEST_P(VhdlSimulation, BehavesAsTheModel)
   std::string base = c.base ? c.base : c.fixture;
   std::string entity = c.entity ? c.entity : base;
   scratch dir("vhdl-sim");
-  blif_model model = load_model(fixture(c.fixture));
-  std::string vhdl = generate_vhdl(dir, fixture(c.fixture), base);
+  blif_model model = load_model(fixture_path(c.fixture));
+  std::string vhdl = generate_vhdl(dir, fixture_path(c.fixture), base);
   ASSERT_FALSE(vhdl.empty());
   EXPECT_NE(vhdl.find("entity " + entity + " is\n"), std::string::npos);
   expect_each_node_once(vhdl, vhdl_identifier(base + "_node"));
@@ -313,18 +308,18 @@ TEST(VhdlText, SecondCallWritesTheSameText)
 TEST(VhdlText, PortListsWithoutInputsOrOutputs)
 {
   scratch dir("vhdl-ports");
-  std::string noin = generate_vhdl(dir, fixture("vhdl_noin"), "vhdl_noin");
+  std::string noin = generate_vhdl(dir, fixture_path("vhdl_noin"), "vhdl_noin");
   EXPECT_NE(noin.find("\n  port( reset, clk: in std_logic;\n       q0, q1: out std_logic);\n"), std::string::npos)
       << noin;
   // The template closes an empty output list with "     );" after a ";".
-  std::string noout = generate_vhdl(dir, fixture("vhdl_noout"), "vhdl_noout");
+  std::string noout = generate_vhdl(dir, fixture_path("vhdl_noout"), "vhdl_noout");
   EXPECT_NE(noout.find("\n  port(a, b,  reset, clk: in std_logic\n     );\nend vhdl_noout;\n"), std::string::npos)
       << noout;
   EXPECT_NE(noout.find("  if (reset = '0') then \n      r <= '0';\n"), std::string::npos) << noout;
   EXPECT_NE(noout.find("  elsif ( clk'event and clk='0') then \n      r <= n;\n   end if;\n"), std::string::npos)
       << noout;
   // Without registers or locals only the node array is declared.
-  std::string comb = generate_vhdl(dir, fixture("comb"), "comb");
+  std::string comb = generate_vhdl(dir, fixture_path("comb"), "comb");
   EXPECT_NE(comb.find(" OF std_logic ;\nsignal comb_node : array_comb_node;\n\nbegin\n"), std::string::npos) << comb;
 }
 
@@ -333,7 +328,7 @@ TEST(VhdlText, PortListsWithoutInputsOrOutputs)
 TEST(VhdlText, SingleVariableEquations)
 {
   scratch dir("vhdl-single");
-  std::string v = generate_vhdl(dir.path, fixture("vhdl_seq"), "vhdl_seq");
+  std::string v = generate_vhdl(dir.path, fixture_path("vhdl_seq"), "vhdl_seq");
   EXPECT_NE(v.find("\n      q <= vhdl_seq_node(2);\n      r0 <= n0;\n      r1 <= n1;\n      r2 <= n2;\n   end if;\n"),
             std::string::npos)
       << v;
@@ -350,7 +345,7 @@ TEST(VhdlText, SingleVariableEquations)
 TEST(VhdlText, OutputsReadBackReadTheirNode)
 {
   scratch dir("vhdl-outread");
-  std::string v = generate_vhdl(dir, fixture("vhdl_outread"), "vhdl_outread");
+  std::string v = generate_vhdl(dir, fixture_path("vhdl_outread"), "vhdl_outread");
   // o1 = a and b is node k; o2 reads it, l = not o1 reads it as a single
   // variable, n = o2 likewise, and o3 reads o4 = not b in parentheses.
   std::smatch m;
@@ -372,7 +367,7 @@ TEST(VhdlText, DirectoryPartNamesFilesNotTheEntity)
 {
   scratch dir("vhdl-dir");
   run_command("mkdir sub", dir);
-  write_file(dir.path + "/sub/vhdl_seq.blif", read_file(fixture("vhdl_seq")));
+  write_file(dir.path + "/sub/vhdl_seq.blif", read_file(fixture_path("vhdl_seq")));
   run_result r = run_krevin({"sub/vhdl_seq", "-vhdl"}, dir);
   ASSERT_EQ(r.exit_code, 0) << r.err;
   std::string v = read_file(dir.path + "/sub/vhdl_seq.vhd");
@@ -381,30 +376,6 @@ TEST(VhdlText, DirectoryPartNamesFilesNotTheEntity)
   EXPECT_NE(v.find("architecture vhdl_seq_a of vhdl_seq is\nTYPE array_vhdl_seq_node IS"), std::string::npos);
   run_result a = ghdl_analyse(dir, "93", {"sub/vhdl_seq.vhd"});
   EXPECT_EQ(a.exit_code, 0) << a.err;
-}
-
-// The run refuses such models before any writer; the writer refuses them too.
-TEST(VhdlText, RegisterThatIsAPortIsRefused)
-{
-  for (bool output : {true, false}) {
-    std::list<String> regs{"q"}, nexts{"d"};
-    std::set<String> ins{"a"}, outs{"z"}, locs;
-    (output ? outs : ins).insert("q");
-    b_autom_dec* d = new b_autom_dec(regs, nexts, ins, outs, locs);
-    bddpp_manager* m = d->manager_associe();
-    new Bddexpression("d", d->wood_associee(), m->Bdd_var_by_name("d"),
-                      m->Bdd_xor(m->Bdd_var_by_name("a"), m->Bdd_var_by_name("q")), 0, 0);
-    int init[] = {0};
-    b_automaton* aut = new b_automaton(d, init, m->Bdd_one(), m->Bdd_zero());
-    aut->sort();
-    std::ostringstream out;
-    ::testing::internal::CaptureStderr();
-    aut->VHDL_put(out, 1, "regport");
-    std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, std::string("VHDL target not written: register q is also a primary ") +
-                       (output ? "output" : "input") + "\n");
-    EXPECT_EQ(out.str(), "");
-  }
 }
 
 TEST(VhdlNames, SpellingOfEachKindOfName)
@@ -450,7 +421,7 @@ TEST(VhdlNames, SpellingOfEachKindOfName)
 TEST(VhdlNames, EscapedNamesInTheFile)
 {
   scratch dir("vhdl-names");
-  std::string v = generate_vhdl(dir, fixture("vhdl_names"), "vhdl_names");
+  std::string v = generate_vhdl(dir, fixture_path("vhdl_names"), "vhdl_names");
   EXPECT_NE(v.find("  port(\\Data\\, \\_a\\, \\b__c\\, \\data\\, \\in\\, \\x@y\\,  reset, clk: in std_logic;\n"
                    "       \\RESET\\, \\out_\\, \\signal\\: out std_logic);\n"),
             std::string::npos)

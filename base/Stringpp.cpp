@@ -1,4 +1,4 @@
-#include "Stringpp.h"
+#include "base/Stringpp.h"
 
 #include <cstring>
 

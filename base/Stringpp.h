@@ -23,6 +23,21 @@ String substitute_string(const String& source, const String& pattern, const Stri
 void write_text(std::ostream& out, String& text);
 void write_text_when_large(std::ostream& out, String& text);
 
+// A set written to a diagnostic stream: "{", the members in the set's order
+// separated by ",", "}" ("{}" when empty).
+template <class Members>
+void write_set(std::ostream& out, const Members& members)
+{
+  out << '{';
+  bool first = true;
+  for (const auto& m : members) {
+    if (!first) out << ',';
+    out << m;
+    first = false;
+  }
+  out << '}';
+}
+
 // Every "_" written "\_".
 String latex_String_filter(const String& s);
 

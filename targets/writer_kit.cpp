@@ -1,0 +1,63 @@
+#include "targets/writer_kit.h"
+
+#include <utility>
+
+String module_name(const String& base)
+{
+  String::size_type slash = base.rfind('/');
+  return slash == String::npos ? base : base.substr(slash + 1);
+}
+
+bool equation_complete(const Bddexpression& e)
+{
+  return e.wood && e.wood->manager && e.bdd_var.manager && e.bdd_var.root && e.bdd_exp.manager && e.bdd_exp.root;
+}
+
+void write_names(std::ostream& out, names_of names, std::string_view separator)
+{
+  String text;
+  write_names(out, text, names, separator, [](const String& n) -> const String& { return n; });
+  write_text(out, text);
+}
+
+void write_template(std::ostream& out, std::string_view text, std::initializer_list<fill> fills)
+{
+  String filled;
+  size_t from = 0;
+  for (size_t at = text.find('$'); at != std::string_view::npos; at = text.find('$', at + 1)) {
+    for (const fill& f : fills) {
+      if (text.compare(at + 1, f.first.size(), f.first) != 0) continue;
+      filled.append(text, from, at - from);
+      filled.append(f.second);
+      from = at + 1 + f.first.size();
+      break;
+    }
+  }
+  filled.append(text, from, std::string_view::npos);
+  out << filled;
+}
+
+respelling::respelling(bddpp_manager* m) : manager(m)
+{
+  if (!manager) return;
+  saved.swap(manager->rename);
+  if (saved.empty())
+    manager->rename.assign(manager->var_names.begin(), manager->var_names.begin() + manager->nb_vars);
+  else
+    manager->rename = saved;
+}
+
+respelling::respelling(bddpp_manager* m, std::vector<String> spellings) : manager(m)
+{
+  if (!manager) return;
+  saved.swap(manager->rename);
+  spellings.resize(static_cast<size_t>(manager->nb_vars));
+  for (int32_t id = 0; id < manager->nb_vars; id++)
+    if (spellings[id].empty()) spellings[id] = manager->var_names[id];
+  manager->rename = std::move(spellings);
+}
+
+respelling::~respelling()
+{
+  if (manager) manager->rename.swap(saved);
+}

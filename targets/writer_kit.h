@@ -1,0 +1,99 @@
+// What every writer shares: the walk over the equations in evaluation order,
+// the module name, name lists, initial-value words and the manager's
+// respelling of variables while a file is written.
+#ifndef KREVIN_WRITER_KIT_H
+#define KREVIN_WRITER_KIT_H
+
+#include <cstdint>
+#include <initializer_list>
+#include <ostream>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "automaton/b_automaton.h"
+#include "base/Stringpp.h"
+
+// The module a file describes: the last component of the base name (a
+// directory in the base name places the files; it is no part of the name).
+String module_name(const String& base);
+
+// Whether an equation has both members, as every writer needs to print it.
+bool equation_complete(const Bddexpression& e);
+
+// Calls append(e, text) for every equation of the network in evaluation
+// order, and hands text to out in large pieces.
+template <class Append>
+void write_equations(std::ostream& out, Bddexpressionwood& wood, Append append)
+{
+  String text;
+  for (long i : wood.evaluation_order()) {
+    if (i < 0 || i >= wood.nb_bdd_vars) continue;
+    Bddexpression* e = wood.exp_table[i];
+    if (e == nullptr) continue;
+    append(*e, text);
+    write_text_when_large(out, text);
+  }
+  write_text(out, text);
+}
+
+// The names, each written as spell(name) gives it, separated by separator,
+// appended to text, which goes to out whenever it grows large; the rest stays
+// in text for the caller to close the line. Nothing for none.
+template <class Names, class Spell>
+void write_names(std::ostream& out, String& text, const Names& names, std::string_view separator, Spell spell)
+{
+  bool first = true;
+  for (const auto& n : names) {
+    if (!first) text += separator;
+    text += spell(n);
+    first = false;
+    write_text_when_large(out, text);
+  }
+}
+
+// The count names from first, as a range (the automaton's name arrays).
+struct names_of
+{
+  const String* first;
+  int count;
+  const String* begin() const { return first; }
+  const String* end() const { return first + count; }
+};
+
+// The names as they are, separated by separator.
+void write_names(std::ostream& out, names_of names, std::string_view separator);
+
+// A piece of a file's fixed text, written with every "$key" replaced by its
+// value; a "$" that starts no key given stays as it is.
+using fill = std::pair<std::string_view, std::string_view>;
+void write_template(std::ostream& out, std::string_view text, std::initializer_list<fill> fills);
+
+// The word for a register's initial value: one for 1, zero for 0, other
+// for anything else (zero unless given).
+inline const char* initial_word(int value, const char* one, const char* zero, const char* other = nullptr)
+{
+  return value == 1 ? one : value == 0 || other == nullptr ? zero : other;
+}
+
+// While it lives, the manager's renderers write variables by the spellings
+// held here, starting from the table in force (or the names themselves);
+// the table in force before is back on every path out.
+class respelling
+{
+public:
+  explicit respelling(bddpp_manager* manager);
+  // The spellings given, by variable id; an empty one is the name itself.
+  respelling(bddpp_manager* manager, std::vector<String> spellings);
+  ~respelling();
+  respelling(const respelling&) = delete;
+  respelling& operator=(const respelling&) = delete;
+
+  String& operator[](int32_t id) { return manager->rename[id]; }
+
+private:
+  bddpp_manager* manager;
+  std::vector<String> saved;
+};
+
+#endif
