@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "automaton/b_automaton.h"
-#include "targets/module_name.h"
+#include "targets/writer_kit.h"
 
 namespace {
 
@@ -177,7 +177,7 @@ void b_automaton::DOT_put(std::ostream& out, int level, const String& name)
   (void)level;  // a picture of the diagram, not of a cover
   const dot_diagram d = collect_diagram(wood);
   dot_writer w(out, d);
-  w.head(module_last_component(name));
+  w.head(module_name(name));
   w.roots();
   w.nodes();
   w.edges();
