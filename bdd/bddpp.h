@@ -258,6 +258,8 @@ public:
   int Bdd_sop_0(bdd f, std::vector<bdd>& products);
   int Bdd_sop_1(bdd f, std::vector<bdd>& products);
   int Bdd_sop_2(bdd f, std::vector<bdd>& products);
+  // Irredundant cover from the diagram (Minato-Morreale), polynomial in its size.
+  int Bdd_sop_3(bdd f, std::vector<bdd>& products);
   void Present_variables(bdd f, int* present);
   int Bdd_prime_implicants(bdd f, std::vector<bdd>& implicants);
   void Bdd_essential_implicants(bdd f, int* n_essential, std::vector<bdd>& essential, int* n_other,
@@ -357,12 +359,41 @@ private:
   // in sop_products of: the product count, the number of entries the method
   // wrote, then each product as its node number, negated for a complemented
   // handle. 0 when not computed.
-  std::vector<uint32_t> sop_at[3];
+  std::vector<uint32_t> sop_at[4];
   std::vector<int32_t> sop_products;
   int sop_1(bdd f, std::vector<bdd>& products, int& written);
   // The kept cover of f at a level, computed if needed; null when covers
   // are not kept.
   const int32_t* cover_of(bdd f, int method);
+
+  // The irredundant covers of method 3: a cover is isop_empty, isop_one (the
+  // cube ONE) or a record: the cubes of with_x each with the variable's
+  // positive literal, those of without_x with its negative one, and those of
+  // free_of_x as they are. count caches the number of cubes (0: not yet).
+  static const int32_t isop_empty = -1;
+  static const int32_t isop_one = -2;
+  struct isop_record
+  {
+    int32_t var_index;
+    int32_t with_x, without_x, free_of_x;
+    int64_t count;
+  };
+  struct isop_result
+  {
+    int32_t cover;
+    bdd function;  // the disjunction of the cover's cubes
+  };
+  struct isop_entry
+  {
+    bdd lower, upper;
+    isop_result result;
+  };
+  std::vector<isop_record> isop_records;
+  std::unordered_map<uint64_t, isop_entry> isop_table;
+  isop_result isop(const bdd& lower, const bdd& upper);
+  int64_t isop_count(int32_t cover);
+  void isop_cubes(int32_t cover, std::vector<std::pair<int32_t, int>>& literals, std::vector<bdd>& products,
+                  int& count);
   void append_sop(String& s, const char* or_op, const char* and_op, const char* not_open, const char* not_close,
                   bdd f, const char* prefix, const char* suffix, int method);
 

@@ -1,6 +1,7 @@
 // Sum-of-products covers: disjoint paths (method 0), paths with literals
 // dropped and redundant products removed (method 1), essential prime
-// implicants completed from the other primes (method 2).
+// implicants completed from the other primes (method 2); the irredundant
+// cover of method 3 is in bddpp_isop.cpp.
 //
 // Every step below creates nodes through the operators, and node numbers
 // show in the generated node arrays, so the call order here is part of the
@@ -48,10 +49,11 @@ int bddpp_manager::Bdd_sop(bdd f, std::vector<bdd>& products, int method)
               << std::endl;
     krevin_exit(1);
   }
-  const int m = method == 1 || method == 2 ? method : 0;
+  const int m = method >= 1 && method <= 3 ? method : 0;
   if (!use_cache || !f.root) {
     if (m == 1) return Bdd_sop_1(f, products);
     if (m == 2) return Bdd_sop_2(f, products);
+    if (m == 3) return Bdd_sop_3(f, products);
     return Bdd_sop_0(f, products);
   }
 
@@ -74,7 +76,7 @@ int bddpp_manager::Bdd_sop(bdd f, std::vector<bdd>& products, int method)
   if (m == 1) {
     count = sop_1(f, products, written);
   } else {
-    count = m == 2 ? Bdd_sop_2(f, products) : Bdd_sop_0(f, products);
+    count = m == 2 ? Bdd_sop_2(f, products) : m == 3 ? Bdd_sop_3(f, products) : Bdd_sop_0(f, products);
     written = count;
   }
 
@@ -89,7 +91,7 @@ int bddpp_manager::Bdd_sop(bdd f, std::vector<bdd>& products, int method)
 const int32_t* bddpp_manager::cover_of(bdd f, int method)
 {
   if (!use_cache || f.manager != this || !f.root) return nullptr;
-  const int m = method == 1 || method == 2 ? method : 0;
+  const int m = method >= 1 && method <= 3 ? method : 0;
   const size_t slot = 2 * static_cast<size_t>(f.root->number) + (f.link == 1 ? 1 : 0);
   if (slot >= sop_at[m].size() || sop_at[m][slot] == 0) {
     std::vector<bdd> products;

@@ -44,6 +44,8 @@ static const String help_usage =
     "\n"
     "      -Ox : optimisation level of the genereted code (x=0: no, x=2: better)\n"
     "\n"
+    "      -O3 : irredundant sums of products, in a time bounded by the size of the diagrams\n"
+    "\n"
     "      -awaited : export the awaited inputs\n"
     "\n"
     "      -bac : generate a ba file of boolean equations for the BAC analyser\n"
@@ -308,6 +310,7 @@ int krevin_main(int argc, char** argv)
       if (arg == "-O0") rs.level = 0, known = true;
       else if (arg == "-O1") rs.level = 1, known = true;
       else if (arg == "-O2") rs.level = 2, known = true;
+      else if (arg == "-O3") rs.level = 3, known = true;
     }
     if (!known) {
       fl_show_Smessages("`" + arg + "' unknown option: try krevin -h to known the list ...");

@@ -34,13 +34,14 @@ protected:
 
 TEST_F(SopTest, ConstantsUnderEveryMethod)
 {
-  for (int method = 0; method <= 2; method++) {
+  for (int method = 0; method <= 3; method++) {
     SCOPED_TRACE(method);
     EXPECT_EQ(sop(m.Bdd_one(), method), std::vector<bdd>{m.Bdd_one()});
   }
   EXPECT_TRUE(sop(m.Bdd_zero(), 0).empty());
   EXPECT_EQ(sop(m.Bdd_zero(), 1), std::vector<bdd>{m.Bdd_zero()});
   EXPECT_TRUE(sop(m.Bdd_zero(), 2).empty());
+  EXPECT_TRUE(sop(m.Bdd_zero(), 3).empty());
 }
 
 TEST_F(SopTest, TwoVariableOrUnderEachMethod)
@@ -49,6 +50,7 @@ TEST_F(SopTest, TwoVariableOrUnderEachMethod)
   EXPECT_EQ(sop(f, 0), (std::vector<bdd>{x, a(n(x), y)}));
   EXPECT_EQ(sop(f, 1), (std::vector<bdd>{x, y}));
   EXPECT_EQ(sop(f, 2), (std::vector<bdd>{x, y}));
+  EXPECT_EQ(sop(f, 3), (std::vector<bdd>{x, y}));
 
   std::vector<bdd> essential, other;
   int ne = -1, nr = -1;
@@ -65,6 +67,7 @@ TEST_F(SopTest, ThreeVariableOr)
   EXPECT_EQ(sop(f, 0), (std::vector<bdd>{x, a(n(x), y), a(a(n(x), n(y)), z)}));
   EXPECT_EQ(sop(f, 1), (std::vector<bdd>{x, y, z}));
   EXPECT_EQ(sop(f, 2), (std::vector<bdd>{x, y, z}));
+  EXPECT_EQ(sop(f, 3), (std::vector<bdd>{x, y, z}));
 }
 
 TEST_F(SopTest, PathCoverFollowsThenBranchesFirst)
@@ -294,7 +297,7 @@ TEST(SopRandomTest, EveryMethodCoversTheFunctionWithCubes)
     }
     ASSERT_EQ(table(m, f, nvars), want);
 
-    for (int method = 0; method <= 2; method++) {
+    for (int method = 0; method <= 3; method++) {
       SCOPED_TRACE("round " + std::to_string(round) + " method " + std::to_string(method));
       std::vector<bdd> list;
       int count = m.Bdd_sop(f, list, method);
@@ -322,6 +325,18 @@ TEST(SopRandomTest, EveryMethodCoversTheFunctionWithCubes)
         }
       }
       EXPECT_EQ(covered, want);
+      if (method == 3) {
+        // irredundant: each product covers a point that no other product covers
+        for (int p = 0; p < count; p++) {
+          std::vector<int> others(want.size(), 0);
+          for (int q = 0; q < count; q++)
+            if (q != p) {
+              std::vector<int> t = table(m, list[q], nvars);
+              for (unsigned i = 0; i < t.size(); i++) others[i] |= t[i];
+            }
+          EXPECT_NE(others, want) << "product " << p << " is redundant";
+        }
+      }
     }
   }
 }
