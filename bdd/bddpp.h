@@ -85,7 +85,8 @@ public:
   bddpp_manager* manager;
   g_longlong signature;
   int32_t var_id;               // -1 for the terminal
-  bdd_support support;          // ids of the variables of the graph, ascending
+  bdd_support support;          // ids of the variables of the graph, ascending; count -1 until
+                                // computed: read it through bddpp_manager::Support
   int visit_number;
   int32_t number;               // creation number; 1 for the terminal
   int mark;
@@ -216,6 +217,8 @@ public:
   int Bdd_is_tautology(bdd f, int v);
   int Bdd_is_one_tautologic(bdd f);
   int Bdd_is_zero_tautologic(bdd f);
+  // The support of n, computed (for n and the nodes below it) when first asked.
+  const bdd_support& Support(bdd_node* n);
   std::set<long> set_of_id_depend_on(bdd f);
   std::set<long> set_of_index_depend_on(bdd f);
   int Bdd_depends_on(bdd f, bdd v);
@@ -260,6 +263,9 @@ public:
   int Bdd_sop_2(bdd f, std::vector<bdd>& products);
   // Irredundant cover from the diagram (Minato-Morreale), polynomial in its size.
   int Bdd_sop_3(bdd f, std::vector<bdd>& products);
+  // The number of products of Bdd_sop_0(f), found without building them
+  // (saturating far above the product limit).
+  uint64_t Path_cover_size(bdd f) const;
   void Present_variables(bdd f, int* present);
   int Bdd_prime_implicants(bdd f, std::vector<bdd>& implicants);
   void Bdd_essential_implicants(bdd f, int* n_essential, std::vector<bdd>& essential, int* n_other,
