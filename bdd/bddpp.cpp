@@ -20,7 +20,12 @@ size_t key_hash(int32_t var, int else_link, int32_t then_number, int32_t else_nu
   h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(then_number);
   h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(else_number);
   h = h * 0x9E3779B97F4A7C15ull + (else_link == 1 ? 1u : 0u);
-  return static_cast<size_t>(h ^ (h >> 29));
+  // The low bits pick the slot: mix the high ones in (a plain product leaves
+  // runs of neighbouring keys on neighbouring slots, and probes grow long).
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  return static_cast<size_t>(h);
 }
 
 size_t name_hash(const String& name) { return static_cast<size_t>(view_hash(name)); }
@@ -60,13 +65,24 @@ void bdd_unique_table::put(bdd_node* n)
   }
 }
 
+void bdd_unique_table::put_new(bdd_node* n)
+{
+  if (4 * (used + 1) > 3 * slots.size()) grow();
+  const size_t mask = slots.size() - 1;
+  size_t i = key_hash(n->var_id, n->else_link, n->then_node->number, n->else_node->number) & mask;
+  while (slots[i]) i = (i + 1) & mask;
+  slots[i] = n;
+  used++;
+}
+
 void bdd_unique_table::grow()
 {
   std::vector<bdd_node*> old(slots.empty() ? 1024 : 2 * slots.size(), nullptr);
   old.swap(slots);
   used = 0;
+  // The keys are all different: no comparison needed.
   for (bdd_node* n : old)
-    if (n) put(n);
+    if (n) put_new(n);
 }
 
 // ---- variables by name
@@ -123,7 +139,6 @@ bdd_node::bdd_node(bddpp_manager* manager, int32_t number, int32_t var_id, int r
   // sets would take memory quadratic in the chain.
   if (var_id >= 0) support.count = -1;
   signature = bdd_node_signature(var_id, else_link, then_node, else_node);
-  if (var_id >= 0 && manager) manager->Map_integrate(this);
 }
 
 const bdd_support& bddpp_manager::Support(bdd_node* n)
@@ -208,8 +223,9 @@ bddpp_manager::~bddpp_manager()
   delete unique_map;
 }
 
-// Creates the next node in number order; its constructor enters it into the
-// unique table.
+// Creates the next node in number order and enters it into the unique table.
+// Its key is new (a variable's node, or a node that was looked for), so no
+// entry is replaced.
 bdd_node* bddpp_manager::new_node(int32_t var_id, int refs, int else_link, bdd_node* t, bdd_node* e)
 {
   if (chunk_used == node_chunk_size) {
@@ -217,6 +233,7 @@ bdd_node* bddpp_manager::new_node(int32_t var_id, int refs, int else_link, bdd_n
     chunk_used = 0;
   }
   bdd_node* n = new (node_chunks.back() + chunk_used) bdd_node(this, next_number, var_id, refs, else_link, t, e);
+  if (var_id >= 0) unique_map->put_new(n);
   chunk_used++;
   next_number++;
   return n;
@@ -446,6 +463,11 @@ bdd_node* bddpp_manager::Find_or_create_bdd_node(long index, int t_link, int e_l
     found->refs++;
     return found;
   }
+  return create_bdd_node(index, e_link, t, e);
+}
+
+bdd_node* bddpp_manager::create_bdd_node(long index, int e_link, bdd_node* t, bdd_node* e)
+{
   bdd_node* n = new_node(id_of_index[index], 1, e_link, t, e);
   t->refs++;
   e->refs++;

@@ -35,6 +35,8 @@ public:
   bdd_node* find(int32_t var, int else_link, const bdd_node* t, const bdd_node* e) const;
   // Enters n, replacing a node of the same key.
   void put(bdd_node* n);
+  // Enters n, whose key is in no entry.
+  void put_new(bdd_node* n);
 
 private:
   std::vector<bdd_node*> slots;
@@ -236,6 +238,10 @@ public:
   bdd Bdd_or(bdd f, bdd g);
   bdd_node* Bdd_and(int la, bdd_node* x, int lb, bdd_node* y, int& link);
   bdd_node* Bdd_or(int la, bdd_node* x, int lb, bdd_node* y, int& link);
+  // ONE and literals[0] and literals[1] ..., folded left to right with
+  // Bdd_and: the same nodes, created in the same order, without the fold's
+  // recursion down the cube built so far.
+  bdd Bdd_and_literals(const std::vector<bdd>& literals);
   bdd Bdd_xor(bdd f, bdd g);
   bdd Bdd_xnor(bdd f, bdd g);
   int Bdd_equiv(bdd f, bdd g);
@@ -412,6 +418,9 @@ private:
   bdd noted_literals_to_bdd();
 
   bdd_node* new_node(int32_t var_id, int refs, int else_link, bdd_node* t, bdd_node* e);
+  // The last step of Find_or_create_bdd_node, for a node known not to exist
+  // (links already settled).
+  bdd_node* create_bdd_node(long index, int e_link, bdd_node* t, bdd_node* e);
   bdd_node* combine(bool conj, int la, bdd_node* x, int lb, bdd_node* y, int& link);
   size_t op_slot(int32_t x, int32_t y, int32_t links) const;
   void dump_operands(int la, bdd_node* x, int lb, bdd_node* y, int lr, bdd_node* r);

@@ -981,4 +981,51 @@ TEST_F(BddCacheTest, OperandOrderDoesNotChangeTheNodes)
   EXPECT_EQ(structure(cached), structure(plain));
 }
 
+// The shortcut for a row's cube makes the nodes of the Bdd_and fold, with
+// the same numbers: two managers fed the same rows, one each way, end with
+// equal node tables. Rows mix signs, repeat variables (same or other sign)
+// and hold constants.
+TEST(AndLiterals, SameNodesAndNumbersAsTheFold)
+{
+  std::mt19937 rng(11);
+  for (int round = 0; round < 40; round++) {
+    bddpp_manager fold, shortcut;
+    const int nvars = 3 + round % 30;
+    for (int v = 0; v < nvars; v++) {
+      fold.New_var_last("v" + std::to_string(v));
+      shortcut.New_var_last("v" + std::to_string(v));
+    }
+    for (int row = 0; row < 6; row++) {
+      std::vector<bdd> a_lits, b_lits;
+      const int length = static_cast<int>(rng() % (2 * nvars));
+      for (int i = 0; i < length; i++) {
+        const unsigned kind = rng() % 20;
+        const int v = static_cast<int>(rng() % nvars);
+        const bool negated = rng() % 2;
+        auto literal = [&](bddpp_manager& m) {
+          if (kind == 0) return m.Bdd_one();
+          if (kind == 1 && round % 4 == 0) return m.Bdd_zero();
+          bdd x = m.Bdd_var_by_index(v);
+          return negated ? m.Bdd_not(x) : x;
+        };
+        a_lits.push_back(literal(fold));
+        b_lits.push_back(literal(shortcut));
+      }
+      bdd a = fold.Bdd_one();
+      for (const bdd& l : a_lits) a = fold.Bdd_and(a, l);
+      bdd b = shortcut.Bdd_and_literals(b_lits);
+      ASSERT_EQ(fold.Bdd_total_size(), shortcut.Bdd_total_size()) << "round " << round << " row " << row;
+      EXPECT_EQ(a.link, b.link);
+      EXPECT_EQ(a.root->number, b.root->number);
+    }
+    for (int32_t n = 2; n < fold.Bdd_total_size(); n++) {
+      const bdd_node* x = fold.node_by_number(n);
+      const bdd_node* y = shortcut.node_by_number(n);
+      ASSERT_EQ(std::make_tuple(x->var_id, x->else_link, x->then_node->number, x->else_node->number),
+                std::make_tuple(y->var_id, y->else_link, y->then_node->number, y->else_node->number))
+          << "node " << n;
+    }
+  }
+}
+
 }  // namespace
