@@ -9,6 +9,8 @@
 #include <new>
 #include <unordered_set>
 
+#include <sys/mman.h>
+
 #include "../driver/process.h"
 #include "../driver/view_set.h"
 
@@ -20,12 +22,7 @@ size_t key_hash(int32_t var, int else_link, int32_t then_number, int32_t else_nu
   h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(then_number);
   h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(else_number);
   h = h * 0x9E3779B97F4A7C15ull + (else_link == 1 ? 1u : 0u);
-  // The low bits pick the slot: mix the high ones in (a plain product leaves
-  // runs of neighbouring keys on neighbouring slots, and probes grow long).
-  h ^= h >> 33;
-  h *= 0xFF51AFD7ED558CCDull;
-  h ^= h >> 33;
-  return static_cast<size_t>(h);
+  return static_cast<size_t>(h ^ (h >> 29));
 }
 
 size_t name_hash(const String& name) { return static_cast<size_t>(view_hash(name)); }
@@ -33,6 +30,22 @@ size_t name_hash(const String& name) { return static_cast<size_t>(view_hash(name
 }  // namespace
 
 // ---- unique table
+
+void* allocate_large_table(size_t bytes)
+{
+  const size_t huge = size_t(2) << 20;
+  if (bytes < huge) {
+    if (void* p = std::malloc(bytes)) return p;
+    throw std::bad_alloc();
+  }
+  const size_t rounded = (bytes + huge - 1) / huge * huge;
+  void* p = std::aligned_alloc(huge, rounded);
+  if (!p) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+  madvise(p, rounded, MADV_HUGEPAGE);
+#endif
+  return p;
+}
 
 bdd_node* bdd_unique_table::find(int32_t var, int else_link, const bdd_node* t, const bdd_node* e) const
 {
@@ -77,7 +90,7 @@ void bdd_unique_table::put_new(bdd_node* n)
 
 void bdd_unique_table::grow()
 {
-  std::vector<bdd_node*> old(slots.empty() ? 1024 : 2 * slots.size(), nullptr);
+  slot_vector old(slots.empty() ? 1024 : 2 * slots.size(), nullptr);
   old.swap(slots);
   used = 0;
   // The keys are all different: no comparison needed.

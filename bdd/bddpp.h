@@ -4,6 +4,7 @@
 #define KREVIN_BDDPP_H
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -18,6 +19,28 @@
 
 class bddpp_manager;
 class bdd_node;
+
+// Memory for large tables read at random (the unique table): blocks of 2 MB
+// and more are asked to be backed by huge pages, which saves most of the
+// address translation misses of the probes.
+template <class T>
+struct large_table_allocator
+{
+  using value_type = T;
+  large_table_allocator() = default;
+  template <class U>
+  large_table_allocator(const large_table_allocator<U>&) {}
+  T* allocate(size_t n);
+  void deallocate(T* p, size_t) { std::free(p); }
+  bool operator==(const large_table_allocator&) const { return true; }
+  bool operator!=(const large_table_allocator&) const { return false; }
+};
+void* allocate_large_table(size_t bytes);
+template <class T>
+T* large_table_allocator<T>::allocate(size_t n)
+{
+  return static_cast<T*>(allocate_large_table(n * sizeof(T)));
+}
 
 // The unique table: every node but the terminal, found by its variable, its
 // children's numbers and its else link. Open addressing over node pointers
@@ -39,7 +62,8 @@ public:
   void put_new(bdd_node* n);
 
 private:
-  std::vector<bdd_node*> slots;
+  using slot_vector = std::vector<bdd_node*, large_table_allocator<bdd_node*>>;
+  slot_vector slots;
   size_t used;
   void grow();
 };
