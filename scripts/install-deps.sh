@@ -8,9 +8,10 @@ packages="build-essential cmake flex bison libfl-dev libfltk1.3-dev libx11-dev l
  mono-mcs ghdl libsystemc-dev
  texlive-latex-base texlive-latex-recommended texlive-fonts-recommended texlive-lang-french
  xvfb xauth xdotool
- clang libclang-rt-14-dev"
+ clang libclang-rt-14-dev
+ berkeley-abc yosys iverilog graphviz groff-base"
 if [ "$1" = "--bench" ]; then
-  packages="$packages berkeley-abc yosys time valgrind linux-perf"
+  packages="$packages time valgrind linux-perf"
 fi
 
 missing=""
