@@ -9,6 +9,8 @@
 #include <new>
 #include <unordered_set>
 
+#include <sys/mman.h>
+
 #include "base/process.h"
 #include "base/view_set.h"
 
@@ -28,6 +30,22 @@ size_t name_hash(const String& name) { return static_cast<size_t>(view_hash(name
 }  // namespace
 
 // ---- unique table
+
+void* allocate_large_table(size_t bytes)
+{
+  const size_t huge = size_t(2) << 20;
+  if (bytes < huge) {
+    if (void* p = std::malloc(bytes)) return p;
+    throw std::bad_alloc();
+  }
+  const size_t rounded = (bytes + huge - 1) / huge * huge;
+  void* p = std::aligned_alloc(huge, rounded);
+  if (!p) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+  madvise(p, rounded, MADV_HUGEPAGE);
+#endif
+  return p;
+}
 
 bdd_node* bdd_unique_table::find(int32_t var, int else_link, const bdd_node* t, const bdd_node* e) const
 {
@@ -60,13 +78,24 @@ void bdd_unique_table::put(bdd_node* n)
   }
 }
 
+void bdd_unique_table::put_new(bdd_node* n)
+{
+  if (4 * (used + 1) > 3 * slots.size()) grow();
+  const size_t mask = slots.size() - 1;
+  size_t i = key_hash(n->var_id, n->else_link, n->then_node->number, n->else_node->number) & mask;
+  while (slots[i]) i = (i + 1) & mask;
+  slots[i] = n;
+  used++;
+}
+
 void bdd_unique_table::grow()
 {
-  std::vector<bdd_node*> old(slots.empty() ? 1024 : 2 * slots.size(), nullptr);
+  slot_vector old(slots.empty() ? 1024 : 2 * slots.size(), nullptr);
   old.swap(slots);
   used = 0;
+  // The keys are all different: no comparison needed.
   for (bdd_node* n : old)
-    if (n) put(n);
+    if (n) put_new(n);
 }
 
 // ---- variables by name
@@ -118,23 +147,41 @@ bdd_node::bdd_node(bddpp_manager* manager, int32_t number, int32_t var_id, int r
     : manager(manager), var_id(var_id), visit_number(0), number(number), mark(0), refs(refs),
       else_link(else_link), then_node(then_node), else_node(else_node)
 {
-  if (var_id >= 0) {
-    if (manager) {
-      std::vector<int32_t>& ids = manager->support_scratch;
-      ids.clear();
-      const bdd_support& ts = then_node->support;
-      const bdd_support& es = else_node->support;
-      std::set_union(ts.begin(), ts.end(), es.begin(), es.end(), std::back_inserter(ids));
-      // The node's own variable is above its children, so it normally goes first.
-      auto at = std::lower_bound(ids.begin(), ids.end(), var_id);
-      if (at == ids.end() || *at != var_id) ids.insert(at, var_id);
-      support = manager->store_support(ids);
+  // The support is computed when first asked for (Support): most nodes are
+  // intermediate results that nobody asks about, and on long chains the
+  // sets would take memory quadratic in the chain.
+  if (var_id >= 0) support.count = -1;
+  signature = bdd_node_signature(var_id, else_link, then_node, else_node);
+}
+
+const bdd_support& bddpp_manager::Support(bdd_node* n)
+{
+  if (n->support.count >= 0) return n->support;
+  // Children before parents, without recursion (chains can be long).
+  std::vector<bdd_node*> todo{n};
+  while (!todo.empty()) {
+    bdd_node* m = todo.back();
+    if (m->support.count >= 0) {
+      todo.pop_back();
+      continue;
     }
-    signature = bdd_node_signature(var_id, else_link, then_node, else_node);
-    if (manager) manager->Map_integrate(this);
-  } else {
-    signature = bdd_node_signature(var_id, else_link, then_node, else_node);
+    bdd_node* t = m->then_node;
+    bdd_node* e = m->else_node;
+    if (t->support.count < 0 || e->support.count < 0) {
+      if (t->support.count < 0) todo.push_back(t);
+      if (e->support.count < 0) todo.push_back(e);
+      continue;
+    }
+    std::vector<int32_t>& ids = support_scratch;
+    ids.clear();
+    std::set_union(t->support.begin(), t->support.end(), e->support.begin(), e->support.end(),
+                   std::back_inserter(ids));
+    auto at = std::lower_bound(ids.begin(), ids.end(), m->var_id);
+    if (at == ids.end() || *at != m->var_id) ids.insert(at, m->var_id);
+    m->support = store_support(ids);
+    todo.pop_back();
   }
+  return n->support;
 }
 
 bdd_support bddpp_manager::store_support(const std::vector<int32_t>& ids)
@@ -189,8 +236,9 @@ bddpp_manager::~bddpp_manager()
   delete unique_map;
 }
 
-// Creates the next node in number order; its constructor enters it into the
-// unique table.
+// Creates the next node in number order and enters it into the unique table.
+// Its key is new (a variable's node, or a node that was looked for), so no
+// entry is replaced.
 bdd_node* bddpp_manager::new_node(int32_t var_id, int refs, int else_link, bdd_node* t, bdd_node* e)
 {
   if (chunk_used == node_chunk_size) {
@@ -198,6 +246,7 @@ bdd_node* bddpp_manager::new_node(int32_t var_id, int refs, int else_link, bdd_n
     chunk_used = 0;
   }
   bdd_node* n = new (node_chunks.back() + chunk_used) bdd_node(this, next_number, var_id, refs, else_link, t, e);
+  if (var_id >= 0) unique_map->put_new(n);
   chunk_used++;
   next_number++;
   return n;
@@ -352,7 +401,8 @@ std::set<long> bddpp_manager::set_of_id_depend_on(bdd f)
     std::cerr << "Warning: call  bddpp_manager::set_of_index_depend_on() with a bad manager" << std::endl;
     return std::set<long>();
   }
-  return std::set<long>(f.root->support.begin(), f.root->support.end());
+  const bdd_support& ids = Support(f.root);
+  return std::set<long>(ids.begin(), ids.end());
 }
 
 std::set<long> bddpp_manager::set_of_index_depend_on(bdd f)
@@ -361,7 +411,7 @@ std::set<long> bddpp_manager::set_of_index_depend_on(bdd f)
   // Indices are ids here, so ascending ids give ascending indices and each
   // goes in at the end; the hint only saves the search.
   std::set<long> indices;
-  for (int32_t id : f.root->support) indices.insert(indices.end(), index_of_id[id]);
+  for (int32_t id : Support(f.root)) indices.insert(indices.end(), index_of_id[id]);
   return indices;
 }
 
@@ -376,14 +426,15 @@ int bddpp_manager::Bdd_node_depends_on(bdd_node* n, bdd_node* m)
   }
   if (n->var_id == m->var_id) return 1;
   if (n == terminal) return 0;
-  return std::binary_search(n->support.begin(), n->support.end(), m->var_id) ? 1 : 0;
+  const bdd_support& ids = Support(n);
+  return std::binary_search(ids.begin(), ids.end(), m->var_id) ? 1 : 0;
 }
 
 int bddpp_manager::exists_common_variables(bdd& f, bdd& g)
 {
   if (!f.root || !g.root) return 0;
-  const bdd_support& a = f.root->support;
-  const bdd_support& b = g.root->support;
+  const bdd_support& a = Support(f.root);
+  const bdd_support& b = Support(g.root);
   auto i = a.begin();
   auto j = b.begin();
   while (i != a.end() && j != b.end()) {
@@ -425,6 +476,11 @@ bdd_node* bddpp_manager::Find_or_create_bdd_node(long index, int t_link, int e_l
     found->refs++;
     return found;
   }
+  return create_bdd_node(index, e_link, t, e);
+}
+
+bdd_node* bddpp_manager::create_bdd_node(long index, int e_link, bdd_node* t, bdd_node* e)
+{
   bdd_node* n = new_node(id_of_index[index], 1, e_link, t, e);
   t->refs++;
   e->refs++;

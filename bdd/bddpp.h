@@ -4,6 +4,7 @@
 #define KREVIN_BDDPP_H
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -18,6 +19,28 @@
 
 class bddpp_manager;
 class bdd_node;
+
+// Memory for large tables read at random (the unique table): blocks of 2 MB
+// and more are asked to be backed by huge pages, which saves most of the
+// address translation misses of the probes.
+template <class T>
+struct large_table_allocator
+{
+  using value_type = T;
+  large_table_allocator() = default;
+  template <class U>
+  large_table_allocator(const large_table_allocator<U>&) {}
+  T* allocate(size_t n);
+  void deallocate(T* p, size_t) { std::free(p); }
+  bool operator==(const large_table_allocator&) const { return true; }
+  bool operator!=(const large_table_allocator&) const { return false; }
+};
+void* allocate_large_table(size_t bytes);
+template <class T>
+T* large_table_allocator<T>::allocate(size_t n)
+{
+  return static_cast<T*>(allocate_large_table(n * sizeof(T)));
+}
 
 // The unique table: every node but the terminal, found by its variable, its
 // children's numbers and its else link. Open addressing over node pointers
@@ -35,9 +58,12 @@ public:
   bdd_node* find(int32_t var, int else_link, const bdd_node* t, const bdd_node* e) const;
   // Enters n, replacing a node of the same key.
   void put(bdd_node* n);
+  // Enters n, whose key is in no entry.
+  void put_new(bdd_node* n);
 
 private:
-  std::vector<bdd_node*> slots;
+  using slot_vector = std::vector<bdd_node*, large_table_allocator<bdd_node*>>;
+  slot_vector slots;
   size_t used;
   void grow();
 };
@@ -85,7 +111,8 @@ public:
   bddpp_manager* manager;
   g_longlong signature;
   int32_t var_id;               // -1 for the terminal
-  bdd_support support;          // ids of the variables of the graph, ascending
+  bdd_support support;          // ids of the variables of the graph, ascending; count -1 until
+                                // computed: read it through bddpp_manager::Support
   int visit_number;
   int32_t number;               // creation number; 1 for the terminal
   int mark;
@@ -216,6 +243,8 @@ public:
   int Bdd_is_tautology(bdd f, int v);
   int Bdd_is_one_tautologic(bdd f);
   int Bdd_is_zero_tautologic(bdd f);
+  // The support of n, computed (for n and the nodes below it) when first asked.
+  const bdd_support& Support(bdd_node* n);
   std::set<long> set_of_id_depend_on(bdd f);
   std::set<long> set_of_index_depend_on(bdd f);
   int Bdd_depends_on(bdd f, bdd v);
@@ -233,6 +262,10 @@ public:
   bdd Bdd_or(bdd f, bdd g);
   bdd_node* Bdd_and(int la, bdd_node* x, int lb, bdd_node* y, int& link);
   bdd_node* Bdd_or(int la, bdd_node* x, int lb, bdd_node* y, int& link);
+  // ONE and literals[0] and literals[1] ..., folded left to right with
+  // Bdd_and: the same nodes, created in the same order, without the fold's
+  // recursion down the cube built so far.
+  bdd Bdd_and_literals(const std::vector<bdd>& literals);
   bdd Bdd_xor(bdd f, bdd g);
   bdd Bdd_xnor(bdd f, bdd g);
   int Bdd_equiv(bdd f, bdd g);
@@ -258,6 +291,11 @@ public:
   int Bdd_sop_0(bdd f, std::vector<bdd>& products);
   int Bdd_sop_1(bdd f, std::vector<bdd>& products);
   int Bdd_sop_2(bdd f, std::vector<bdd>& products);
+  // Irredundant cover from the diagram (Minato-Morreale), polynomial in its size.
+  int Bdd_sop_3(bdd f, std::vector<bdd>& products);
+  // The number of products of Bdd_sop_0(f), found without building them
+  // (saturating far above the product limit).
+  uint64_t Path_cover_size(bdd f) const;
   void Present_variables(bdd f, int* present);
   int Bdd_prime_implicants(bdd f, std::vector<bdd>& implicants);
   void Bdd_essential_implicants(bdd f, int* n_essential, std::vector<bdd>& essential, int* n_other,
@@ -357,12 +395,41 @@ private:
   // in sop_products of: the product count, the number of entries the method
   // wrote, then each product as its node number, negated for a complemented
   // handle. 0 when not computed.
-  std::vector<uint32_t> sop_at[3];
+  std::vector<uint32_t> sop_at[4];
   std::vector<int32_t> sop_products;
   int sop_1(bdd f, std::vector<bdd>& products, int& written);
   // The kept cover of f at a level, computed if needed; null when covers
   // are not kept.
   const int32_t* cover_of(bdd f, int method);
+
+  // The irredundant covers of method 3: a cover is isop_empty, isop_one (the
+  // cube ONE) or a record: the cubes of with_x each with the variable's
+  // positive literal, those of without_x with its negative one, and those of
+  // free_of_x as they are. count caches the number of cubes (0: not yet).
+  static const int32_t isop_empty = -1;
+  static const int32_t isop_one = -2;
+  struct isop_record
+  {
+    int32_t var_index;
+    int32_t with_x, without_x, free_of_x;
+    int64_t count;
+  };
+  struct isop_result
+  {
+    int32_t cover;
+    bdd function;  // the disjunction of the cover's cubes
+  };
+  struct isop_entry
+  {
+    bdd lower, upper;
+    isop_result result;
+  };
+  std::vector<isop_record> isop_records;
+  std::unordered_map<uint64_t, isop_entry> isop_table;
+  isop_result isop(const bdd& lower, const bdd& upper);
+  int64_t isop_count(int32_t cover);
+  void isop_cubes(int32_t cover, std::vector<std::pair<int32_t, int>>& literals, std::vector<bdd>& products,
+                  int& count);
   void append_sop(String& s, const char* or_op, const char* and_op, const char* not_open, const char* not_close,
                   bdd f, const char* prefix, const char* suffix, int method);
 
@@ -375,6 +442,9 @@ private:
   bdd noted_literals_to_bdd();
 
   bdd_node* new_node(int32_t var_id, int refs, int else_link, bdd_node* t, bdd_node* e);
+  // The last step of Find_or_create_bdd_node, for a node known not to exist
+  // (links already settled).
+  bdd_node* create_bdd_node(long index, int e_link, bdd_node* t, bdd_node* e);
   bdd_node* combine(bool conj, int la, bdd_node* x, int lb, bdd_node* y, int& link);
   size_t op_slot(int32_t x, int32_t y, int32_t links) const;
   void dump_operands(int la, bdd_node* x, int lb, bdd_node* y, int lr, bdd_node* r);

@@ -197,6 +197,68 @@ void bddpp_manager::dump_operands(int la, bdd_node* x, int lb, bdd_node* y, int 
   Print_bdd_structure_loc(std::cerr, 5, r);
 }
 
+// The cube so far is kept as its literals by index, each with the handle of
+// the chain from it down. Conjoining a literal on variable v, Bdd_and walks
+// the chain down to v, makes v's node over the chain below v, then remakes
+// the nodes above, bottom up: the nodes made here, in that order. Once one
+// node is new, every node above it is new too (a child is new), so those are
+// not looked up. A literal already in the cube leaves it (same sign) or
+// makes it ZERO (other sign); a constant ONE changes nothing, ZERO absorbs.
+bdd bddpp_manager::Bdd_and_literals(const std::vector<bdd>& literals)
+{
+  struct entry
+  {
+    long index;
+    bool positive;
+    bdd chain;  // the cube from this literal down
+  };
+  std::vector<entry> cube;
+  bdd result = Bdd_one();
+  size_t i = 0;
+  for (; i < literals.size(); i++) {
+    const bdd& l = literals[i];
+    if (Bdd_is_one_tautologic(l)) continue;
+    if (Bdd_is_zero_tautologic(l) || !(Bdd_is_var(l) || Bdd_is_negvar(l))) break;
+    const long v = l.root->var_index();
+    const bool positive = l.link == 1;
+    auto at = std::lower_bound(cube.begin(), cube.end(), v,
+                               [](const entry& e, long index) { return e.index < index; });
+    if (at != cube.end() && at->index == v) {
+      if (at->positive == positive) continue;
+      result = Bdd_zero();
+      i = literals.size();
+      break;
+    }
+    const size_t p = static_cast<size_t>(at - cube.begin());
+    cube.insert(at, entry{v, positive, bdd()});
+    bool is_new = false;
+    for (size_t k = p + 1; k-- > 0;) {
+      const bdd below = k + 1 < cube.size() ? cube[k + 1].chain : Bdd_one();
+      // x and S is x ? S : ZERO; not x and S is x ? ZERO : S.
+      int tl = cube[k].positive ? below.link : -1;
+      int el = cube[k].positive ? -1 : below.link;
+      bdd_node* t = cube[k].positive ? below.root : terminal;
+      bdd_node* e = cube[k].positive ? terminal : below.root;
+      int link = 1;
+      bdd_node* n;
+      if (is_new) {
+        el *= tl;
+        link *= tl;
+        n = create_bdd_node(cube[k].index, el, t, e);
+      } else {
+        const int32_t before = next_number;
+        n = Find_or_create_bdd_node(cube[k].index, tl, el, t, e, link);
+        is_new = next_number != before;
+      }
+      cube[k].chain = bdd(this, link, n);
+    }
+    result = cube.front().chain;
+  }
+  // What the shortcut does not cover goes through Bdd_and.
+  for (; i < literals.size(); i++) result = Bdd_and(result, literals[i]);
+  return result;
+}
+
 bdd bddpp_manager::Bdd_xor(bdd f, bdd g)
 {
   bdd a = Bdd_and(f, Bdd_not(g));

@@ -1,12 +1,15 @@
 // Sum-of-products covers: disjoint paths (method 0), paths with literals
 // dropped and redundant products removed (method 1), essential prime
-// implicants completed from the other primes (method 2).
+// implicants completed from the other primes (method 2); the irredundant
+// cover of method 3 is in bddpp_isop.cpp.
 //
 // Every step below creates nodes through the operators, and node numbers
 // show in the generated node arrays, so the call order here is part of the
 // output: keep it.
 #include <algorithm>
 #include <iostream>
+#include <map>
+#include <unordered_map>
 
 #include "bdd/bddpp.h"
 #include "base/process.h"
@@ -14,6 +17,9 @@
 namespace {
 
 const int max_products = 1000000;
+
+// Written after the messages of the product limits of methods 0 to 2.
+const char* const suggest_level_3 = "try -O3: it writes an irredundant cover computed from the diagram, without this limit's blow-up";
 
 // Lists are written from index 0 on; a caller's vector may be shorter.
 void put_at(std::vector<bdd>& list, int i, const bdd& b)
@@ -38,7 +44,117 @@ int compact(bddpp_manager* m, std::vector<bdd>& list, int n)
   return kept;
 }
 
+// The number of products of the disjoint path cover of a function, without
+// building it. The cover takes the first path of what is left (then branches
+// first) and removes it. On g = y ? g1 : g0 it first takes the paths of g1,
+// as g1's own cover would, until what is left of g1 equals g0 (then g itself
+// is g0) or is empty (then g is not y and g0): either way g0's cover
+// follows. So count(g) = reach(g1, g0) + count(g0), where reach(a, b) is the
+// step of a's cover after which b is left (count(a) when b is never left).
+// Counts stop growing at a cap far above the product limit. This reads the
+// diagrams only: no node is created.
+class path_cover_count
+{
+public:
+  explicit path_cover_count(const bddpp_manager& m) : m(m) {}
+
+  uint64_t count(int link, const bdd_node* n)
+  {
+    if (n == m.terminal) return link == 1 ? 1 : 0;
+    auto found = counts.find(word(link, n));
+    if (found != counts.end()) return found->second;
+    const int l0 = link * n->else_link;
+    int64_t k = reach(link, n->then_node, l0, n->else_node);
+    uint64_t c = add(k >= 0 ? static_cast<uint64_t>(k) : count(link, n->then_node), count(l0, n->else_node));
+    counts[word(link, n)] = c;
+    return c;
+  }
+
+  // Paths to ONE: an upper bound of count, in one pass.
+  uint64_t paths(int link, const bdd_node* n)
+  {
+    if (n == m.terminal) return link == 1 ? 1 : 0;
+    auto found = path_counts.find(word(link, n));
+    if (found != path_counts.end()) return found->second;
+    uint64_t c = add(paths(link, n->then_node), paths(link * n->else_link, n->else_node));
+    path_counts[word(link, n)] = c;
+    return c;
+  }
+
+private:
+  const bddpp_manager& m;
+  std::unordered_map<int64_t, uint64_t> counts, path_counts;
+  std::map<std::pair<int64_t, int64_t>, int64_t> reaches;
+  static const uint64_t cap = uint64_t(1) << 62;
+
+  static int64_t word(int link, const bdd_node* n) { return static_cast<int64_t>(link) * n->number; }
+  static uint64_t add(uint64_t a, uint64_t b) { return a + b > cap ? cap : a + b; }
+  long index(const bdd_node* n) const { return n == m.terminal ? m.nb_vars : n->var_index(); }
+
+  // The step j >= 1 of a's cover after which exactly b is left, or -1 (a != b).
+  int64_t reach(int la, const bdd_node* a, int lb, const bdd_node* b)
+  {
+    if (b == m.terminal && lb == -1) return static_cast<int64_t>(count(la, a));
+    if (a == m.terminal) return -1;
+    const std::pair<int64_t, int64_t> key(word(la, a), word(lb, b));
+    auto found = reaches.find(key);
+    if (found != reaches.end()) return found->second;
+    const int64_t r = reach_at(la, a, lb, b);
+    reaches[key] = r;
+    return r;
+  }
+
+  int64_t reach_at(int la, const bdd_node* a, int lb, const bdd_node* b)
+  {
+    const long y = index(a);
+    const long yb = index(b);
+    if (yb < y) return -1;  // b reads a variable that a does not
+    const bdd_node* a1 = a->then_node;
+    const bdd_node* a0 = a->else_node;
+    const int l1 = la, l0 = la * a->else_link;
+    // While a1's cover runs, a is y ? (what is left of a1) : a0; it becomes
+    // a0 at step k when a1's cover leaves a0, otherwise not y and a0 at
+    // step count(a1).
+    const int64_t k = reach(l1, a1, l0, a0);
+    if (yb == y) {
+      const bdd_node* b1 = b->then_node;
+      const bdd_node* b0 = b->else_node;
+      const int m1 = lb, m0 = lb * b->else_link;
+      if (b0 == a0 && m0 == l0) {
+        const int64_t j = reach(l1, a1, m1, b1);
+        if (j >= 1 && (k < 0 || j < k)) return j;
+      }
+      if (k < 0 && b1 == m.terminal && m1 == -1) {
+        const int64_t c = static_cast<int64_t>(count(l1, a1));
+        if (b0 == a0 && m0 == l0) return c;
+        const int64_t i = reach(l0, a0, m0, b0);
+        if (i >= 1) return static_cast<int64_t>(add(c, i));
+      }
+      return -1;
+    }
+    if (k < 0) return -1;
+    if (b == a0 && lb == l0) return k;
+    const int64_t i = reach(l0, a0, lb, b);
+    return i >= 1 ? static_cast<int64_t>(add(k, i)) : -1;
+  }
+};
+
+// The path covers of methods 0 and 1 stop at max_products: when the cover of
+// f would pass it, say so now rather than after building a million products.
+void check_path_cover_size(const bddpp_manager& m, const bdd& f)
+{
+  path_cover_count c(m);
+  if (c.paths(f.link, f.root) <= static_cast<uint64_t>(max_products)) return;
+  if (c.count(f.link, f.root) <= static_cast<uint64_t>(max_products)) return;
+  std::cerr << "ERREUR: number of products exceeds limit of " << max_products << std::endl;
+  std::cerr << "process aborted !" << std::endl;
+  std::cerr << suggest_level_3 << std::endl;
+  krevin_exit(1);
+}
+
 }  // namespace
+
+uint64_t bddpp_manager::Path_cover_size(bdd f) const { return path_cover_count(*this).count(f.link, f.root); }
 
 int bddpp_manager::Bdd_sop(bdd f, std::vector<bdd>& products, int method)
 {
@@ -48,10 +164,11 @@ int bddpp_manager::Bdd_sop(bdd f, std::vector<bdd>& products, int method)
               << std::endl;
     krevin_exit(1);
   }
-  const int m = method == 1 || method == 2 ? method : 0;
+  const int m = method >= 1 && method <= 3 ? method : 0;
   if (!use_cache || !f.root) {
     if (m == 1) return Bdd_sop_1(f, products);
     if (m == 2) return Bdd_sop_2(f, products);
+    if (m == 3) return Bdd_sop_3(f, products);
     return Bdd_sop_0(f, products);
   }
 
@@ -74,7 +191,7 @@ int bddpp_manager::Bdd_sop(bdd f, std::vector<bdd>& products, int method)
   if (m == 1) {
     count = sop_1(f, products, written);
   } else {
-    count = m == 2 ? Bdd_sop_2(f, products) : Bdd_sop_0(f, products);
+    count = m == 2 ? Bdd_sop_2(f, products) : m == 3 ? Bdd_sop_3(f, products) : Bdd_sop_0(f, products);
     written = count;
   }
 
@@ -89,7 +206,7 @@ int bddpp_manager::Bdd_sop(bdd f, std::vector<bdd>& products, int method)
 const int32_t* bddpp_manager::cover_of(bdd f, int method)
 {
   if (!use_cache || f.manager != this || !f.root) return nullptr;
-  const int m = method == 1 || method == 2 ? method : 0;
+  const int m = method >= 1 && method <= 3 ? method : 0;
   const size_t slot = 2 * static_cast<size_t>(f.root->number) + (f.link == 1 ? 1 : 0);
   if (slot >= sop_at[m].size() || sop_at[m][slot] == 0) {
     std::vector<bdd> products;
@@ -105,6 +222,7 @@ int bddpp_manager::Bdd_sop_0(bdd f, std::vector<bdd>& products)
     return 1;
   }
   if (Bdd_is_zero_tautologic(f)) return 0;
+  check_path_cover_size(*this, f);
 
   bdd g = f;
   int i = 0;
@@ -114,6 +232,7 @@ int bddpp_manager::Bdd_sop_0(bdd f, std::vector<bdd>& products)
     if (i >= max_products) {
       std::cerr << "ERREUR: number of products exceeds limit of " << max_products << std::endl;
       std::cerr << "process aborted !" << std::endl;
+      std::cerr << suggest_level_3 << std::endl;
       krevin_exit(1);
     }
     put_at(products, i, p);
@@ -291,6 +410,7 @@ int Tdd::Bdd_implicants_loc(bdd cube, int count, std::vector<bdd>& implicants)
   if (count >= max_products) {
     std::cerr << "error in Tdd::Bdd_implicants_loc() " << std::endl;
     std::cerr << "excessive number of products ..." << std::endl;
+    std::cerr << suggest_level_3 << std::endl;
     krevin_exit(1);
   }
   put_at(implicants, count, cube);

@@ -449,16 +449,18 @@ Bddexpression* class_equation_blif::bddexpression_convert(Bddexpressionwood* woo
 
   // Row by row, in source order: node numbers depend on this order.
   bdd f = m->Bdd_zero();
+  std::vector<bdd> literals;
   for (const std::list<int>& row : pla) {
-    bdd cube = m->Bdd_one();
+    literals.clear();
     size_t i = 0;
     for (int v : row) {
       if (i + 1 >= n) break;  // the output column
-      if (v == 1) cube = m->Bdd_and(cube, inputs[i]);
-      else if (v == 0) cube = m->Bdd_and(cube, m->Bdd_not(inputs[i]));
+      if (v == 1) literals.push_back(inputs[i]);
+      else if (v == 0) literals.push_back(m->Bdd_not(inputs[i]));
       i++;
     }
-    f = m->Bdd_or(f, cube);
+    // The cube is the conjunction of the literals in column order.
+    f = m->Bdd_or(f, m->Bdd_and_literals(literals));
   }
   if (off_rows) f = m->Bdd_not(f);
 

@@ -46,6 +46,8 @@ static const String help_usage =
     "\n"
     "      -Ox : optimisation level of the genereted code (x=0: no, x=2: better)\n"
     "\n"
+    "      -O3 : irredundant sums of products, in a time bounded by the size of the diagrams\n"
+    "\n"
     "      -awaited : export the awaited inputs\n"
     "\n"
     "      -bac : generate a ba file of boolean equations for the BAC analyser\n"
@@ -78,8 +80,8 @@ static const char* const switch_options[nb_switches] = {"-awaited", "-bac", "-lu
                                                         "-cs", "-vhdl", "-systemc", "-doc", "-latex", "-dot"};
 
 // Optimisation levels: "-O" followed by the level.
-static const int nb_levels = 3;
-static const char* const level_options[nb_levels] = {"-O0", "-O1", "-O2"};
+static const int nb_levels = 4;
+static const char* const level_options[nb_levels] = {"-O0", "-O1", "-O2", "-O3"};
 
 struct run_settings
 {

@@ -44,7 +44,7 @@ void Bddexpression::internal_build_dependances()
     return;
   }
   // The support is ascending by id, and ids are indices here.
-  const bdd_support& ids = bdd_exp.root->support;
+  const bdd_support& ids = m->Support(bdd_exp.root);
   dependances.reserve(ids.size());
   for (int32_t id : ids) dependances.push_back_ascending(m->index_of_id[id]);
 }

@@ -105,7 +105,7 @@ TEST(BddManager, NewManagerHoldsOnlyTheTerminal)
   EXPECT_EQ(m.terminal->else_link, 1);
   EXPECT_EQ(m.terminal->then_node, nullptr);
   EXPECT_EQ(m.terminal->else_node, nullptr);
-  EXPECT_TRUE(m.terminal->support.empty());
+  EXPECT_TRUE(m.Support(m.terminal).empty());
   ASSERT_EQ(m.Bdd_total_size(), 2);
   EXPECT_EQ(m.node_by_number(1), m.terminal);
   EXPECT_TRUE(m.unique_map->empty());
@@ -123,7 +123,7 @@ TEST(BddManager, VariablesAreNumberedInCreationOrder)
     EXPECT_EQ(v.root->then_node, m.terminal);
     EXPECT_EQ(v.root->else_node, m.terminal);
     EXPECT_EQ(v.root->else_link, -1);
-    EXPECT_EQ(v.root->support, std::vector<int32_t>{k});
+    EXPECT_EQ(m.Support(v.root), std::vector<int32_t>{k});
     EXPECT_EQ(m.node_by_number(k + 2), v.root);
     EXPECT_EQ(m.Index_var_by_name(names[k]), k);
     EXPECT_EQ(m.Name_var_by_index(k), names[k]);
@@ -317,7 +317,7 @@ TEST_F(BddTest, ConstantAndLiteralPredicates)
 TEST_F(BddTest, SupportIsKeptPerNode)
 {
   bdd f = Or(And(x, z), Not(z));
-  EXPECT_EQ(f.root->support, (std::vector<int32_t>{0, 2}));
+  EXPECT_EQ(m.Support(f.root), (std::vector<int32_t>{0, 2}));
   EXPECT_EQ(m.set_of_id_depend_on(f), (std::set<long>{0, 2}));
   EXPECT_EQ(m.set_of_index_depend_on(f), (std::set<long>{0, 2}));
   EXPECT_TRUE(m.set_of_id_depend_on(one).empty());
@@ -395,7 +395,7 @@ TEST_F(BddTest, FindOrCreateFindsTheExistingNode)
   EXPECT_EQ(n->else_link, -1);  // moved out of the then side
   EXPECT_EQ(n->then_node, y.root);
   EXPECT_EQ(n->else_node, z.root);
-  EXPECT_EQ(n->support, (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(m.Support(n), (std::vector<int32_t>{0, 1, 2}));
   link = 1;
   EXPECT_EQ(m.Find_or_create_bdd_node(0, 1, -1, y.root, z.root, link), n);
   EXPECT_EQ(link, 1);
@@ -404,7 +404,7 @@ TEST_F(BddTest, FindOrCreateFindsTheExistingNode)
   link = 1;
   bdd_node* same = m.Find_or_create_bdd_node(0, 1, 1, z.root, z.root, link);
   EXPECT_EQ(same->number, 6);
-  EXPECT_EQ(same->support, (std::vector<int32_t>{0, 2}));
+  EXPECT_EQ(m.Support(same), (std::vector<int32_t>{0, 2}));
 }
 
 TEST_F(BddTest, FindOrCreateRefusesABadOrder)
@@ -979,6 +979,53 @@ TEST_F(BddCacheTest, OperandOrderDoesNotChangeTheNodes)
     if (!r.t.all() && !r.t.none()) pool.push_back(r);
   }
   EXPECT_EQ(structure(cached), structure(plain));
+}
+
+// The shortcut for a row's cube makes the nodes of the Bdd_and fold, with
+// the same numbers: two managers fed the same rows, one each way, end with
+// equal node tables. Rows mix signs, repeat variables (same or other sign)
+// and hold constants.
+TEST(AndLiterals, SameNodesAndNumbersAsTheFold)
+{
+  std::mt19937 rng(11);
+  for (int round = 0; round < 40; round++) {
+    bddpp_manager fold, shortcut;
+    const int nvars = 3 + round % 30;
+    for (int v = 0; v < nvars; v++) {
+      fold.New_var_last("v" + std::to_string(v));
+      shortcut.New_var_last("v" + std::to_string(v));
+    }
+    for (int row = 0; row < 6; row++) {
+      std::vector<bdd> a_lits, b_lits;
+      const int length = static_cast<int>(rng() % (2 * nvars));
+      for (int i = 0; i < length; i++) {
+        const unsigned kind = rng() % 20;
+        const int v = static_cast<int>(rng() % nvars);
+        const bool negated = rng() % 2;
+        auto literal = [&](bddpp_manager& m) {
+          if (kind == 0) return m.Bdd_one();
+          if (kind == 1 && round % 4 == 0) return m.Bdd_zero();
+          bdd x = m.Bdd_var_by_index(v);
+          return negated ? m.Bdd_not(x) : x;
+        };
+        a_lits.push_back(literal(fold));
+        b_lits.push_back(literal(shortcut));
+      }
+      bdd a = fold.Bdd_one();
+      for (const bdd& l : a_lits) a = fold.Bdd_and(a, l);
+      bdd b = shortcut.Bdd_and_literals(b_lits);
+      ASSERT_EQ(fold.Bdd_total_size(), shortcut.Bdd_total_size()) << "round " << round << " row " << row;
+      EXPECT_EQ(a.link, b.link);
+      EXPECT_EQ(a.root->number, b.root->number);
+    }
+    for (int32_t n = 2; n < fold.Bdd_total_size(); n++) {
+      const bdd_node* x = fold.node_by_number(n);
+      const bdd_node* y = shortcut.node_by_number(n);
+      ASSERT_EQ(std::make_tuple(x->var_id, x->else_link, x->then_node->number, x->else_node->number),
+                std::make_tuple(y->var_id, y->else_link, y->then_node->number, y->else_node->number))
+          << "node " << n;
+    }
+  }
 }
 
 }  // namespace

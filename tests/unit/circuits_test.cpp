@@ -1,5 +1,5 @@
 // The shared benchmark circuits through every target: each at level 0 with
-// every target, and with the formula targets at levels 1 and 2 (the widest
+// every target, and with the formula targets at levels 1 to 3 (the widest
 // cover, 81 inputs, takes well under a second at level 2); the formula files read back and checked against the
 // circuit, the C output compiled and run against the reference simulator for
 // a few hundred random steps.
@@ -91,8 +91,8 @@ TEST_P(Circuits, EveryTargetAndTheCOutputBehaveAsTheCircuit)
     for (const std::string& m : o.mismatches) ADD_FAILURE() << "C: " << m;
   }
 
-  // Levels 1 and 2, the formula targets.
-  for (int level = 1; level <= 2; level++) {
+  // Levels 1 to 3, the formula targets.
+  for (int level = 1; level <= 3; level++) {
     std::string dir = work.path + "/O" + std::to_string(level);
     run_command("mkdir -p " + shell_quote(dir));
     write_file(dir + "/" + name + ".blif", blif);

@@ -32,6 +32,8 @@ const std::string help_text =
     "\n"
     "      -Ox : optimisation level of the genereted code (x=0: no, x=2: better)\n"
     "\n"
+    "      -O3 : irredundant sums of products, in a time bounded by the size of the diagrams\n"
+    "\n"
     "      -awaited : export the awaited inputs\n"
     "\n"
     "      -bac : generate a ba file of boolean equations for the BAC analyser\n"
@@ -89,7 +91,7 @@ TEST(CommandLine, MessagesAndExitCodes)
       {{"counter", "-h"}, 1, "", unknown("-h")},
       {{"counter", "--help"}, 1, "", unknown("--help")},
       {{"counter", "-v"}, 1, "", unknown("-v")},
-      {{"counter", "-O3"}, 1, "", unknown("-O3")},
+      {{"counter", "-O4"}, 1, "", unknown("-O4")},
       {{"counter", "-C"}, 1, "", unknown("-C")},
       {{"counter", "-c", "-doc", "-latexx"}, 1, "", unknown("-latexx")},
       {{"counter", "50%s%d"}, 1, "", unknown("50%s%d")},

@@ -9,6 +9,9 @@
 
 namespace {
 
+const std::string suggestion =
+    "try -O3: it writes an irredundant cover computed from the diagram, without this limit's blow-up\n";
+
 class SopTest : public ::testing::Test
 {
 protected:
@@ -34,13 +37,14 @@ protected:
 
 TEST_F(SopTest, ConstantsUnderEveryMethod)
 {
-  for (int method = 0; method <= 2; method++) {
+  for (int method = 0; method <= 3; method++) {
     SCOPED_TRACE(method);
     EXPECT_EQ(sop(m.Bdd_one(), method), std::vector<bdd>{m.Bdd_one()});
   }
   EXPECT_TRUE(sop(m.Bdd_zero(), 0).empty());
   EXPECT_EQ(sop(m.Bdd_zero(), 1), std::vector<bdd>{m.Bdd_zero()});
   EXPECT_TRUE(sop(m.Bdd_zero(), 2).empty());
+  EXPECT_TRUE(sop(m.Bdd_zero(), 3).empty());
 }
 
 TEST_F(SopTest, TwoVariableOrUnderEachMethod)
@@ -49,6 +53,7 @@ TEST_F(SopTest, TwoVariableOrUnderEachMethod)
   EXPECT_EQ(sop(f, 0), (std::vector<bdd>{x, a(n(x), y)}));
   EXPECT_EQ(sop(f, 1), (std::vector<bdd>{x, y}));
   EXPECT_EQ(sop(f, 2), (std::vector<bdd>{x, y}));
+  EXPECT_EQ(sop(f, 3), (std::vector<bdd>{x, y}));
 
   std::vector<bdd> essential, other;
   int ne = -1, nr = -1;
@@ -65,6 +70,7 @@ TEST_F(SopTest, ThreeVariableOr)
   EXPECT_EQ(sop(f, 0), (std::vector<bdd>{x, a(n(x), y), a(a(n(x), n(y)), z)}));
   EXPECT_EQ(sop(f, 1), (std::vector<bdd>{x, y, z}));
   EXPECT_EQ(sop(f, 2), (std::vector<bdd>{x, y, z}));
+  EXPECT_EQ(sop(f, 3), (std::vector<bdd>{x, y, z}));
 }
 
 TEST_F(SopTest, PathCoverFollowsThenBranchesFirst)
@@ -205,7 +211,54 @@ TEST_F(SopTest, ImplicantLimitIsAMillion)
   EXPECT_EQ(list[999999], x);
   list[999999] = m.Bdd_one();
   EXPECT_EXIT(tree.Bdd_implicants_loc(m.Bdd_one(), 1000000, list), ::testing::ExitedWithCode(1),
-              "^error in Tdd::Bdd_implicants_loc\\(\\) \nexcessive number of products ...\n$");
+              "^error in Tdd::Bdd_implicants_loc\\(\\) \nexcessive number of products ...\n" + suggestion + "$");
+}
+
+// Parity of n fresh variables after x, y, z (2^(n-1) paths to ONE).
+bdd parity(bddpp_manager& m, int n)
+{
+  bdd p = m.Bdd_zero();
+  for (int i = 0; i < n; i++) p = m.Bdd_xor(p, m.New_var_last("p" + std::to_string(i)));
+  return p;
+}
+
+TEST_F(SopTest, PathCoverLimitIsKnownBeforeTheProductsAreBuilt)
+{
+  // 2^20 disjoint products: both path methods stop at once.
+  bdd f = parity(m, 21);
+  EXPECT_EQ(m.Path_cover_size(f), uint64_t(1) << 20);
+  const std::string message = "^ERREUR: number of products exceeds limit of 1000000\nprocess aborted !\n" + suggestion + "$";
+  for (int method = 0; method <= 1; method++) {
+    std::vector<bdd> list;
+    EXPECT_EXIT(m.Bdd_sop(f, list, method), ::testing::ExitedWithCode(1), message);
+  }
+}
+
+TEST_F(SopTest, PathCoverCanBeSmallerThanThePaths)
+{
+  // x ? (y or g) : (not y and g): after its first product x.y, what is left
+  // of the then side is the else side, and the diagram loses x. With g the
+  // parity of 20 variables: 2^20 + 1 paths to ONE but 2^19 + 1 products.
+  bdd g = parity(m, 20);
+  bdd f = m.Bdd_or(m.Bdd_and(x, m.Bdd_or(y, g)), m.Bdd_and(m.Bdd_not(x), m.Bdd_and(m.Bdd_not(y), g)));
+  EXPECT_EQ(m.Path_cover_size(f), (uint64_t(1) << 19) + 1);
+}
+
+TEST(PathCoverSize, EqualsTheCountOfTheBuiltCover)
+{
+  std::mt19937 rng(7);
+  for (int round = 0; round < 200; round++) {
+    bddpp_manager m;
+    std::vector<bdd> pool;
+    for (int v = 0; v < 7; v++) pool.push_back(m.New_var_last("v" + std::to_string(v)));
+    for (int step = 0; step < 12; step++) {
+      bdd a = pool[rng() % pool.size()], b = pool[rng() % pool.size()];
+      if (rng() % 2) a = m.Bdd_not(a);
+      pool.push_back(rng() % 3 == 0 ? m.Bdd_xor(a, b) : rng() % 2 ? m.Bdd_and(a, b) : m.Bdd_or(a, b));
+    }
+    std::vector<bdd> list;
+    EXPECT_EQ(m.Path_cover_size(pool.back()), static_cast<uint64_t>(m.Bdd_sop_0(pool.back(), list))) << round;
+  }
 }
 
 TEST(TddTest, WithoutManagerOnlyReports)
@@ -294,10 +347,11 @@ TEST(SopRandomTest, EveryMethodCoversTheFunctionWithCubes)
     }
     ASSERT_EQ(table(m, f, nvars), want);
 
-    for (int method = 0; method <= 2; method++) {
+    for (int method = 0; method <= 3; method++) {
       SCOPED_TRACE("round " + std::to_string(round) + " method " + std::to_string(method));
       std::vector<bdd> list;
       int count = m.Bdd_sop(f, list, method);
+      if (method == 0) EXPECT_EQ(m.Path_cover_size(f), static_cast<uint64_t>(count));
       std::vector<int> covered(want.size(), 0);
       std::vector<std::vector<int>> tables;
       for (int p = 0; p < count; p++) {
@@ -322,6 +376,18 @@ TEST(SopRandomTest, EveryMethodCoversTheFunctionWithCubes)
         }
       }
       EXPECT_EQ(covered, want);
+      if (method == 3) {
+        // irredundant: each product covers a point that no other product covers
+        for (int p = 0; p < count; p++) {
+          std::vector<int> others(want.size(), 0);
+          for (int q = 0; q < count; q++)
+            if (q != p) {
+              std::vector<int> t = table(m, list[q], nvars);
+              for (unsigned i = 0; i < t.size(); i++) others[i] |= t[i];
+            }
+          EXPECT_NE(others, want) << "product " << p << " is redundant";
+        }
+      }
     }
   }
 }
