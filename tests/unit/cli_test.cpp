@@ -116,11 +116,11 @@ TEST(CommandLine, MessagesAndExitCodes)
   }
 }
 
-TEST(CommandLine, HelpHasFortyThreeLines)
+TEST(CommandLine, HelpHasFortyFiveLines)
 {
   size_t lines = 0;
   for (char ch : help_text) lines += ch == '\n';
-  EXPECT_EQ(lines, 43u);
+  EXPECT_EQ(lines, 45u);
 }
 
 TEST(CommandLine, FileNamesAreThePlainConcatenation)
@@ -206,7 +206,7 @@ std::set<std::string> manual_options(const std::string& manual)
                                        line[at] == '\\');
            at++)
         if (line[at] != '\\') w += line[at];
-      if (w.compare(0, 2, "-O") == 0) w = "-Ox";
+      if (w == "-O0" || w == "-O1" || w == "-O2") w = "-Ox";
       options.insert(w);
     }
   }
