@@ -228,6 +228,7 @@ bddpp_manager::bddpp_manager()
 bddpp_manager::~bddpp_manager()
 {
   // Handles must not outlive their manager: they point into these chunks.
+  isop_table.clear();
   for (size_t c = 0; c < node_chunks.size(); c++) {
     size_t used = c + 1 == node_chunks.size() ? chunk_used : node_chunk_size;
     for (size_t i = 0; i < used; i++) node_chunks[c][i].~bdd_node();
