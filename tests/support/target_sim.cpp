@@ -73,7 +73,7 @@ std::string first_difference(const std::string& expected, const std::string& act
 
 const std::vector<std::string> kSimulatedFixtures = {
     "comb",       "consts",   "counter",   "dontcare",  "init01",     "layout_plain", "layout_tools",
-    "locals",     "noinputs", "nooutputs", "offset",    "regout",     "shared",       "sharednext",
+    "locals",     "noinputs", "nooutputs", "offset",    "regout",     "regisout",   "shared",       "sharednext",
     "shift",      "vhdl_comb", "vhdl_noin", "vhdl_noout", "vhdl_seq", "vhdl_shift"};
 
 const std::vector<std::string> kSimulatedBenchmarks = {"s27", "bbtas", "dk27", "shiftreg", "lion"};

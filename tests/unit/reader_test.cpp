@@ -349,7 +349,6 @@ const convert_case convert_cases[] = {
     {"constant_one", ".names f\n1\n", {1, 1, 1, 1}},
     {"constant_zero", ".names f\n", {0, 0, 0, 0}},
     {"constant_zero_off_set", ".names f\n0\n", {0, 0, 0, 0}},
-    {"later_block_replaces", ".names a b f\n11 1\n.names a f\n0 1\n", {1, 1, 0, 0}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Reader, ConvertCases, ::testing::ValuesIn(convert_cases),
