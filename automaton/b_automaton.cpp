@@ -45,6 +45,19 @@ b_autom_dec::b_autom_dec(std::list<String>& registers, std::list<String>& next_s
   for (int i = 0; i < nb_locals; i++) wood->New_var_last(local_names[i]);
 }
 
+void b_autom_dec::renew_manager(const std::vector<String>& others)
+{
+  // The equations of the abandoned build still hold handles into the old
+  // manager: they are left behind, never read again, and only the nodes,
+  // which are the bulk, are given back.
+  delete wood->manager;
+  wood = new Bddexpressionwood(new bddpp_manager());
+  wood->reserve_vars(2 * nb_state_vars + static_cast<int>(others.size()));
+  for (int i = 0; i < nb_state_vars; i++) wood->New_var_last(state_var_names[i]);
+  for (int i = 0; i < nb_state_vars; i++) wood->New_var_last(next_state_var_names[i]);
+  for (const String& name : others) wood->New_var_last(name);
+}
+
 bddpp_manager* b_autom_dec::manager_associe() { return wood->manager; }
 
 Bddexpressionwood* b_autom_dec::wood_associee() { return wood; }

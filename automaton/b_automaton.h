@@ -6,6 +6,7 @@
 #include <list>
 #include <ostream>
 #include <set>
+#include <vector>
 
 #include "bdd/bddpp.h"
 #include "base/Stringpp.h"
@@ -30,6 +31,10 @@ public:
   bddpp_manager* manager_associe();
   Bddexpressionwood* wood_associee();
   long ident_associe(const String& name);
+  // Drops the equations built so far and starts a new manager whose order has
+  // the registers and next-state signals first, as always (the initial values
+  // are kept by register position), then the other names in the order given.
+  void renew_manager(const std::vector<String>& others);
 };
 
 class b_automaton

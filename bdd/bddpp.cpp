@@ -242,6 +242,7 @@ bddpp_manager::~bddpp_manager()
 // entry is replaced.
 bdd_node* bddpp_manager::new_node(int32_t var_id, int refs, int else_link, bdd_node* t, bdd_node* e)
 {
+  if (next_number > node_budget) throw bdd_node_budget_passed{node_budget};
   if (chunk_used == node_chunk_size) {
     node_chunks.push_back(static_cast<bdd_node*>(::operator new(node_chunk_size * sizeof(bdd_node))));
     chunk_used = 0;

@@ -183,6 +183,13 @@ public:
   int Bdd_implicants_loc(bdd cube, int count, std::vector<bdd>& implicants);
 };
 
+// Thrown by node creation once the manager holds more nodes than its budget:
+// the build under way is abandoned, and the manager with it.
+struct bdd_node_budget_passed
+{
+  int32_t budget;
+};
+
 class bddpp_manager
 {
 public:
@@ -211,6 +218,10 @@ public:
   // When not empty, the renderers write rename[id] instead of var_names[id]
   // (a target's own spelling of a name); empty by default.
   std::vector<String> rename;
+
+  // The most nodes the manager may hold; creating one more throws
+  // bdd_node_budget_passed. No limit by default.
+  int32_t node_budget = INT32_MAX;
 
   bddpp_manager();
   ~bddpp_manager();

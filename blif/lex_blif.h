@@ -22,6 +22,10 @@ extern int lex_blif_names_line;
 // short by the end of the file still ends with TOKEN_NL).
 extern int lex_blif_line_open;
 
+// Puts the modes above back as they are before the first token, for a new
+// scan of the file from its start.
+void lex_blif_reset_modes();
+
 // Sets the newline mode for the token about to be returned; returns the token.
 int blif_context(int token);
 

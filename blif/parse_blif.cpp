@@ -82,6 +82,7 @@ private:
   class_blif_parser& reader;
   enum { before_model, in_model, in_exdc, after_end } state = before_model;
   bool in_cover = false;  // lines that are no directive are rows of a .names block
+  std::vector<std::string_view> cover_inputs;  // the input columns of the current block
   bool failed = false;
   int last_line = 0;
 
@@ -124,7 +125,9 @@ void preparser::driven(std::string_view name, int line, driver_kind kind)
 void preparser::names_line(const blif_line& l)
 {
   in_cover = true;
+  cover_inputs.clear();
   if (l.words.size() < 2) return;  // the grammar's to report
+  cover_inputs.assign(l.words.begin() + 1, l.words.end() - 1);
   for (size_t k = 1; k < l.words.size(); k++) {
     signal_name(l.words[k], l.number);
     body_names.insert(l.words[k]);
@@ -171,6 +174,9 @@ void preparser::row_line(const blif_line& l)
         error(l.number) << "character '" << c << "' cannot appear in a cover row !" << std::endl;
         return;
       }
+  if (l.words.size() != 2 || l.words[0].size() != cover_inputs.size()) return;  // the grammar's to judge
+  for (size_t k = 0; k < cover_inputs.size(); k++)
+    if (l.words[0][k] != '-') reader.row_values[cover_inputs[k]]++;
 }
 
 void preparser::directive_line(const blif_line& l, blif_directive d)
@@ -414,6 +420,33 @@ int class_blif_parser::parse(std::fstream& log, int trace)
     scanner->yyrestart(&flat_stream);
   }
   return blifparse();
+}
+
+std::vector<String> class_blif_parser::most_valued_first() const
+{
+  const b_autom_dec& d = *declaration;
+  struct ranked
+  {
+    long values;
+    size_t place;
+    const String* name;
+    bool operator<(const ranked& o) const { return values != o.values ? values > o.values : place < o.place; }
+  };
+  std::vector<ranked> names;
+  auto add = [&](const String* group, int count) {
+    for (int i = 0; i < count; i++) {
+      auto found = row_values.find(group[i]);
+      names.push_back(ranked{found == row_values.end() ? 0 : found->second, names.size(), &group[i]});
+    }
+  };
+  add(d.input_names, d.nb_inputs);
+  add(d.output_names, d.nb_outputs);
+  add(d.local_names, d.nb_locals);
+  std::sort(names.begin(), names.end());
+  std::vector<String> order;
+  order.reserve(names.size());
+  for (const ranked& r : names) order.push_back(*r.name);
+  return order;
 }
 
 Bddexpression* class_equation_blif::bddexpression_convert(Bddexpressionwood* wood)

@@ -7,6 +7,8 @@
 #include <list>
 #include <map>
 #include <ostream>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "automaton/b_automaton.h"
@@ -32,11 +34,19 @@ public:
   std::vector<int> line_map;               // file line of each line of a flat text; empty otherwise
   std::map<String, String> register_renames;  // register that is also an output -> the register's own name
   std::list<String> log_notes;             // written to the log when parsing starts
+  // For each name read by .names blocks, how many rows give it a value (0 or
+  // 1); views into text.
+  std::unordered_map<std::string_view, long> row_values;
 
   class_blif_parser();
   ~class_blif_parser();
   int preparse(const char* file_name);
   int parse(std::fstream& log, int trace);
+  // The inputs, outputs and locals of the declaration, the names that the
+  // rows give a value most often first (ties in the declared order): a
+  // two-level cover's diagrams stay small when the variables that nearly
+  // every row tests come first.
+  std::vector<String> most_valued_first() const;
 
   // The file and its line, for the start of a message: "m.blif: line 7: ".
   String where(int line) const;

@@ -2,6 +2,7 @@
 // run from the BLIF file to the generated files.
 #include "driver/krevin.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -174,6 +175,49 @@ static void close_output(output_file& o, const String& file_name, std::list<Stri
   if (!ok) failed.push_back(file_name);
 }
 
+// The most nodes the build under the declared variable order may make
+// before another order is tried: twelve times what the largest benchmark
+// circuit needs (alu4, 42,507), and reached in about 3 s by a build that
+// explodes. The environment variable KREVIN_NODE_BUDGET sets another (tests
+// use a tiny one).
+static int32_t build_node_budget()
+{
+  int32_t budget = 500000;
+  if (const char* set = std::getenv("KREVIN_NODE_BUDGET")) {
+    const long long wanted = std::atoll(set);
+    if (wanted > 0 && wanted < INT32_MAX) budget = static_cast<int32_t>(wanted);
+  }
+  return budget;
+}
+
+// Parses the model. When its diagrams pass the node budget in the declared
+// variable order, the build is dropped and done again, with no budget, in
+// an order where the names the rows test most come first.
+static int build_model(class_blif_parser& parser, std::ifstream& input, std::fstream& log, const run_settings& rs)
+{
+  bddpp_manager* m = parser.declaration ? parser.declaration->manager_associe() : nullptr;
+  if (m) m->node_budget = build_node_budget();
+  try {
+    const int result = parser.parse(log, 0);
+    if (m) m->node_budget = INT32_MAX;
+    return result;
+  } catch (const bdd_node_budget_passed& passed) {
+    std::cerr << "WARNING: " << parser.file_prefix() << "the diagrams passed " << passed.budget
+              << " nodes in the declared variable order: built again with the names the rows test most first"
+              << std::endl;
+  }
+  parser.declaration->renew_manager(parser.most_valued_first());
+  // The log and the scan start over from the top of the file.
+  log.close();
+  log.open(rs.log_name.c_str(), std::ios::out | std::ios::trunc);
+  input.clear();
+  input.seekg(0);
+  lex_blif_reset_modes();
+  parser.scanner = new blifFlexLexer(&input, &log);
+  parser.scanner->yyrestart(&input);
+  return parser.parse(log, 0);
+}
+
 static int run(const run_settings& rs)
 {
   std::ifstream input(rs.blif_name.c_str(), std::ios::in);
@@ -192,7 +236,7 @@ static int run(const run_settings& rs)
   parser.scanner = new blifFlexLexer(&input, &log);
   parser.preparse(rs.blif_name.c_str());
   parser.scanner->yyrestart(&input);
-  if (parser.parse(log, 0) != 0) {
+  if (build_model(parser, input, log, rs) != 0) {
     fl_show_Smessages("parsing error in file " + rs.blif_name);
     input.close();
     log.close();
