@@ -13,6 +13,9 @@
 
 namespace {
 
+// Node arrays of at least this many ints are static (see automaton_function).
+const int static_node_array_from = 1000000;
+
 // One C source and header being written: the registers live at file scope,
 // every signal is spelled with the module's prefix.
 struct c_writer
@@ -87,7 +90,11 @@ void c_writer::automaton_function()
   source << "void " << module << "_automaton(" << parameters << ")\n{\n";
   locals();
   bddpp_manager* manager = a.manager_associe();
-  source << "  int " << node_array << "[" << (manager ? manager->Bdd_total_size() : 0) << "];\n";
+  int nodes = manager ? manager->Bdd_total_size() : 0;
+  // One int per node on the stack would overflow the usual 8 MiB stack of a
+  // thread past two million nodes: from a million (4 MB) on, the array is
+  // static. The generated code keeps its state in globals already.
+  source << (nodes >= static_node_array_from ? "  static int " : "  int ") << node_array << "[" << nodes << "];\n";
   equations();
   register_loads();
   source << "}\n\n";

@@ -410,4 +410,47 @@ TEST(CTargetSimulation, BaseNameWithDirectory)
   EXPECT_EQ(first_difference(expected_answers(m, script), run.out), "");
 }
 
+// Past a million nodes the node array is static: on the stack it would
+// overflow a small stack. Or-ing the cubes of p one by one builds the
+// exponential BDD of x0 y0 + ... + x18 y18 (all x above all y) before the
+// last cube makes p constant, so the array is large while the file is short.
+// The program runs on a 2 MiB stack, which the array would not fit.
+TEST(CTargetSimulation, LargeNodeArrayIsStaticAndRuns)
+{
+  const int n = 19;
+  std::string xs, ys;
+  for (int i = 0; i < n; i++) {
+    xs += " x" + std::to_string(i);
+    ys += " y" + std::to_string(i);
+  }
+  std::string blif = ".model wide\n.inputs" + xs + ys + " a b\n.outputs o p\n.names" + xs + ys + " p\n";
+  for (int i = 0; i < n; i++) {
+    std::string cube(2 * n, '-');
+    cube[i] = cube[n + i] = '1';
+    blif += cube + " 1\n";
+  }
+  blif += std::string(2 * n, '-') + " 1\n.names a b o\n10 1\n01 1\n.end\n";
+
+  std::string dir = make_temp_dir("c-large");
+  write_file(dir + "/wide.blif", blif);
+  sim_model m;
+  std::string error;
+  ASSERT_TRUE(load_sim_model(dir + "/wide.blif", "wide", m, error)) << error;
+  run_result r = generate(dir, "wide", blif, {"-c"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  std::string source = read_file(dir + "/wide.c");
+  size_t at = source.find("  static int wide_def_node[");
+  ASSERT_NE(at, std::string::npos) << source.substr(0, 2000);
+  EXPECT_GE(std::stol(source.substr(at + 27)), 1000000);
+
+  write_file(dir + "/driver.c", c_driver({m}));
+  run_result cc = run_command("gcc -std=c99 -O0 -o sim driver.c wide.c", dir);
+  ASSERT_EQ(cc.exit_code, 0) << cc.err;
+  std::string script = stimulus_script(m, make_plan(m.model, 20, 11));
+  write_file(dir + "/stim", script);
+  run_result run = run_command("ulimit -s 2048 && ./sim wide < stim", dir);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(first_difference(expected_answers(m, script), run.out), "");
+}
+
 }  // namespace

@@ -1,0 +1,125 @@
+#!/bin/sh
+# Growth with model size: builds models of 1, 10 and 100 renamed copies of one
+# circuit in a single model (every signal of copy k gets the prefix "cK_"),
+# then times krevin writing all ten targets at level 0 against ABC reading the
+# same BLIF and writing Verilog, in alternating runs. Prints, per scale, the
+# median cpu seconds (user + system) and peak memory (MiB) of each, their
+# ratios, and the growth from the previous scale.
+#
+#   sh bench/scale.sh [-k KREVIN] [-c CIRCUIT] [-s "1 10 100"] [-r RUNS] [-d DIR] [-m]
+#
+# Defaults: build/krevin, benchmarks/sequential/s38417.blif, scales 1 10 100,
+# 5 runs, a temporary directory. The models and outputs stay in DIR when -d is
+# given (outputs of scale N in DIR/outN). -m only builds the models.
+# Needs /usr/bin/time and berkeley-abc (scripts/install-deps.sh --bench).
+set -eu
+here=$(cd "$(dirname "$0")/.." && pwd)
+krevin="$here/build/krevin"
+circuit="$here/benchmarks/sequential/s38417.blif"
+scales="1 10 100"; runs=5; dir=""; models_only=0
+while getopts "k:c:s:r:d:m" o; do
+  case $o in
+    k) krevin=$OPTARG ;;
+    c) circuit=$OPTARG ;;
+    s) scales=$OPTARG ;;
+    r) runs=$OPTARG ;;
+    d) dir=$OPTARG ;;
+    m) models_only=1 ;;
+    *) sed -n '2,14p' "$0"; exit 2 ;;
+  esac
+done
+krevin=$(readlink -f "$krevin")
+circuit=$(readlink -f "$circuit")
+[ -x "$krevin" ] || { echo "no krevin at $krevin" >&2; exit 2; }
+if [ -z "$dir" ]; then
+  dir=$(mktemp -d); trap 'rm -rf "$dir"' EXIT
+fi
+mkdir -p "$dir"; dir=$(readlink -f "$dir")
+
+# One model of N renamed copies: continuation lines joined, then the copies'
+# interfaces in one .inputs and one .outputs, then their bodies.
+make_model() {
+  awk -v copies="$1" '
+    { line = pending $0; pending = "" }
+    line ~ /\\$/ { pending = substr(line, 1, length(line) - 1) " "; next }
+    { n++; text[n] = line }
+    function renamed(s, from, to,   f, i, k, out) {
+      k = split(s, f, /[ \t]+/); out = f[1]
+      for (i = 2; i <= k; i++) out = out " " ((i >= from && i <= to && f[i] != "NIL") ? p f[i] : f[i])
+      return out
+    }
+    function names_of(kind,   i, k, f, j, col, out) {
+      out = kind; col = 0
+      for (c = 1; c <= copies; c++) {
+        p = "c" c "_"
+        for (i = 1; i <= n; i++) {
+          if (text[i] !~ "^" kind "[ \t]") continue
+          k = split(text[i], f, /[ \t]+/)
+          for (j = 2; j <= k; j++) {
+            if (f[j] == "") continue
+            if (col == 8) { out = out " \\\n"; col = 0 }
+            out = out " " p f[j]; col++
+          }
+        }
+      }
+      return out
+    }
+    END {
+      print ".model scaled"
+      print names_of(".inputs")
+      print names_of(".outputs")
+      for (c = 1; c <= copies; c++) {
+        p = "c" c "_"
+        for (i = 1; i <= n; i++) {
+          t = text[i]
+          if (t ~ /^\.names[ \t]/) print renamed(t, 2, 1000000)
+          else if (t ~ /^\.latch[ \t]/) print renamed(t, 2, 3)
+          else if (t ~ /^\.(model|inputs|outputs|end)/) continue
+          else if (t ~ /^[01-]+[ \t]+[01]$/ || t ~ /^[01]$/) print t
+          else if (t !~ /^[ \t]*(#.*)?$/) { print "unexpected line: " t > "/dev/stderr"; exit 1 }
+        }
+      }
+      print ".end"
+    }' "$circuit"
+}
+
+for s in $scales; do
+  [ -s "$dir/scaled$s.blif" ] || make_model "$s" > "$dir/scaled$s.blif"
+done
+[ "$models_only" = 1 ] && { ls -l "$dir"/scaled*.blif; exit 0; }
+command -v berkeley-abc >/dev/null || { echo "no berkeley-abc" >&2; exit 2; }
+
+# cpu seconds and peak KiB of one run, appended to file $1.
+timed() {
+  out=$1; shift
+  /usr/bin/time -f "%U %S %M" -o "$out.one" "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
+  awk '{ printf "%.2f %d\n", $1 + $2, $3 }' "$out.one" >> "$out"
+}
+
+median() {  # column $2 of file $1
+  cut -d' ' -f"$2" "$1" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+printf "%-6s %12s %10s %12s %10s %10s %10s %12s\n" scale "krevin cpu" "peak MiB" "ABC cpu" "peak MiB" "cpu ratio" "mem ratio" "growth t/m"
+previous=""
+for s in $scales; do
+  work="$dir/out$s"; rm -rf "$work"; mkdir -p "$work"
+  cp "$dir/scaled$s.blif" "$work/m.blif"
+  rm -f "$dir/k$s" "$dir/a$s"
+  i=0
+  while [ "$i" -lt "$runs" ]; do
+    (cd "$work" && timed "$dir/k$s" "$krevin" m -O0 -c -cs -vhdl -systemc -lustre -esterel -mi -doc -latex -bac)
+    (cd "$work" && timed "$dir/a$s" berkeley-abc -c "read_blif m.blif; write_verilog abc.v")
+    i=$((i + 1))
+  done
+  kt=$(median "$dir/k$s" 1); km=$(median "$dir/k$s" 2)
+  at=$(median "$dir/a$s" 1); am=$(median "$dir/a$s" 2)
+  growth="-"
+  if [ -n "$previous" ]; then
+    set -- $previous
+    growth=$(awk -v t="$kt" -v m="$km" -v pt="$1" -v pm="$2" 'BEGIN { printf "%.1f/%.1f", t / pt, m / pm }')
+  fi
+  awk -v s="${s}x" -v kt="$kt" -v km="$km" -v at="$at" -v am="$am" -v g="$growth" 'BEGIN {
+    printf "%-6s %12.2f %10.1f %12.2f %10.1f %10.2f %10.2f %12s\n", s, kt, km / 1024, at, am / 1024, kt / at, km / am, g }'
+  previous="$kt $km"
+done
