@@ -8,7 +8,6 @@
 #include <dirent.h>
 
 #include <algorithm>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -87,19 +86,7 @@ TEST_P(RawBenchmarks, ReadLikeTheirNormalisedTwin)
       << r.err;
   ASSERT_EQ(0, r.exit_code) << r.err;
   EXPECT_FALSE(read_file(dir.path + "/" + base + ".tex").empty());
-  // An output that nothing drives is read as a block with no rows (0).
-  std::set<std::string> driven(raw.inputs.begin(), raw.inputs.end());
-  for (const blif_cover& c : raw.covers) driven.insert(c.names.back());
-  for (const blif_latch& l : raw.latches) driven.insert(l.reg);
-  for (const std::string& o : raw.outputs)
-    if (!driven.count(o)) raw.covers.push_back(blif_cover{{o}, {}});
-  // A register that is also an output is read as a register of its own
-  // name, "_reg" added, with a buffer to the output.
-  for (blif_latch& l : raw.latches)
-    if (std::find(raw.outputs.begin(), raw.outputs.end(), l.reg) != raw.outputs.end()) {
-      raw.covers.push_back(blif_cover{{l.reg + "_reg", l.reg}, {"11"}});
-      l.reg += "_reg";
-    }
+  read_as_the_program_does(raw);
   file_automaton doc;
   ASSERT_EQ("", read_formula_file(formula_target::doc, read_file(dir.path + "/" + base + ".doc"), "", model_names(raw),
                                   doc));
