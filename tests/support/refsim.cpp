@@ -119,7 +119,7 @@ bool parse_blif_model(const std::string& text, blif_model& model, std::string& e
       const bool typed = args.size() >= 4;
       const std::string init = args.size() == 3 ? args[2] : args.size() == 5 ? args[4] : "2";
       if (args.size() < 2 || args.size() > 5 || (init != "0" && init != "1" && init != "2" && init != "3") ||
-          (typed && std::string("re fe ah al as").find(args[2]) == std::string::npos)) {
+          (typed && !std::set<std::string>{"re", "fe", "ah", "al", "as"}.count(args[2]))) {
         error = "unsupported .latch line";
         return false;
       }
