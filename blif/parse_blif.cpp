@@ -84,6 +84,7 @@ private:
   void signal_name(std::string_view name, int line);
   void driven(std::string_view name, int line, driver_kind kind);
   void warn_about_registers();
+  void drive_undriven_outputs();
   void rename_output_registers();
   std::set<String> sorted_locals();
 
@@ -95,6 +96,7 @@ private:
   int last_line = 0;
 
   std::set<String> inputs, outputs;
+  std::vector<std::pair<String, int> > output_list;  // in declaration order, with the line
   view_set registers, next_states;
   std::list<String> register_list, next_state_list;
   // Names met in .names blocks: locals unless declared otherwise.
@@ -201,7 +203,7 @@ void preparser::directive_line(const blif_line& l, blif_directive d)
     case blif_directive::outputs:
       for (size_t k = 1; k < l.words.size(); k++) {
         signal_name(l.words[k], l.number);
-        outputs.insert(String(l.words[k]));
+        if (outputs.insert(String(l.words[k])).second) output_list.emplace_back(String(l.words[k]), l.number);
       }
       break;
     case blif_directive::names:
@@ -288,6 +290,7 @@ void preparser::run(const std::vector<blif_line>& lines, size_t text_size)
     return;
   }
   warn_about_registers();
+  drive_undriven_outputs();
   std::set<String> locals = sorted_locals();
   rename_output_registers();
   reader.declaration = new b_autom_dec(register_list, next_state_list, inputs, outputs, locals);
@@ -312,6 +315,22 @@ void preparser::warn_about_registers()
                 << reader.file_line(unknown_initial[k].second) << ")";
     std::cerr << "}: the documents write it ???, the code targets reset them to 0" << std::endl;
   }
+}
+
+// Published files declare outputs that nothing drives (an unconnected port);
+// like the synthesis tools, the reader drives them with 0 (the grammar adds
+// the equations at the end of the model). A signal that the logic reads and
+// nothing drives stays an error: it is most often a misspelt name.
+void preparser::drive_undriven_outputs()
+{
+  for (const auto& o : output_list)
+    if (!drivers.count(o.first)) reader.undriven_outputs.push_back(o);
+  if (reader.undriven_outputs.empty()) return;
+  std::cerr << "WARNING: " << reader.file_prefix() << "outputs that nothing drives {";
+  for (size_t k = 0; k < reader.undriven_outputs.size(); k++)
+    std::cerr << (k ? "," : "") << reader.undriven_outputs[k].first << " (line "
+              << reader.file_line(reader.undriven_outputs[k].second) << ")";
+  std::cerr << "}: they are read as the constant 0" << std::endl;
 }
 
 // A register that is also an output becomes a register of a fresh name and

@@ -33,6 +33,7 @@ public:
   bool flattened = false;                  // text is the flat model of a hierarchy, to be scanned instead
   std::vector<int> line_map;               // file line of each line of a flat text; empty otherwise
   std::map<String, String> register_renames;  // register that is also an output -> the register's own name
+  std::vector<std::pair<String, int> > undriven_outputs;  // output -> line of its .outputs; read as 0
   std::list<String> log_notes;             // written to the log when parsing starts
   // For each name read by .names blocks, how many rows give it a value (0 or
   // 1); views into text.

@@ -74,6 +74,12 @@ boolean_automaton:
       law(1, 1, "definition finale");
       delete $2;
       b_autom_dec* d = pblif_parser->declaration;
+      for (const auto& output : pblif_parser->undriven_outputs) {
+        class_equation_blif zero;  // a block with no rows: the constant 0
+        zero.vars = {output.first};
+        zero.line = output.second;
+        zero.bddexpression_convert(d->wood_associee());
+      }
       bddpp_manager* m = d->manager_associe();
       pblif_parser->automaton = new b_automaton(d, pblif_parser->initial_values, m->Bdd_one(), m->Bdd_zero());
       std::cerr << "parsing terminated ..." << std::endl;

@@ -1,5 +1,6 @@
 #include "tests/support/refsim.h"
 
+#include <algorithm>
 #include <random>
 #include <set>
 #include <sstream>
@@ -113,11 +114,16 @@ bool parse_blif_model(const std::string& text, blif_model& model, std::string& e
       covers.back().names = args;
       open_cover = &covers.back();
     } else if (head == ".latch") {
-      if (args.size() != 3 || (args[2] != "0" && args[2] != "1")) {
+      // "input output [type control] [init]": every register steps on the
+      // one clock; an unknown initial value (2, 3, none) is 0.
+      const bool typed = args.size() >= 4;
+      const std::string init = args.size() == 3 ? args[2] : args.size() == 5 ? args[4] : "2";
+      if (args.size() < 2 || args.size() > 5 || (init != "0" && init != "1" && init != "2" && init != "3") ||
+          (typed && !std::set<std::string>{"re", "fe", "ah", "al", "as"}.count(args[2]))) {
         error = "unsupported .latch line";
         return false;
       }
-      model.latches.push_back(blif_latch{args[0], args[1], args[2] == "1" ? 1 : 0});
+      model.latches.push_back(blif_latch{args[0], args[1], init == "1" ? 1 : 0});
     } else if (head == ".end") {
       seen_end = true;
     } else if (no_logic_directives().count(head)) {
@@ -225,6 +231,20 @@ int ref_simulator::value(const std::string& name) const
 {
   auto v = last.find(name);
   return v == last.end() ? -1 : v->second;
+}
+
+void read_as_the_program_does(blif_model& m)
+{
+  std::set<std::string> driven(m.inputs.begin(), m.inputs.end());
+  for (const blif_cover& c : m.covers) driven.insert(c.names.back());
+  for (const blif_latch& l : m.latches) driven.insert(l.reg);
+  for (const std::string& o : m.outputs)
+    if (!driven.count(o)) m.covers.push_back(blif_cover{{o}, {}});
+  for (blif_latch& l : m.latches)
+    if (std::find(m.outputs.begin(), m.outputs.end(), l.reg) != m.outputs.end()) {
+      m.covers.push_back(blif_cover{{l.reg + "_reg", l.reg}, {"11"}});
+      l.reg += "_reg";
+    }
 }
 
 std::vector<signal_values> random_stimuli(const blif_model& model, int steps, unsigned seed)

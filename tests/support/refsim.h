@@ -19,7 +19,7 @@ struct blif_latch
 {
   std::string next;  // next-state signal
   std::string reg;   // register
-  int init;          // 0 or 1
+  int init;          // 0 or 1 (0 for an unknown value)
 };
 
 struct blif_model
@@ -54,6 +54,11 @@ private:
   std::map<std::string, int> registers;
   std::map<std::string, int> last;
 };
+
+// The model as the program reads it: an output that nothing drives becomes
+// a block with no rows (0), and a register that is also an output a register
+// of its own name, "_reg" added, with a buffer to the output.
+void read_as_the_program_does(blif_model& model);
 
 // Seeded, reproducible random input vectors, one map per step.
 std::vector<signal_values> random_stimuli(const blif_model& model, int steps, unsigned seed);

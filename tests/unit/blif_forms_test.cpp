@@ -51,6 +51,11 @@ const form_case form_cases[] = {
     {"constant_without_rows_and_tool_names",
      ".model m\n.inputs a\n.outputs z\n.names $undef\n.names a $undef z\n1- 1\n.end\n",
      ".model m\n.inputs a\n.outputs z\n.names $undef\n.names a $undef z\n1- 1\n.end\n", ""},
+    {"outputs_that_nothing_drives",
+     ".model m\n.inputs a\n.outputs y\n.outputs z w\n.names a z n\n1- 1\n-1 1\n.latch w r 0\n.names r n y\n11 1\n.end\n",
+     ".model m\n.inputs a\n.outputs y z w\n.names a z n\n1- 1\n-1 1\n.latch w r 0\n.names r n y\n11 1\n"
+     ".names z\n.names w\n.end\n",
+     "WARNING: m.blif: outputs that nothing drives {z (line 4),w (line 4)}: they are read as the constant 0"},
     {"subcircuits_flattened",
      ".model top\n.inputs a b c\n.outputs s co\n.subckt half x=a y=b s=t c=c1\n.subckt half x=t y=c s=s c=c2\n"
      ".names c1 c2 co\n1- 1\n-1 1\n.end\n"
@@ -155,6 +160,8 @@ const refusal_case refusal_cases[] = {
      "m.blif: line 5: signal \"r\" is driven twice: by the .names block here and by the .latch line at line 4 !"},
     {"register_that_is_an_input", ".model m\n.inputs a q\n.outputs z\n.latch a q 0\n.names q z\n1 1\n.end\n",
      "m.blif: line 4: signal \"q\" is driven twice: by the .latch line here and by the .inputs line at line 2 !"},
+    {"signal_that_nothing_drives", ".model m\n.inputs a\n.outputs z\n.names a t z\n11 1\n.end\n",
+     "PARSING ERROR: signals used but defined by no .names block, input or register !\n --> Found Signal(s): {t}\n"},
     {"bad_row_character", ".model m\n.inputs a b\n.outputs z\n.names a b z\n1%0 1\n.end\n",
      "m.blif: line 5: character '%' cannot appear in a cover row !"},
     {"input_that_is_an_output", ".model m\n.inputs a c\n.outputs c\n.names a c\n1 1\n.end\n",

@@ -1,7 +1,8 @@
 // The benchmark circuits exactly as published (benchmarks/raw): every file is
-// read, its documentation agrees with the reference simulator of the file,
-// and the file behaves like its normalised twin (benchmarks/sequential), with
-// inputs, outputs and registers matched by position.
+// read (an output that nothing drives as the constant 0), its documentation
+// agrees with the reference simulator of the file, and the file behaves like
+// its normalised twin (benchmarks/sequential), with inputs, outputs and
+// registers matched by position.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -32,6 +33,13 @@ std::vector<std::string> raw_files()
     }
   std::sort(files.begin(), files.end());
   return files;
+}
+
+size_t count_of(const std::string& text, const std::string& part)
+{
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+  return n;
 }
 
 std::string base_of(const std::string& file) { return file.substr(file.find('/') + 1, file.size() - file.find('/') - 6); }
@@ -71,22 +79,14 @@ TEST_P(RawBenchmarks, ReadLikeTheirNormalisedTwin)
   scratch_dir dir("raw_" + base);
   write_file(dir.path + "/" + base + ".blif", raw_text);
   run_result r = run_krevin({base, "-doc", "-latex"}, dir.path);
-  // s953 and s35932 as published declare outputs that nothing drives; their
-  // normalised twins drive them with 0. The run refuses such signals.
-  if (base == "s953" || base == "s35932") {
-    EXPECT_EQ(1, r.exit_code);
-    EXPECT_NE(std::string::npos, r.err.find("signals used but defined by no .names block")) << r.err;
-    return;
-  }
+  // s953 and s35932 as published declare outputs that nothing drives; they
+  // are read as 0, as their normalised twins drive them, with one warning.
+  const bool undriven_outputs = base == "s953" || base == "s35932";
+  EXPECT_EQ(undriven_outputs ? 1u : 0u, count_of(r.err, "WARNING: " + base + ".blif: outputs that nothing drives {"))
+      << r.err;
   ASSERT_EQ(0, r.exit_code) << r.err;
   EXPECT_FALSE(read_file(dir.path + "/" + base + ".tex").empty());
-  // A register that is also an output is read as a register of its own
-  // name, "_reg" added, with a buffer to the output.
-  for (blif_latch& l : raw.latches)
-    if (std::find(raw.outputs.begin(), raw.outputs.end(), l.reg) != raw.outputs.end()) {
-      raw.covers.push_back(blif_cover{{l.reg + "_reg", l.reg}, {"11"}});
-      l.reg += "_reg";
-    }
+  read_as_the_program_does(raw);
   file_automaton doc;
   ASSERT_EQ("", read_formula_file(formula_target::doc, read_file(dir.path + "/" + base + ".doc"), "", model_names(raw),
                                   doc));

@@ -48,7 +48,8 @@ TEST(RefsimCovers, RejectsWhatItCannotJudge)
   const char* bad[] = {
       ".model t\n.inputs a\n.outputs f\n.names a f\n1 1 1\n.end\n",          // row too long
       ".model t\n.inputs a b\n.outputs f\n.names a b f\n11 1\n00 0\n.end\n",  // ON and OFF rows
-      ".model t\n.latch n r 2\n.end\n",
+      ".model t\n.latch n r 4\n.end\n",                                     // no such initial value
+      ".model t\n.latch n r e clk 0\n.end\n",                               // no such type
       ".model t\n.subckt x\n.end\n",
       ".model t\n.inputs a\n",                                                // no .end
   };
