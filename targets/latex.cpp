@@ -5,18 +5,9 @@
 
 namespace {
 
-// Input and output names go into math mode as they are, so that a_b reads as
-// a subscript. A name that math mode cannot read that way (a second
-// underscore is a double subscript, a final one has nothing to lower) would
-// stop the document from building: those names are written escaped.
-String math_name(const String& name)
-{
-  size_t underscores = 0;
-  for (char c : name)
-    if (c == '_') underscores++;
-  if (underscores > 1 || (!name.empty() && name.back() == '_')) return latex_String_filter(name);
-  return name;
-}
+// Every signal name is written with its underscores escaped, in the lists as
+// in the equations, so that o_1 reads the same everywhere.
+String math_name(const String& name) { return latex_String_filter(name); }
 
 // One LaTeX document being written.
 struct latex_writer
