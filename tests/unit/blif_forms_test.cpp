@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
-#include "support/all_targets.h"
-#include "support/testutil.h"
+#include "tests/support/all_targets.h"
+#include "tests/support/testutil.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <set>
 #include <sstream>
 
-#include "support/testutil.h"
+#include "tests/support/testutil.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "support/all_targets.h"
-#include "support/formula_check.h"
-#include "support/refsim.h"
-#include "support/testutil.h"
+#include "tests/support/all_targets.h"
+#include "tests/support/formula_check.h"
+#include "tests/support/refsim.h"
+#include "tests/support/testutil.h"
 
 namespace {
 
