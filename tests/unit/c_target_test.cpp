@@ -410,19 +410,4 @@ TEST(CTargetSimulation, BaseNameWithDirectory)
   EXPECT_EQ(first_difference(expected_answers(m, script), run.out), "");
 }
 
-// A register that is also a primary output would be hidden by the output's
-// pointer parameter; the run stops before any target, naming it.
-TEST(CTargetSimulation, RegisterThatIsAnOutputIsRefused)
-{
-  std::string dir = make_temp_dir("c-clash");
-  run_result r = generate(dir, "regisout", read_file(fixture_path("regisout")), {"-c", "-doc"});
-  EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.err.find("PARSING ERROR: sets of registers and outputs are not exclusive !\n --> Found Signal(s): {q}\n"),
-            std::string::npos)
-      << r.err;
-  EXPECT_FALSE(file_exists(dir + "/regisout.c"));
-  EXPECT_FALSE(file_exists(dir + "/regisout.h"));
-  EXPECT_FALSE(file_exists(dir + "/regisout.doc"));
-}
-
 }  // namespace

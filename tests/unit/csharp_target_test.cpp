@@ -521,7 +521,8 @@ TEST(CsharpTargetSimulation, RegisterThatIsAnInputIsRefused)
   run_result r = generate(dir, "regin", ".model regin\n.inputs a q\n.outputs z\n.latch a q 0\n.names q z\n1 1\n.end\n",
                           {"-cs", "-c"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.err.find("PARSING ERROR: sets of registers and inputs are not exclusive !\n --> Found Signal(s): {q}\n"),
+  EXPECT_NE(r.err.find("PARSING ERROR: regin.blif: line 4: signal \"q\" is driven twice: by the .latch line here and "
+                       "by the .inputs line at line 2 !\n"),
             std::string::npos)
       << r.err;
   EXPECT_FALSE(file_exists(dir + "/regin.cs"));
