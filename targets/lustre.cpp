@@ -122,7 +122,7 @@ void b_automaton::LUSTRE_put(std::ostream& out, int level, const String& name)
 {
   const String module = module_name(name);
   const naming_rules rules = lustre_rules(*this);
-  const String node = spelled(spell_names(lustre_rules(*this), {module}), module);
+  const String node = spelled(spell_names(rules, {module}), module);
   const renamings renamed = spell_names(rules, signal_names(*this));
   write_renamings(out, module, node, renamed, "--");
   spelled_signals spelling(*this, renamed);
