@@ -1,6 +1,7 @@
 // C target: a reset function and a one-step automaton function over
 // file-scope registers, with their header.
 #include <iostream>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -8,13 +9,44 @@
 #include <unordered_set>
 
 #include "automaton/b_automaton.h"
-#include "targets/name_rules.h"
+#include "targets/naming.h"
 #include "targets/writer_kit.h"
 
 namespace {
 
 // Node arrays of at least this many ints are static (see automaton_function).
 const int static_node_array_from = 1000000;
+
+// Every C name is the module name, "_" and the signal name, so keywords
+// cannot clash; the functions, the node array and the registers' "next"
+// companions can. A companion that meets another signal renames that one.
+renamings c_spellings(const b_automaton& a)
+{
+  naming_rules rules;
+  rules.leading_underscore = true;
+  rules.added = {"automaton", "reset_automaton", "def_node"};
+  const std::vector<String> names = signal_names(a);
+  for (;;) {
+    renamings renamed = spell_names(rules, names);
+    std::map<String, const String*> signal_spelled;  // spelling -> name
+    for (const String& n : names) signal_spelled.emplace(spelled(renamed, n), &n);
+    bool again = false;
+    for (int i = 0; i < a.nb_state_vars; i++) {
+      const String companion = spelled(renamed, a.state_var_names[i]) + "next";
+      auto s = signal_spelled.find(companion);
+      if (s != signal_spelled.end() && *s->second != a.next_state_var_names[i] && rules.added.insert(companion).second)
+        again = true;
+    }
+    if (!again) return renamed;
+  }
+}
+
+naming_rules c_module_rules()
+{
+  naming_rules rules;
+  rules.leading_underscore = true;
+  return rules;
+}
 
 // One C source and header being written: the registers live at file scope,
 // every signal is spelled with the module's prefix.
@@ -23,14 +55,14 @@ struct c_writer
   b_automaton& a;
   std::ostream& source;
   std::ostream& header;
-  const String module;      // identifiers come from the last path component
+  const String module;      // spelled as a C identifier
   const String prefix;      // before every signal
   const String node_array;  // the BDD node values of one step
   std::set<String> outputs;
   String parameters;  // inputs by value, then outputs through pointers
 
-  c_writer(b_automaton& a, std::ostream& source, std::ostream& header, const String& base)
-      : a(a), source(source), header(header), module(module_name(base)), prefix(module + "_"),
+  c_writer(b_automaton& a, std::ostream& source, std::ostream& header, const String& module)
+      : a(a), source(source), header(header), module(module), prefix(module + "_"),
         node_array(module + "_def_node"), outputs(a.output_names, a.output_names + a.nb_outputs)
   {
     for (int i = 0; i < a.nb_inputs; i++) parameters += (i == 0 ? "int " : ", int ") + prefix + a.input_names[i];
@@ -165,8 +197,13 @@ void c_writer::header_declarations()
 void b_automaton::C_put(std::ostream& source, std::ostream& header, int level, const String& name)
 {
   (void)level;
-  c_writer file(*this, source, header, name);
-  if (!c_names_accepted(*this, file.module)) return;
+  const String module = module_name(name);
+  const String spelled_module = spelled(spell_names(c_module_rules(), {module}), module);
+  const renamings renamed = c_spellings(*this);
+  write_renamings(source, module, spelled_module, renamed, "//");
+  write_renamings(header, module, spelled_module, renamed, "//");
+  spelled_signals spelling(*this, renamed);
+  c_writer file(*this, source, header, spelled_module);
   file.registers();
   file.reset_function();
   file.automaton_function();

@@ -11,10 +11,73 @@
 
 #include "automaton/b_automaton.h"
 #include "base/view_set.h"
-#include "targets/name_rules.h"
+#include "targets/naming.h"
 #include "targets/writer_kit.h"
 
 namespace {
+
+const std::unordered_set<String> csharp_keywords = {
+    "abstract", "as",       "base",     "bool",      "break",     "byte",     "case",       "catch",
+    "char",     "checked",  "class",    "const",     "continue",  "decimal",  "default",    "delegate",
+    "do",       "double",   "else",     "enum",      "event",     "explicit", "extern",     "false",
+    "finally",  "fixed",    "float",    "for",       "foreach",   "goto",     "if",         "implicit",
+    "in",       "int",      "interface", "internal", "is",        "lock",     "long",       "namespace",
+    "new",      "null",     "object",   "operator",  "out",       "override", "params",     "private",
+    "protected", "public",  "readonly", "ref",       "return",    "sbyte",    "sealed",     "short",
+    "sizeof",   "stackalloc", "static", "string",    "struct",    "switch",   "this",       "throw",
+    "true",     "try",      "typeof",   "uint",      "ulong",     "unchecked", "unsafe",    "ushort",
+    "using",    "virtual",  "void",     "volatile",  "while",
+    // contextual, but mcs takes them for keywords in a field's place
+    "await", "__arglist", "__makeref", "__reftype", "__refvalue"};
+
+// Inputs and outputs are fields of the class under their own names; the
+// registers (with their "next" companions) and the locals of React() carry
+// the module's prefix.
+naming_rules csharp_rules(const String& module, const std::set<String>* ports)
+{
+  naming_rules rules;
+  rules.keywords = &csharp_keywords;
+  rules.leading_underscore = true;
+  rules.bare = ports;
+  // A property's setter names its argument value, which would hide the field.
+  rules.added = {"value", "Reset_Automaton", "Reset_Inputs", "Reset_Outputs", "Reset_Registers",
+                 "Automaton", "React", "Next", module, module + "_def_node"};
+  rules.added_everywhere = {"def_node"};  // React()'s node array, beside its locals
+  return rules;
+}
+
+// The spellings of the signals: when two members of the class meet (an
+// input's property, an output's, a register or its companion), the greatest
+// of the signals they stand for is renamed, until none meet.
+renamings csharp_spellings(const b_automaton& a, const String& module)
+{
+  std::set<String> ports(a.input_names, a.input_names + a.nb_inputs);
+  ports.insert(a.output_names, a.output_names + a.nb_outputs);
+  naming_rules rules = csharp_rules(module, &ports);
+  const std::vector<String> names = signal_names(a);
+  const String prefix = module + "_";
+  for (;;) {
+    renamings renamed = spell_names(rules, names);
+    std::map<String, std::set<String>> signals_of;  // member -> the signals it stands for
+    for (const String& n : ports) signals_of[spelled(renamed, n)].insert(n);
+    for (int i = 0; i < a.nb_inputs; i++) signals_of["P_" + spelled(renamed, a.input_names[i])].insert(a.input_names[i]);
+    for (int k = 0; k < a.nb_outputs; k++)
+      signals_of["GS_" + spelled(renamed, a.output_names[k])].insert(a.output_names[k]);
+    for (int i = 0; i < a.nb_state_vars; i++) {
+      const String& r = a.state_var_names[i];
+      signals_of[prefix + spelled(renamed, r)].insert(r);
+      signals_of[prefix + spelled(renamed, r) + "next"].insert(r);
+    }
+    bool again = false;
+    for (const auto& member : signals_of) {
+      if (member.second.size() < 2) continue;
+      const String& last = *member.second.rbegin();
+      const String& s = spelled(renamed, last);
+      again = (ports.count(last) ? rules.added : rules.added_everywhere).insert(s).second || again;
+    }
+    if (!again) return renamed;
+  }
+}
 
 // How React() spells every signal: input and output fields as they are,
 // register fields with the prefix, a next-state value in the "next"
@@ -160,12 +223,12 @@ struct csharp_writer
 {
   b_automaton& a;
   std::ostream& out;
-  const String module;      // the class name, from the last path component
+  const String module;      // the class name, spelled as a C# identifier
   const String prefix;      // before register fields and locals
   const String node_array;  // the BDD node values of one step
 
-  csharp_writer(b_automaton& a, std::ostream& out, const String& base)
-      : a(a), out(out), module(module_name(base)), prefix(module + "_"), node_array(module + "_def_node")
+  csharp_writer(b_automaton& a, std::ostream& out, const String& module)
+      : a(a), out(out), module(module), prefix(module + "_"), node_array(module + "_def_node")
   {
   }
 
@@ -435,8 +498,12 @@ private void Next()
 void b_automaton::CSHARP_put(std::ostream& out, int level, const String& name)
 {
   (void)level;
-  csharp_writer file(*this, out, name);
-  if (!csharp_names_accepted(*this, file.module)) return;
+  const String module = module_name(name);
+  const String spelled_module = spelled(spell_names(csharp_rules("", nullptr), {module}), module);
+  const renamings renamed = csharp_spellings(*this, spelled_module);
+  write_renamings(out, module, spelled_module, renamed, "//");
+  spelled_signals spelling(*this, renamed);
+  csharp_writer file(*this, out, spelled_module);
   file.head();
   file.input_fields();
   file.input_properties();

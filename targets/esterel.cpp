@@ -2,13 +2,30 @@
 // next-state signal, in parallel with one loop that every tick emits each
 // equation's signal when its condition holds.
 #include <functional>
+#include <unordered_set>
 #include <vector>
 
 #include "automaton/b_automaton.h"
-#include "targets/name_rules.h"
+#include "targets/naming.h"
 #include "targets/writer_kit.h"
 
 namespace {
+
+const std::unordered_set<String> esterel_keywords = {
+    "abort",    "and",     "await",     "call",     "case",      "catch",  "constant", "copymodule", "do",
+    "dot",      "each",    "else",      "elsif",    "emit",      "end",    "every",    "exec",       "exit",
+    "finalize", "function", "halt",     "handle",   "if",        "immediate", "in",    "input",      "inputoutput",
+    "loop",     "module",  "not",       "nothing",  "or",        "output", "pause",    "positive",   "pre",
+    "present",  "procedure", "relation", "repeat",  "return",    "run",    "sensor",   "signal",     "suspend",
+    "sustain",  "task",    "then",      "tick",     "timeout",   "times",  "trap",     "type",       "upto",
+    "var",      "watching", "weak",     "when",     "with"};
+
+naming_rules esterel_rules()
+{
+  naming_rules rules;
+  rules.keywords = &esterel_keywords;
+  return rules;
+}
 
 // The text put_esterel writes, appended to text.
 void append_esterel(Bddexpression& e, String& text, int level)
@@ -104,8 +121,16 @@ void esterel_writer::end()
 
 void b_automaton::ESTEREL_put(std::ostream& out, int level, const String& name)
 {
-  esterel_writer file{*this, out, level, module_name(name)};
-  if (!esterel_names_accepted(*this, file.module)) return;
+  // The registers run the module my_pre, which the user supplies. A "%" line
+  // comment ends at the line's end whatever the name holds.
+  const String module = module_name(name);
+  naming_rules module_rules = esterel_rules();
+  module_rules.added.insert("my_pre");
+  const String spelled_module = spelled(spell_names(module_rules, {module}), module);
+  const renamings renamed = spell_names(esterel_rules(), signal_names(*this));
+  write_renamings(out, module, spelled_module, renamed, "%");
+  spelled_signals spelling(*this, renamed);
+  esterel_writer file{*this, out, level, spelled_module};
   file.interface();
   file.local_signals();
   file.register_branches();

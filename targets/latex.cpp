@@ -5,19 +5,6 @@
 
 namespace {
 
-// Input and output names go into math mode as they are, so that a_b reads as
-// a subscript. A name that math mode cannot read that way (a second
-// underscore is a double subscript, a final one has nothing to lower) would
-// stop the document from building: those names are written escaped.
-String math_name(const String& name)
-{
-  size_t underscores = 0;
-  for (char c : name)
-    if (c == '_') underscores++;
-  if (underscores > 1 || (!name.empty() && name.back() == '_')) return latex_String_filter(name);
-  return name;
-}
-
 // One LaTeX document being written.
 struct latex_writer
 {
@@ -58,17 +45,19 @@ void latex_writer::preamble(const String& name)
   out << "\\end{center}\n";
 }
 
+// Every name is written with its underscores escaped, in the lists as in the
+// equations: o_1 reads the same everywhere.
 void latex_writer::interface()
 {
   if (a.nb_inputs > 0) {
     out << "\\section{Entr\\'ee(s) bool\\'eenne(s):} \n\\begin{itemize}\n";
-    for (int j = 0; j < a.nb_inputs; j++) out << "\\item $" << math_name(a.input_names[j]) << "$: \n";
+    for (int j = 0; j < a.nb_inputs; j++) out << "\\item $" << latex_String_filter(a.input_names[j]) << "$: \n";
     out << "\\end{itemize}\n\n";
   }
   out << '\n';
   if (a.nb_outputs > 0) {
     out << "\\section{Sortie(s) bool\\'eenne(s):} \n\\begin{itemize}\n";
-    for (int k = 0; k < a.nb_outputs; k++) out << "\\item $" << math_name(a.output_names[k]) << "$\n";
+    for (int k = 0; k < a.nb_outputs; k++) out << "\\item $" << latex_String_filter(a.output_names[k]) << "$\n";
     out << "\\end{itemize}\n\n";
   }
 }

@@ -1,14 +1,31 @@
 // LUSTRE target: one node; registers are initialised delays of their
 // next-state signals, every equation a boolean sum of products.
 #include <functional>
+#include <unordered_set>
 #include <iostream>
 #include <vector>
 
 #include "automaton/b_automaton.h"
-#include "targets/name_rules.h"
+#include "targets/naming.h"
 #include "targets/writer_kit.h"
 
 namespace {
+
+const std::unordered_set<String> lustre_keywords = {
+    "and",  "assert", "bool",    "const", "current", "div",  "else", "enum",    "extern", "false", "fby",
+    "function", "if", "include", "int",   "let",     "merge", "mod", "node",    "nor",    "not",   "of",
+    "operator", "or", "package", "pre",   "real",    "returns", "step", "struct", "tel",  "then",  "true",
+    "type", "unsafe", "var",     "when",  "with",    "xor"};
+
+// The spelling of the node's and the signals' names. Without inputs the node
+// takes one named useless.
+naming_rules lustre_rules(const b_automaton& a)
+{
+  naming_rules rules;
+  rules.keywords = &lustre_keywords;
+  if (a.nb_inputs == 0) rules.added.insert("useless");
+  return rules;
+}
 
 // The basic equation line of a constant reads 0 or 1, integers in LUSTRE:
 // the line is respelled in place.
@@ -103,8 +120,13 @@ void lustre_writer::equations()
 
 void b_automaton::LUSTRE_put(std::ostream& out, int level, const String& name)
 {
-  lustre_writer file{*this, out, level, module_name(name)};
-  if (!lustre_names_accepted(*this, file.module)) return;
+  const String module = module_name(name);
+  const naming_rules rules = lustre_rules(*this);
+  const String node = spelled(spell_names(rules, {module}), module);
+  const renamings renamed = spell_names(rules, signal_names(*this));
+  write_renamings(out, module, node, renamed, "--");
+  spelled_signals spelling(*this, renamed);
+  lustre_writer file{*this, out, level, node};
   file.head();
   file.variables();
   file.register_delays();

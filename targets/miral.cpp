@@ -1,10 +1,25 @@
 // MIRAL target: one module describing the automaton as a Mealy machine, its
 // registers with their initial and next values, then the equations.
 #include "automaton/b_automaton.h"
-#include "targets/name_rules.h"
+#include <unordered_set>
+
+#include "targets/naming.h"
 #include "targets/writer_kit.h"
 
 namespace {
+
+// The words of the MIRAL module itself: a name spelled like one of them
+// would make the module read otherwise.
+const std::unordered_set<String> miral_words = {"module", "Input",    "Output", "local", "Mealy", "Machine",
+                                                "Register", "end",    "and",    "or",    "not"};
+
+naming_rules miral_rules()
+{
+  naming_rules rules;
+  rules.keywords = &miral_words;
+  rules.leading_underscore = true;
+  return rules;
+}
 
 // One MIRAL module being written.
 struct miral_writer
@@ -76,8 +91,12 @@ void miral_writer::end()
 
 void b_automaton::MI_put(std::ostream& out, int level, const String& name)
 {
-  miral_writer file{*this, out, level, module_name(name)};
-  if (!miral_names_accepted(*this, file.module)) return;
+  const String module = module_name(name);
+  const String spelled_module = spelled(spell_names(miral_rules(), {module}), module);
+  const renamings renamed = spell_names(miral_rules(), signal_names(*this));
+  write_renamings(out, module, spelled_module, renamed, "--");
+  spelled_signals spelling(*this, renamed);
+  miral_writer file{*this, out, level, spelled_module};
   file.interface();
   file.locals_open();
   file.registers();

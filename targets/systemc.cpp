@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string_view>
 #include <unordered_set>
 
 #include "automaton/b_automaton.h"
+#include "targets/naming.h"
 #include "targets/writer_kit.h"
 
 namespace {
@@ -23,18 +25,18 @@ const char* const cpp_keywords[] = {
     "switch", "template", "this", "thread_local", "throw", "true", "try", "typedef", "typeid", "typename",
     "union", "unsigned", "using", "virtual", "void", "volatile", "wchar_t", "while", "xor", "xor_eq"};
 
-// Why a name cannot be written as it is in the module, or "" when it can.
-String cpp_name_problem(const String& s, const std::set<String>& taken)
+const std::unordered_set<String> cpp_keyword_set(std::begin(cpp_keywords), std::end(cpp_keywords));
+
+// The names the module declares or uses besides the model's own (with the
+// module's own names when it is known).
+naming_rules systemc_rules(const String& module)
 {
-  if (s.empty() || (s[0] >= '0' && s[0] <= '9')) return "is not a C++ identifier";
-  for (char c : s)
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
-      return "is not a C++ identifier";
-  // Asked for every signal name: a hash lookup, not a pass over the keywords.
-  static const std::unordered_set<std::string_view> keywords(std::begin(cpp_keywords), std::end(cpp_keywords));
-  if (keywords.count(s)) return "is a C++ keyword";
-  if (taken.count(s)) return "is a name the module uses itself";
-  return "";
+  naming_rules rules;
+  rules.keywords = &cpp_keyword_set;
+  rules.added = {"reset", "clk", "sc_in", "sc_out", "sc_signal", "sensitive", "sensitive_pos", "sensitive_neg",
+                 "SC_CURRENT_USER_MODULE"};
+  if (!module.empty()) rules.added.insert({module, module + "_H", module + "_thread"});
+  return rules;
 }
 
 // The text put_systemc writes, appended to text.
@@ -42,11 +44,23 @@ void append_systemc(Bddexpression& e, String& text, int level)
 {
   if (!equation_complete(e)) return;
   bddpp_manager* m = e.wood->manager;
+  // An output read back is computed into the member that holds its value
+  // (its spelling), then copied to the port.
   String spare;
-  text += m->Name_ref_by_bdd(e.bdd_var, spare);
+  const String& name = m->Name_ref_by_bdd(e.bdd_var, spare);
+  const int32_t id = e.bdd_var.root->var_id;
+  const String& held = id >= 0 && id < m->nb_vars ? m->display_name(id) : name;
+  text += held;
   text += " = ";
   m->Append_sop(text, " || ", " && ", "! ", "", e.bdd_exp, level);
   text += ';';
+  if (&held != &name && held != name) {
+    text += "\n    ";
+    text += name;
+    text += " = ";
+    text += held;
+    text += ';';
+  }
 }
 
 // One SystemC module being written, its header and its source.
@@ -57,44 +71,23 @@ struct systemc_writer
   std::ostream& header;
   const int level;
   bddpp_manager* m;
-  const String module;  // identifiers come from the last path component
+  const String module;  // spelled as a C++ identifier
+  const String file;    // the last component of the files' base name
+  std::map<int32_t, String> held;  // output variable id -> the member holding its value
 
-  systemc_writer(b_automaton& a, std::ostream& source, std::ostream& header, int level, const String& base)
-      : a(a), source(source), header(header), level(level), m(a.wood->manager), module(module_name(base))
+  systemc_writer(b_automaton& a, std::ostream& source, std::ostream& header, int level, const String& module,
+                 const String& file)
+      : a(a), source(source), header(header), level(level), m(a.wood->manager), module(module), file(file)
   {
   }
 
-  bool names_accepted() const;
+  void outputs_read_back(const naming_rules& rules);
   void header_file();
   void ports();
   void data_members();
   void constructor();
-  void outputs_read_back(respelling& spelled);
   void process();
 };
-
-// Names the module declares or uses besides the model's own must not be
-// signal names; the first name that cannot be written is reported.
-bool systemc_writer::names_accepted() const
-{
-  std::set<String> taken = {"reset",     "clk",           "sc_in",         "sc_out",
-                            "sc_signal", "sensitive",     "sensitive_pos", "sensitive_neg",
-                            module,      module + "_H",   module + "_thread", "SC_CURRENT_USER_MODULE"};
-  String problem = cpp_name_problem(module, std::set<String>());
-  if (!problem.empty()) {
-    std::cerr << "SystemC target not written: the module name " << module << " " << problem << std::endl;
-    return false;
-  }
-  for (int i = 0; i < m->nb_vars; i++) {
-    const String& n = m->var_names[i];
-    problem = cpp_name_problem(n, taken);
-    if (!problem.empty()) {
-      std::cerr << "SystemC target not written: the signal name " << n << " " << problem << std::endl;
-      return false;
-    }
-  }
-  return true;
-}
 
 void systemc_writer::header_file()
 {
@@ -150,6 +143,11 @@ void systemc_writer::data_members()
     header << "    bool " << n << " = false;\n";
   }
   String lines;
+  for (const auto& h : held) {
+    lines += "    bool ";
+    lines += h.second;
+    lines += " = false;\n";
+  }
   for (int i = 0; i < a.nb_locals; i++) {
     lines += "    bool ";
     lines += a.local_names[i];
@@ -176,25 +174,35 @@ void systemc_writer::constructor()
 }
 
 // An output port read back in the same activation would give the last step's
-// value: equations and register loads that read an output use its formula
-// instead.
-void systemc_writer::outputs_read_back(respelling& spelled)
+// value: an output that equations or register loads read is computed into a
+// plain member of its own, read in its place and copied to the port.
+void systemc_writer::outputs_read_back(const naming_rules& rules)
 {
   std::set<String> outputs(a.output_names, a.output_names + a.nb_outputs);
   std::set<String> loaded(a.next_state_var_names, a.next_state_var_names + a.nb_state_vars);
+  std::map<String, int32_t> id_of_member;
   for (long index : a.wood->evaluation_order()) {
     Bddexpression* e = a.wood->exp_table[index];
-    const String& n = m->var_names[m->id_of_index[index]];
+    const int32_t id = m->id_of_index[index];
+    const String& n = m->var_names[id];
     if (e == nullptr || e->bdd_exp.node() == nullptr || outputs.count(n) == 0) continue;
     if (a.wood->readers[index].empty() && loaded.count(n) == 0) continue;
-    spelled[m->id_of_index[index]] = "(" + m->Print_sop_to_String(" || ", " && ", "! ", "", e->bdd_exp, level) + ")";
+    id_of_member.emplace(n + "_value", id);
   }
+  if (id_of_member.empty()) return;
+  // The members' names meet neither a signal nor a name of the module.
+  naming_rules members = rules;
+  for (int32_t id = 0; id < m->nb_vars; id++) members.added.insert(m->var_names[id]);
+  std::vector<String> wanted;
+  for (const auto& h : id_of_member) wanted.push_back(h.first);
+  const renamings renamed = spell_names(members, wanted);
+  for (const auto& h : id_of_member) held[h.second] = spelled(renamed, h.first);
 }
 
 void systemc_writer::process()
 {
   write_template(source, R"(#include <systemc.h>
-#include "$module_sc.h"
+#include "$file_sc.h"
 
 // Processes
 void $module::$module_thread()
@@ -202,7 +210,7 @@ void $module::$module_thread()
   // state and output computation
   if (reset == !false){
 )",
-                 {{"module", module}});
+                 {{"module", module}, {"file", file}});
   for (int i = 0; i < a.nb_outputs; i++) source << "    " << a.output_names[i] << " = false;\n";
   source << '\n';
   for (int i = 0; i < a.nb_state_vars; i++)
@@ -228,11 +236,18 @@ void $module::$module_thread()
 
 void b_automaton::SYSTEMC_put(std::ostream& source, std::ostream& header, int level, const String& name)
 {
-  systemc_writer file(*this, source, header, level, name);
-  if (!file.names_accepted()) return;
+  const String module = module_name(name);
+  const String spelled_module = spelled(spell_names(systemc_rules(""), {module}), module);
+  const naming_rules rules = systemc_rules(spelled_module);
+  const renamings renamed = spell_names(rules, signal_names(*this));
+  write_renamings(source, module, spelled_module, renamed, "//");
+  write_renamings(header, module, spelled_module, renamed, "//");
+  spelled_signals spelling(*this, renamed);
+  systemc_writer file(*this, source, header, level, spelled_module, module);
+  file.outputs_read_back(rules);
   file.header_file();
-  respelling spelled(file.m);
-  file.outputs_read_back(spelled);
+  respelling members(file.m);
+  for (const auto& h : file.held) members[h.first] = h.second;
   file.process();
 }
 

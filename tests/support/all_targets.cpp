@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 
 const std::vector<std::string> kEveryTarget = {"-lustre", "-esterel", "-mi", "-c",   "-cs",
@@ -61,6 +62,60 @@ target_run run_every_target(const std::string& blif, const blif_model& model, co
   return r;
 }
 
+namespace {
+
+// The file's names given back as the model writes them.
+void rename_back(file_automaton& a, const std::map<std::string, std::string>& renamed)
+{
+  std::map<std::string, std::string> back;
+  for (const auto& r : renamed)
+    if (r.first != "module ") back[r.second] = r.first;
+  if (back.empty()) return;
+  auto name = [&](std::string& n) { n = spelled_as(back, n); };
+  std::function<void(formula_tree&)> tree = [&](formula_tree& f) {
+    if (f.kind == formula_tree::variable) name(f.name);
+    for (formula_tree& p : f.parts) tree(p);
+  };
+  for (std::string& n : a.inputs) name(n);
+  for (std::string& n : a.outputs) name(n);
+  for (std::string& n : a.declared) name(n);
+  for (file_register& r : a.registers) name(r.name), name(r.next);
+  for (file_equation& e : a.equations) {
+    name(e.name);
+    for (formula_tree& f : e.readings) tree(f);
+  }
+}
+
+// SystemC computes an output that other equations read into a member of its
+// own ("o_value = ...;" then "o = o_value;"): the member stands for the output.
+void fold_held_outputs(file_automaton& a, const std::vector<std::string>& names)
+{
+  const std::set<std::string> signals(names.begin(), names.end());
+  std::map<std::string, std::string> output_of;  // member -> output
+  std::vector<file_equation> kept;
+  for (const file_equation& e : a.equations) {
+    const bool copy = e.readings.size() == 1 && e.readings[0].kind == formula_tree::variable &&
+                      !signals.count(e.readings[0].name) && signals.count(e.name);
+    if (copy)
+      output_of[e.readings[0].name] = e.name;
+    else
+      kept.push_back(e);
+  }
+  if (output_of.empty()) return;
+  std::function<void(formula_tree&)> tree = [&](formula_tree& f) {
+    if (f.kind == formula_tree::variable) f.name = spelled_as(output_of, f.name);
+    for (formula_tree& p : f.parts) tree(p);
+  };
+  for (file_equation& e : kept) {
+    e.name = spelled_as(output_of, e.name);
+    for (formula_tree& f : e.readings) tree(f);
+  }
+  a.equations = kept;
+  for (file_register& r : a.registers) r.next = spelled_as(output_of, r.next);
+}
+
+}  // namespace
+
 std::string formula_file_fault(const target_run& r, formula_target t)
 {
   const std::string stem = r.files.dir + "/" + r.files.base;
@@ -73,16 +128,26 @@ std::string formula_file_fault(const target_run& r, formula_target t)
     case formula_target::miral: file = ".mi"; break;
     case formula_target::systemc: file = "_sc.cc", header = "_sc.h"; break;
   }
+  // The file names every signal it renames at its head.
+  const char* comment = t == formula_target::esterel ? "%"
+                        : t == formula_target::lustre || t == formula_target::miral ? "--"
+                        : t == formula_target::systemc ? "//"
+                                                       : "";
+  const std::string text = read_file(stem + file);
+  const std::map<std::string, std::string> renamed = *comment ? head_renamings(text, comment) : std::map<std::string, std::string>();
+  std::vector<std::string> names = model_names(r.files.model);
+  for (std::string& n : names) n = spelled_as(renamed, n);
   file_automaton a;
-  std::string error = read_formula_file(t, read_file(stem + file), header.empty() ? "" : read_file(stem + header),
-                                        model_names(r.files.model), a);
+  const std::string header_text = header.empty() ? "" : after_head_renamings(read_file(stem + header), comment);
+  std::string error = read_formula_file(t, *comment ? after_head_renamings(text, comment) : text, header_text, names, a);
+  // The synchronous languages also declare every signal once (under the
+  // file's spellings) and define each before it is read.
+  const bool synchronous = t == formula_target::lustre || t == formula_target::esterel || t == formula_target::miral;
+  if (error.empty() && synchronous) error = declaration_faults(a);
+  if (t == formula_target::systemc) fold_held_outputs(a, names);
+  rename_back(a, renamed);
   if (error.empty()) error = check_formula_file(a, r.files.model, r.files.plan.steps);
-  // The synchronous languages also declare every signal once and define each
-  // before it is read.
-  if (error.empty() && (t == formula_target::lustre || t == formula_target::esterel || t == formula_target::miral)) {
-    error = declaration_faults(a);
-    if (error.empty()) error = file_order_fault(a, r.files.model, r.files.plan.steps);
-  }
+  if (error.empty() && synchronous) error = file_order_fault(a, r.files.model, r.files.plan.steps);
   return error.empty() ? "" : stem + file + ": " + error;
 }
 

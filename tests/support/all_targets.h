@@ -4,6 +4,7 @@
 #ifndef KREVIN_ALL_TARGETS_H
 #define KREVIN_ALL_TARGETS_H
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>

@@ -10,6 +10,15 @@ namespace {
 
 std::string path_of(const batch_model& m, const std::string& suffix) { return m.dir + "/" + m.base + suffix; }
 
+// The module's name in a written file: the base name, unless the file's head
+// lists it renamed.
+std::string module_in(const batch_model& m, const std::string& suffix)
+{
+  const std::map<std::string, std::string> renamed = head_renamings(read_file(path_of(m, suffix)), "//");
+  auto module = renamed.find("module ");
+  return module == renamed.end() ? m.base : module->second;
+}
+
 // "k=bits" lines of a program's output, by model.
 std::map<size_t, std::vector<std::string>> lines_by_model(const std::string& output)
 {
@@ -123,6 +132,7 @@ batch_outcome run_c_batch(const std::string& work_dir, const std::vector<batch_m
   for (size_t k = 0; k < models.size(); k++) {
     const batch_model& m = models[k];
     size_t ni = sorted_names(m.model.inputs).size(), no = sorted_names(m.model.outputs).size();
+    const std::string module = module_in(m, ".h");
     std::string zero_args, step_args;
     for (size_t i = 0; i < ni; i++) {
       zero_args += std::string(zero_args.empty() ? "" : ", ") + "0";
@@ -135,13 +145,13 @@ batch_outcome run_c_batch(const std::string& work_dir, const std::vector<batch_m
     d << "static void run_" << k << "(void)\n{\n"
       << "  static const char *const script[] = {" << c_string_list(script_of(m)) << "0};\n"
       << "  int o[" << (no ? no : 1) << "];\n  size_t i, j;\n  (void)o;\n"
-      << "  " << m.base << "_reset_automaton(" << zero_args << ");\n"
+      << "  " << module << "_reset_automaton(" << zero_args << ");\n"
       << "  printf(\"" << k << "=" << std::string(no, '0') << "\\n\");\n"
       << "  for (i = 0; script[i]; i++) {\n    const char *s = script[i];\n    (void)s;\n"
-      << "    if (s[0] == 'R') {\n      " << m.base << "_reset_automaton(" << zero_args << ");\n"
+      << "    if (s[0] == 'R') {\n      " << module << "_reset_automaton(" << zero_args << ");\n"
       << "      printf(\"" << k << "=" << std::string(no, '0') << "\\n\");\n      continue;\n    }\n"
       << "    for (j = 0; j < " << no << "; j++) o[j] = 7;\n"
-      << "    " << m.base << "_automaton(" << step_args << ");\n"
+      << "    " << module << "_automaton(" << step_args << ");\n"
       << "    printf(\"" << k << "=\");\n"
       << "    for (j = 0; j < " << no << "; j++) putchar(bit(o[j]));\n"
       << "    putchar('\\n');\n  }\n}\n";
@@ -184,6 +194,10 @@ batch_outcome run_csharp_batch(const std::string& work_dir, const std::vector<ba
   for (size_t k = 0; k < models.size(); k++) {
     const batch_model& m = models[k];
     std::vector<std::string> ins = sorted_names(m.model.inputs), outs = sorted_names(m.model.outputs);
+    // The class names the fields it renames at its head.
+    const std::map<std::string, std::string> renamed = head_renamings(read_file(path_of(m, ".cs")), "//");
+    for (std::string& n : ins) n = spelled_as(renamed, n);
+    for (std::string& n : outs) n = spelled_as(renamed, n);
     std::string show = "    Console.WriteLine(\"" + std::to_string(k) + "=\"";
     for (const std::string& o : outs) show += " + Bit(m.@GS_" + o + ")";
     show += ");\n";
@@ -192,9 +206,10 @@ batch_outcome run_csharp_batch(const std::string& work_dir, const std::vector<ba
     for (const std::string& s : script_of(m)) d << "\"" << s << "\", ";
     d << "};\n";
     // Spelled out: a class may be called var.
-    d << "    @" << m.base << " m = new @" << m.base << "();\n" << show;
+    const std::string module = module_in(m, ".cs");
+    d << "    @" << module << " m = new @" << module << "();\n" << show;
     d << "    foreach (string s in script) {\n";
-    d << "      if (s == \"R\") {\n        m = new @" << m.base << "();\n  " << show << "        continue;\n      }\n";
+    d << "      if (s == \"R\") {\n        m = new @" << module << "();\n  " << show << "        continue;\n      }\n";
     for (size_t i = 0; i < ins.size(); i++) d << "      m.@P_" << ins[i] << " = s[" << i << "] == '1';\n";
     d << "      m.Automaton();\n  " << show << "    }\n  }\n";
   }

@@ -47,13 +47,46 @@ bool tokenize_words(const std::string& text, formula_syntax syntax, const std::s
   return true;
 }
 
-bool tokenize_latex(const std::string& text, std::vector<token>& out)
+// A known name with punctuation of its own (".", "+", "}" among others) at
+// text[i], its underscores escaped, ending where a name cannot go on: the
+// longest, or "".
+std::string punctuated_name_at(const std::string& text, size_t i, const std::vector<std::string>& punctuated)
+{
+  std::string best;
+  for (const std::string& n : punctuated) {
+    std::string escaped;
+    for (char c : n) escaped += c == '_' ? std::string("\\_") : std::string(1, c);
+    if (escaped.size() <= best.size() || text.compare(i, escaped.size(), escaped) != 0) continue;
+    size_t end = i + escaped.size();
+    if (end < text.size() && ((name_char(text[end]) && text[end] != '_') || text.compare(end, 2, "\\_") == 0)) continue;
+    best = escaped;
+  }
+  return best;
+}
+
+bool tokenize_latex(const std::string& text, const std::set<std::string>& known, std::vector<token>& out)
 {
   static const std::string overline = "\\overline{";
+  std::vector<std::string> punctuated;
+  for (const std::string& n : known)
+    for (char c : n)
+      if (!name_char(c)) {
+        punctuated.push_back(n);
+        break;
+      }
   size_t i = 0;
   while (i < text.size()) {
     char c = text[i];
-    if (c == ' ') {
+    const std::string named = punctuated.empty() ? std::string() : punctuated_name_at(text, i, punctuated);
+    if (!named.empty()) {
+      std::string n;
+      for (size_t k = 0; k < named.size(); k++) {
+        if (named[k] == '\\' && k + 1 < named.size() && named[k + 1] == '_') k++;
+        n += named[k];
+      }
+      out.push_back(token{token::name, n, false});
+      i += named.size();
+    } else if (c == ' ') {
       i++;
     } else if (text.compare(i, overline.size(), overline) == 0) {
       out.push_back(token{token::not_op, overline, false});
@@ -82,6 +115,7 @@ bool tokenize_latex(const std::string& text, std::vector<token>& out)
       token t{token::name, n, false};
       if (n == "0") t.type = token::false_c;
       if (n == "1") t.type = token::true_c;
+      t.may_be_name = t.type != token::name && known.count(n) > 0;  // a name of digits alone
       out.push_back(t);
     } else {
       return false;  // a raw "_" or anything else LaTeX would not show as written
@@ -682,7 +716,7 @@ std::vector<formula_tree> parse_formula(const std::string& text, formula_syntax 
                                         const std::set<std::string>& known)
 {
   std::vector<token> toks;
-  bool ok = syntax == formula_syntax::latex     ? tokenize_latex(text, toks)
+  bool ok = syntax == formula_syntax::latex     ? tokenize_latex(text, known, toks)
             : syntax == formula_syntax::systemc ? tokenize_systemc(text, toks)
                                                 : tokenize_words(text, syntax, known, toks);
   std::vector<formula_tree> readings;

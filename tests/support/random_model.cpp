@@ -31,7 +31,11 @@ const char* const kAwkwardStatic[] = {
     // characters and the rules on "_"
     "x__y", "_lead", "trail_", "__", "_", "a@b", "@at", "new_n54_", "signal_", "d@",
     // what the C target and the LUSTRE node add
-    "def_node", "automaton", "reset_automaton", "useless"};
+    "def_node", "automaton", "reset_automaton", "useless",
+    // the punctuation of published names, digits alone, names that meet
+    // once mapped
+    "a[3]", "a(3)", "a.3", "a_3", "a_3_", "v3.0", "G1(3)", "<o>", "x*", "b{1}", "$abc$12", "p/q", "n:1", "1", "42",
+    "n_1", "_1"};
 
 // A plain name: always ends with a digit, so it is no keyword of any target
 // and never equals a name a target adds.

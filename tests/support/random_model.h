@@ -20,7 +20,7 @@ struct random_model_options
   int max_fanin = 4;
   int max_rows = 5;
   bool cycles = false;         // at least one combinational cycle
-  bool awkward_names = false;  // keywords, names a target adds, "@", "_" rules, names equal up to case
+  bool awkward_names = false;  // keywords, names a target adds, punctuation, digits, "_" rules, names equal up to case
   bool role_overlaps = false;  // next-state signals that are inputs, outputs or registers
 };
 

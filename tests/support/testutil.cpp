@@ -135,3 +135,36 @@ const char* const full_blif =
     ".names a s rn\n10 1\n.names r sn\n1 1\n.end\n";
 
 const char* const levels_blif = ".model lv\n.inputs a b c\n.outputs o\n.names a b c o\n11- 1\n-11 1\n1-1 1\n0-0 1\n.end\n";
+
+std::map<std::string, std::string> head_renamings(const std::string& text, const std::string& comment)
+{
+  std::map<std::string, std::string> renamed;
+  const std::string open = comment + " ", middle = " is written ";
+  size_t at = 0;
+  while (text.compare(at, open.size(), open) == 0) {
+    size_t end = text.find('\n', at);
+    std::string line = text.substr(at + open.size(), end - at - open.size());
+    size_t m = line.rfind(middle);
+    if (m == std::string::npos) break;
+    std::string name = line.substr(0, m);
+    if (name.compare(0, 7, "module ") == 0 && name.size() > 7) name = "module ";
+    renamed[name] = line.substr(m + middle.size());
+    at = end + 1;
+  }
+  return renamed;
+}
+
+std::string spelled_as(const std::map<std::string, std::string>& renamed, const std::string& name)
+{
+  auto r = renamed.find(name);
+  return r == renamed.end() ? name : r->second;
+}
+
+std::string after_head_renamings(const std::string& text, const std::string& comment)
+{
+  const std::string open = comment + " ";
+  size_t at = 0;
+  while (text.compare(at, open.size(), open) == 0 && text.find('\n', at) != std::string::npos) at = text.find('\n', at) + 1;
+  if (at > 0 && text.compare(at, 1, "\n") == 0) at++;
+  return text.substr(at);
+}

@@ -2,6 +2,7 @@
 #ifndef KREVIN_TESTUTIL_H
 #define KREVIN_TESTUTIL_H
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -61,5 +62,16 @@ generated generate_target(const std::string& base, const std::string& blif, cons
 // cover differs at each level.
 extern const char* const full_blif;
 extern const char* const levels_blif;
+
+// The renamings a written file lists at its head, one line each:
+// "<comment> a[3] is written a_3_" (the module's line reads
+// "<comment> module my-fsm is written my_fsm" and is under "module ").
+std::map<std::string, std::string> head_renamings(const std::string& text, const std::string& comment);
+
+// text after the renamings at its head and the empty line that ends them.
+std::string after_head_renamings(const std::string& text, const std::string& comment);
+
+// name as renamed spells it.
+std::string spelled_as(const std::map<std::string, std::string>& renamed, const std::string& name);
 
 #endif

@@ -128,7 +128,7 @@ TEST(LatexFiles, ModelWithRegistersAndEquations)
                        "\\section{Entr\\'ee(s) bool\\'eenne(s):} \n"
                        "\\begin{itemize}\n"
                        "\\item $en$: \n"
-                       "\\item $rst_n$: \n"
+                       "\\item $rst\\_n$: \n"
                        "\\end{itemize}\n"
                        "\n"
                        "\n"
@@ -265,19 +265,21 @@ TEST(DocFiles, RegisterWithoutEquationsOrOutputs)
   remove_dir(g);
 }
 
-TEST(LatexFiles, NamesThatMathModeCannotTakeAsWritten)
+TEST(LatexFiles, EveryNameIsEscapedAlike)
 {
-  // a_b is a subscript as written; a second underscore, a final one, and an
-  // underscore in the (text-mode) module name are escaped.
+  // Every underscore is escaped, in the lists as in the equations, so that
+  // o_1 is one name everywhere (not a subscript in the lists).
   doc_run g = run_model("my_m",
-                          ".model my_m\n.inputs a_b a_b_c x_\n.outputs o__p\n"
-                          ".names a_b a_b_c x_ o__p\n111 1\n.end\n",
+                          ".model my_m\n.inputs a_b a_b_c x_\n.outputs o__p o_1\n"
+                          ".names a_b a_b_c x_ o__p\n111 1\n.names a_b o_1\n0 1\n.end\n",
                           "-O0");
   EXPECT_NE(g.tex.find("{\\huge module: my\\_m}\n"), std::string::npos);
-  EXPECT_NE(g.tex.find("\\begin{itemize}\n\\item $a_b$: \n\\item $a\\_b\\_c$: \n\\item $x\\_$: \n\\end{itemize}\n"),
-            std::string::npos);
-  EXPECT_NE(g.tex.find("\\begin{itemize}\n\\item $o\\_\\_p$\n\\end{itemize}\n"), std::string::npos);
+  EXPECT_NE(g.tex.find("\\begin{itemize}\n\\item $a\\_b$: \n\\item $a\\_b\\_c$: \n\\item $x\\_$: \n\\end{itemize}\n"),
+            std::string::npos)
+      << g.tex;
+  EXPECT_NE(g.tex.find("\\begin{itemize}\n\\item $o\\_1$\n\\item $o\\_\\_p$\n\\end{itemize}\n"), std::string::npos) << g.tex;
   EXPECT_NE(g.tex.find("\\item $o\\_\\_p = a\\_b.a\\_b\\_c.x\\_$\n"), std::string::npos);
+  EXPECT_NE(g.tex.find("\\item $o\\_1 = \\overline{a\\_b}$\n"), std::string::npos) << g.tex;
   // the plain text writes every name as it is
   EXPECT_NE(g.doc.find("Entree(s) booleenne(s): a_b, a_b_c, x_\n"), std::string::npos);
   EXPECT_NE(g.doc.find("\no__p = a_b and a_b_c and x_;\n"), std::string::npos);

@@ -1,7 +1,8 @@
 // Names a target language does not take as they are: keywords, names a
-// target adds itself, "@", the rules on "_", names equal up to letter case.
-// Every target either stays correct (VHDL spells them as extended
-// identifiers) or writes nothing and says which name it refuses.
+// target adds itself, punctuation, the rules on "_", names equal up to
+// letter case. Every target writes its files and stays correct: VHDL spells
+// such names as extended identifiers, the others rename them and list the
+// renamings at the head of the file.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -15,20 +16,19 @@ namespace {
 
 struct target_files
 {
-  const char* refusal;  // how the target's refusal starts on the error stream
   std::vector<std::string> files;
 };
 
 const std::map<std::string, target_files> kTargets = {
-    {"C", {"C target not written: ", {".c", ".h"}}},
-    {"C#", {"C# target not written: ", {".cs"}}},
-    {"VHDL", {"VHDL target not written: ", {".vhd"}}},
-    {"SystemC", {"SystemC target not written: ", {"_sc.cc", "_sc.h"}}},
-    {"LUSTRE", {"LUSTRE target not written: ", {".lus"}}},
-    {"ESTEREL", {"ESTEREL target not written: ", {".strl"}}},
-    {"MIRAL", {"MIRAL target not written: ", {".mi"}}},
-    {"doc", {"doc target not written: ", {".doc"}}},
-    {"LaTeX", {"LaTeX target not written: ", {".tex"}}},
+    {"C", {{".c", ".h"}}},
+    {"C#", {{".cs"}}},
+    {"VHDL", {{".vhd"}}},
+    {"SystemC", {{"_sc.cc", "_sc.h"}}},
+    {"LUSTRE", {{".lus"}}},
+    {"ESTEREL", {{".strl"}}},
+    {"MIRAL", {{".mi"}}},
+    {"doc", {{".doc"}}},
+    {"LaTeX", {{".tex"}}},
 };
 
 const std::map<std::string, formula_target> kFormulaOf = {
@@ -38,14 +38,6 @@ const std::map<std::string, formula_target> kFormulaOf = {
 
 const std::map<std::string, code_target> kCodeOf = {
     {"C", code_target::c}, {"C#", code_target::csharp}, {"VHDL", code_target::vhdl}, {"SystemC", code_target::systemc}};
-
-// The line of the error stream that starts with prefix, or "".
-std::string line_starting(const std::string& text, const std::string& prefix)
-{
-  std::string::size_type at = text.find(prefix);
-  if (at == std::string::npos || (at > 0 && text[at - 1] != '\n')) return "";
-  return text.substr(at, text.find('\n', at) - at);
-}
 
 // Words no LUSTRE, ESTEREL or MIRAL file can use as a name, as the judges
 // here know them (kept apart from the writers' own lists).
@@ -83,13 +75,16 @@ std::string reserved_name_used(const std::string& target, const target_run& r)
                      : target == "ESTEREL" ? formula_target::esterel
                                            : formula_target::miral;
   const char* ext = target == "LUSTRE" ? ".lus" : target == "ESTEREL" ? ".strl" : ".mi";
+  const std::string text = read_file(r.files.dir + "/" + r.files.base + ext);
+  const std::map<std::string, std::string> renamed = head_renamings(text, target == "ESTEREL" ? "%" : "--");
+  std::vector<std::string> known = model_names(r.files.model);
+  for (std::string& n : known) n = spelled_as(renamed, n);
   file_automaton a;
-  std::string error = read_formula_file(t, read_file(r.files.dir + "/" + r.files.base + ext), "",
-                                        model_names(r.files.model), a);
+  std::string error = read_formula_file(t, after_head_renamings(text, target == "ESTEREL" ? "%" : "--"), "", known, a);
   if (!error.empty()) return error;
   std::set<std::string> names(a.inputs.begin(), a.inputs.end());
   names.insert(a.outputs.begin(), a.outputs.end());
-  names.insert(r.files.base);
+  names.insert(renamed.count("module ") ? renamed.at("module ") : r.files.base);
   for (const file_register& reg : a.registers) names.insert({reg.name, reg.next});
   for (const file_equation& e : a.equations) {
     names.insert(e.name);
@@ -104,21 +99,11 @@ std::string reserved_name_used(const std::string& target, const target_run& r)
   return "";
 }
 
-// Whether the refusal names one of the names (whole word).
-bool names_one_of(const std::string& line, const std::vector<std::string>& names)
-{
-  for (const std::string& n : names) {
-    std::string::size_type at = line.find(" " + n + " ");
-    if (at != std::string::npos) return true;
-  }
-  return false;
-}
-
-TEST(AwkwardNames, EveryTargetIsCorrectOrRefusesNamingTheName)
+TEST(AwkwardNames, EveryTargetIsWrittenAndCorrect)
 {
   scratch_dir work("names");
   std::map<std::string, std::vector<batch_model>> to_simulate;
-  std::map<std::string, int> refused, written;
+  std::map<std::string, int> renamed_files;
   random_model_options options;
   options.awkward_names = true;
   unsigned seeds = static_cast<unsigned>(env_int("KREVIN_AWKWARD_SEEDS", 60));
@@ -132,43 +117,24 @@ TEST(AwkwardNames, EveryTargetIsCorrectOrRefusesNamingTheName)
     run_command("mkdir -p " + shell_quote(dir));
     std::string label = "awkward seed " + std::to_string(seed);
     target_run r = run_every_target(rm.blif, model, dir, rm.name, static_cast<int>(seed % 3), label);
-    std::vector<std::string> names = model_names(model);
-    names.push_back(rm.name);
 
-    std::string lustre_line = "nb_var locale detecte: " + std::to_string(local_count(model)) + "\n";
-    EXPECT_EQ(r.run.exit_code, 0) << label << "\n" << r.run.err;
-    std::string rest = r.run.err;
-    bool lustre_refused = !line_starting(rest, kTargets.at("LUSTRE").refusal).empty();
-    EXPECT_EQ(r.run.out, lustre_refused ? "" : lustre_line) << label;
-    for (const std::string& fixed : {std::string("parsing terminated ...\n"), lustre_refused ? "" : lustre_line}) {
-      if (fixed.empty()) continue;
-      std::string::size_type at = rest.find(fixed);
-      EXPECT_NE(at, std::string::npos) << label << ": no line " << fixed;
-      if (at != std::string::npos) rest.erase(at, fixed.size());
-    }
+    expect_clean_run(r);
     for (const auto& t : kTargets) {
-      std::string refusal = line_starting(rest, t.second.refusal);
-      if (!refusal.empty()) {
-        refused[t.first]++;
-        rest.erase(rest.find(refusal), refusal.size() + 1);
-        EXPECT_TRUE(names_one_of(refusal, names)) << label << ": " << refusal;
-        for (const std::string& f : t.second.files) EXPECT_EQ(read_file(dir + "/" + rm.name + f), "") << label << " " << f;
-        continue;
-      }
-      written[t.first]++;
+      for (const std::string& f : t.second.files) EXPECT_NE(read_file(dir + "/" + rm.name + f), "") << label << " " << f;
+      const std::string first = read_file(dir + "/" + rm.name + t.second.files[0]);
+      if (t.first != "VHDL" && head_renamings(first, t.first == "ESTEREL" ? "%" : t.first == "LUSTRE" || t.first == "MIRAL" ? "--" : "//").size())
+        renamed_files[t.first]++;
       auto formula = kFormulaOf.find(t.first);
       if (formula != kFormulaOf.end())
         EXPECT_EQ(formula_file_fault(r, formula->second), "") << label << " (" << t.first << ")\n" << rm.blif;
       if (kCodeOf.count(t.first)) to_simulate[t.first].push_back(r.files);
       EXPECT_EQ(reserved_name_used(t.first, r), "") << label << " (" << t.first << ")";
     }
-    EXPECT_EQ(rest, "") << label << ": lines no target explains";
   }
   for (const auto& s : to_simulate) expect_simulations_agree(kCodeOf.at(s.first), work.path, s.second);
-  // Not a vacuous pass: the names make some targets refuse, and others write.
-  for (const auto& t : kTargets) std::cout << t.first << ": " << written[t.first] << " written, " << refused[t.first] << " refused\n";
-  EXPECT_GT(written["VHDL"], static_cast<int>(seeds) * 5 / 6);
-  EXPECT_GT(refused["SystemC"], static_cast<int>(seeds) / 6);
+  // Not a vacuous pass: the names make the targets rename.
+  for (const auto& t : kTargets) std::cout << t.first << ": " << renamed_files[t.first] << " files renaming\n";
+  EXPECT_GT(renamed_files["SystemC"], static_cast<int>(seeds) / 6);
 }
 
 }  // namespace
@@ -181,47 +147,47 @@ struct name_case
   const char* base;
   const char* blif;
   const char* option;
-  const char* refusal;  // the whole line on the error stream; "" when the target writes its file
+  const char* renaming;  // the first line of the file; "" when it renames nothing
 };
 
-// One rule of one target per row: refused with the line given, or written
-// and then judged like any other file.
+// One rule of one target per row: the file written, renaming as given, and
+// then judged like any other file.
 const name_case name_cases[] = {
     // C: every name carries the module prefix, so keywords are no clash.
     {"C keywords", "m", ".model m\n.inputs int if\n.outputs return\n.latch if while 1\n.names int while return\n11 1\n.end\n",
      "-c", ""},
     {"C @", "m", ".model m\n.inputs a@b\n.outputs o\n.names a@b o\n1 1\n.end\n", "-c",
-     "C target not written: the signal name a@b is not a C identifier"},
+     "// a@b is written a_b"},
     {"C function", "m", ".model m\n.inputs a\n.outputs automaton\n.names a automaton\n1 1\n.end\n", "-c",
-     "C target not written: the signal name automaton is a name the C target uses itself"},
+     "// automaton is written automaton_"},
     {"C node array", "m", ".model m\n.inputs a\n.outputs o\n.names a def_node\n0 1\n.names def_node o\n1 1\n.end\n", "-c",
-     "C target not written: the signal name def_node is a name the C target uses itself"},
+     "// def_node is written def_node_"},
     {"C companion", "m", ".model m\n.inputs a\n.outputs o\n.latch a r 0\n.latch o rnext 0\n.names r a o\n11 1\n.end\n", "-c",
-     "C target not written: the signal name rnext is a name the C target uses itself (the companion of register r)"},
+     "// rnext is written rnext_"},
     {"C module", "my-model", ".model m\n.inputs a\n.outputs o\n.names a o\n1 1\n.end\n", "-c",
-     "C target not written: the module name my-model is not a C identifier"},
+     "// module my-model is written my_model"},
     // C#: inputs and outputs are fields of their own name.
     {"C# keyword port", "m", ".model m\n.inputs case\n.outputs o\n.names case o\n1 1\n.end\n", "-cs",
-     "C# target not written: the signal name case is a C# keyword"},
+     "// case is written case_"},
     {"C# await", "m", ".model m\n.inputs await\n.outputs o\n.names await o\n1 1\n.end\n", "-cs",
-     "C# target not written: the signal name await is a C# keyword"},
+     "// await is written await_"},
     {"C# keyword register", "m", ".model m\n.inputs a\n.outputs o\n.latch a int 1\n.names int o\n0 1\n.end\n", "-cs", ""},
     {"C# value", "m", ".model m\n.inputs value\n.outputs o\n.names value o\n1 1\n.end\n", "-cs",
-     "C# target not written: the signal name value is the argument of the class's property setters"},
+     "// value is written value_"},
     {"C# property", "m", ".model m\n.inputs a P_a\n.outputs o\n.names a P_a o\n11 1\n.end\n", "-cs",
-     "C# target not written: the signal name a is a name the C# target uses itself (P_a)"},
+     "// a is written a_"},
     {"C# method", "m", ".model m\n.inputs a\n.outputs React\n.names a React\n1 1\n.end\n", "-cs",
-     "C# target not written: the signal name React is a name the C# target uses itself (React)"},
+     "// React is written React_"},
     {"C# class", "m", ".model m\n.inputs m\n.outputs o\n.names m o\n1 1\n.end\n", "-cs",
-     "C# target not written: the signal name m is a name the C# target uses itself (m)"},
+     "// m is written m_"},
     {"C# module keyword", "class", ".model m\n.inputs a\n.outputs o\n.names a o\n1 1\n.end\n", "-cs",
-     "C# target not written: the module name class is a C# keyword"},
+     "// module class is written class_"},
     {"C# node array", "m", ".model m\n.inputs a\n.outputs o\n.names a def_node\n0 1\n.names def_node o\n1 1\n.end\n",
-     "-cs", "C# target not written: the signal name def_node is a name the C# target uses itself"},
+     "-cs", "// def_node is written def_node_"},
     {"C# port named like the node array", "m", ".model m\n.inputs m_def_node\n.outputs o\n.names m_def_node o\n0 1\n.end\n",
-     "-cs", "C# target not written: the signal name m_def_node is a name the C# target uses itself"},
+     "-cs", "// m_def_node is written m_def_node_"},
     {"C# output named like the node array", "m", ".model m\n.inputs a\n.outputs m_def_node\n.names a m_def_node\n0 1\n.end\n",
-     "-cs", "C# target not written: the signal name m_def_node is a name the C# target uses itself"},
+     "-cs", "// m_def_node is written m_def_node_"},
     {"C# local named like the node array", "m", ".model m\n.inputs a\n.outputs o\n.names a m_def_node\n0 1\n.names m_def_node o\n1 1\n.end\n",
      "-cs", ""},
     // The documentation writes names as they are, operator words included;
@@ -230,31 +196,40 @@ const name_case name_cases[] = {
      ".names or and not\n10 1\n01 1\n.names or o\n1 1\n.end\n", "-doc", ""},
     // LUSTRE, ESTEREL: every name as it is.
     {"LUSTRE keyword", "m", ".model m\n.inputs a\n.outputs o\n.names a tel\n1 1\n.names tel o\n1 1\n.end\n", "-lustre",
-     "LUSTRE target not written: the signal name tel is a LUSTRE keyword"},
+     "-- tel is written tel_"},
     {"LUSTRE underscore", "m", ".model m\n.inputs _a\n.outputs o\n.names _a o\n1 1\n.end\n", "-lustre",
-     "LUSTRE target not written: the signal name _a is not a LUSTRE identifier"},
+     "-- _a is written n__a"},
     {"LUSTRE useless", "m", ".model m\n.outputs useless\n.names useless\n1\n.end\n", "-lustre",
-     "LUSTRE target not written: the signal name useless is a name the LUSTRE target uses itself"},
+     "-- useless is written useless_"},
     {"LUSTRE useless beside inputs", "m", ".model m\n.inputs a\n.outputs useless\n.names a useless\n1 1\n.end\n",
      "-lustre", ""},
     {"LUSTRE module", "node", ".model m\n.inputs a\n.outputs o\n.names a o\n1 1\n.end\n", "-lustre",
-     "LUSTRE target not written: the module name node is a LUSTRE keyword"},
+     "-- module node is written node_"},
     {"LUSTRE trailing underscores", "m", ".model m\n.inputs a\n.outputs o\n.names a new_n1_\n0 1\n.names new_n1_ o\n1 1\n.end\n",
      "-lustre", ""},
     {"ESTEREL tick", "m", ".model m\n.inputs a\n.outputs tick\n.names a tick\n1 1\n.end\n", "-esterel",
-     "ESTEREL target not written: the signal name tick is an ESTEREL keyword"},
+     "% tick is written tick_"},
     {"ESTEREL @", "m", ".model m\n.inputs a\n.outputs o@\n.names a o@\n1 1\n.end\n", "-esterel",
-     "ESTEREL target not written: the signal name o@ is not an ESTEREL identifier"},
+     "% o@ is written o_"},
     {"ESTEREL my_pre", "my_pre", ".model m\n.inputs a\n.outputs o\n.names a o\n1 1\n.end\n", "-esterel",
-     "ESTEREL target not written: the module name my_pre is a name the ESTEREL target uses itself"},
+     "% module my_pre is written my_pre_"},
     {"ESTEREL formal names", "m", ".model m\n.inputs a\n.outputs S\n.latch a preS 0\n.names preS S\n1 1\n.end\n", "-esterel", ""},
     // MIRAL: only its own words.
     {"MIRAL operator", "m", ".model m\n.inputs a\n.outputs or\n.names a or\n1 1\n.end\n", "-mi",
-     "MIRAL target not written: the signal name or is a word of the MIRAL module itself"},
-    {"MIRAL other names", "m", ".model m\n.inputs a@b _c\n.outputs o\n.names a@b _c o\n11 1\n.end\n", "-mi", ""},
+     "-- or is written or_"},
+    {"MIRAL other names", "m", ".model m\n.inputs a@b _c\n.outputs o\n.names a@b _c o\n11 1\n.end\n", "-mi",
+     "-- a@b is written a_b"},
+    // The punctuation of published names, names that meet once mapped, and
+    // digits alone.
+    {"C punctuation", "m", ".model m\n.inputs a[3] a(3) a.3 3 a_3_\n.outputs <o>\n.names a[3] a(3) a.3 3 a_3_ <o>\n11111 1\n.end\n",
+     "-c", "// 3 is written n_3"},
+    {"SystemC port names", "m", ".model m\n.inputs clk reset $x\n.outputs m_thread\n.names clk reset $x m_thread\n111 1\n.end\n",
+     "-systemc", "// $x is written n__x"},
+    {"C# names equal up to case", "m", ".model m\n.inputs A a b{1} b/1\n.outputs o*\n.names A a b{1} b/1 o*\n1111 1\n.end\n",
+     "-cs", "// b/1 is written b_1"},
 };
 
-TEST(NameRules, EachTargetWritesOrRefusesAsItsLanguageRequires)
+TEST(NameRules, EachTargetRenamesWhatItsLanguageRequires)
 {
   scratch_dir work("name-rules");
   std::map<std::string, std::vector<batch_model>> to_simulate;
@@ -267,21 +242,20 @@ TEST(NameRules, EachTargetWritesOrRefusesAsItsLanguageRequires)
     std::string error;
     ASSERT_TRUE(parse_blif_model(c.blif, model, error)) << error;
     target_run r = run_every_target(c.blif, model, dir, c.base, 0, std::string(c.what));
-    EXPECT_EQ(r.run.exit_code, 0) << r.run.err;
+    expect_clean_run(r);
     std::string target = c.option == std::string("-c")     ? "C"
                          : c.option == std::string("-cs")  ? "C#"
+                         : c.option == std::string("-systemc") ? "SystemC"
                          : c.option == std::string("-lustre") ? "LUSTRE"
                          : c.option == std::string("-esterel") ? "ESTEREL"
                          : c.option == std::string("-doc")     ? "doc"
                                                                : "MIRAL";
-    std::string line = line_starting(r.run.err, kTargets.at(target).refusal);
-    EXPECT_EQ(line, c.refusal);
-    std::string file = std::string(c.base) + kTargets.at(target).files[0];
-    if (*c.refusal) {
-      EXPECT_EQ(read_file(dir + "/" + file), "");
-      continue;
-    }
-    EXPECT_NE(read_file(dir + "/" + file), "");
+    const std::string text = read_file(dir + "/" + std::string(c.base) + kTargets.at(target).files[0]);
+    const std::string first = text.substr(0, text.find('\n'));
+    if (*c.renaming)
+      EXPECT_EQ(first, c.renaming);
+    else
+      EXPECT_EQ(head_renamings(text, "//").size() + head_renamings(text, "--").size() + head_renamings(text, "%").size(), 0u) << first;
     if (kFormulaOf.count(target)) {
       EXPECT_EQ(formula_file_fault(r, kFormulaOf.at(target)), "");
       EXPECT_EQ(reserved_name_used(target, r), "");

@@ -304,58 +304,86 @@ TEST(SystemcText, EdgeShapes)
   EXPECT_NE(h.find("    sc_signal<bool> r3;\n    bool n = false;\n\n"), std::string::npos) << h;
 }
 
-TEST(SystemcText, OutputsReadBackUseTheirFormula)
+TEST(SystemcText, OutputsReadBackAreHeldInAMember)
 {
   scratch dir("systemc-outread");
   ASSERT_EQ(generate_systemc(dir.path, fixture_path("vhdl_outread"), "vhdl_outread").exit_code, 0);
   std::string s = read_file(dir.path + "/vhdl_outread_sc.cc");
-  // r comes before o1 in the variable order, so its literal comes first.
-  EXPECT_NE(s.find("    o1 = a && b;\n    o4 = ! b;\n    o2 = r && ! (a && b) || ! r && (a && b);\n    l = ! (a && b);\n"
-                   "    n = (r && ! (a && b) || ! r && (a && b));\n"),
+  EXPECT_NE(s.find("    o1_value = a && b;\n    o1 = o1_value;\n    o4_value = ! b;\n    o4 = o4_value;\n"
+                   "    o2_value = r && ! o1_value || ! r && o1_value;\n    o2 = o2_value;\n    l = ! o1_value;\n"
+                   "    n = o2_value;\n    o3 = o4_value && l;\n"),
             std::string::npos)
       << s;
-  EXPECT_NE(s.find("    o3 = (! b) && l;\n"), std::string::npos) << s;
+  std::string h = read_file(dir.path + "/vhdl_outread_sc.h");
+  EXPECT_NE(h.find("    bool n = false;\n    bool o1_value = false;\n    bool o2_value = false;\n    bool o4_value = false;\n"
+                   "    bool l = false;\n"),
+            std::string::npos)
+      << h;
 
   ASSERT_EQ(generate_systemc(dir.path, fixture_path("regout"), "regout").exit_code, 0);
   s = read_file(dir.path + "/regout_sc.cc");
-  EXPECT_NE(s.find("    r = (a && b);\n"), std::string::npos) << s;  // next-state signal o1 is an output
+  EXPECT_NE(s.find("    r = o1_value;\n"), std::string::npos) << s;  // next-state signal o1 is an output
 }
 
-// Names C++ cannot take, or that the module uses itself, stop the target
-// with a message and leave both files empty.
-TEST(SystemcNames, RefusedNames)
+// A chain of outputs, each the XOR of the one before and an input, once
+// doubled the text per link (each output read as its whole formula).
+TEST(SystemcText, ChainOfOutputsStaysLinear)
+{
+  std::string blif = ".model chain\n.inputs";
+  const int links = 18;
+  for (int i = 0; i <= links; i++) blif += " i" + std::to_string(i);
+  blif += "\n.outputs";
+  for (int i = 1; i <= links; i++) blif += " o" + std::to_string(i);
+  blif += "\n.names i0 i1 o1\n10 1\n01 1\n";
+  for (int i = 2; i <= links; i++)
+    blif += ".names o" + std::to_string(i - 1) + " i" + std::to_string(i) + " o" + std::to_string(i) + "\n10 1\n01 1\n";
+  blif += ".end\n";
+  scratch dir("systemc-chain");
+  write_file(dir.path + "/chain.blif", blif);
+  ASSERT_EQ(run_krevin({"chain", "-systemc", "-O2"}, dir.path).exit_code, 0);
+  const std::string s = read_file(dir.path + "/chain_sc.cc");
+  EXPECT_LT(s.size(), 4000u) << s.size();
+  EXPECT_NE(s.find("    o18 = i18 && ! o17_value || ! i18 && o17_value;\n"), std::string::npos) << s;
+}
+
+// Names C++ cannot take, or that the module uses itself, are renamed; the
+// head of both files lists them, and VHDL still writes them as extended
+// identifiers.
+TEST(SystemcNames, RenamedNames)
 {
   struct row
   {
     const char* base;
     const char* blif;
-    const char* message;
+    const char* renaming;  // the first line of both files
   };
   const row rows[] = {
-      {"m", ".model m\n.inputs x@y\n.outputs o\n.names x@y o\n1 1\n.end\n", "the signal name x@y is not a C++ identifier"},
-      {"m", ".model m\n.inputs int\n.outputs o\n.names int o\n1 1\n.end\n", "the signal name int is a C++ keyword"},
-      {"m", ".model m\n.inputs a\n.outputs and\n.names a and\n1 1\n.end\n", "the signal name and is a C++ keyword"},
-      {"m", ".model m\n.inputs reset\n.outputs o\n.names reset o\n1 1\n.end\n", "the signal name reset is a name the module uses itself"},
-      {"m", ".model m\n.inputs a\n.outputs o\n.latch a clk 0\n.names clk o\n1 1\n.end\n", "the signal name clk is a name the module uses itself"},
+      {"m", ".model m\n.inputs x@y\n.outputs o\n.names x@y o\n1 1\n.end\n", "// x@y is written x_y"},
+      {"m", ".model m\n.inputs int\n.outputs o\n.names int o\n1 1\n.end\n", "// int is written int_"},
+      {"m", ".model m\n.inputs a\n.outputs and\n.names a and\n1 1\n.end\n", "// and is written and_"},
+      {"m", ".model m\n.inputs reset\n.outputs o\n.names reset o\n1 1\n.end\n", "// reset is written reset_"},
+      {"m", ".model m\n.inputs a\n.outputs o\n.latch a clk 0\n.names clk o\n1 1\n.end\n", "// clk is written clk_"},
       {"m", ".model m\n.inputs a\n.outputs o\n.names a sensitive\n1 1\n.names sensitive o\n1 1\n.end\n",
-       "the signal name sensitive is a name the module uses itself"},
-      {"m", ".model m\n.inputs sc_in\n.outputs o\n.names sc_in o\n1 1\n.end\n", "the signal name sc_in is a name the module uses itself"},
-      {"m", ".model m\n.inputs a\n.outputs m\n.names a m\n1 1\n.end\n", "the signal name m is a name the module uses itself"},
-      {"m", ".model m\n.inputs a\n.outputs m_thread\n.names a m_thread\n1 1\n.end\n", "the signal name m_thread is a name the module uses itself"},
-      {"m", ".model m\n.inputs m_H\n.outputs o\n.names m_H o\n1 1\n.end\n", "the signal name m_H is a name the module uses itself"},
-      {"my-model", ".model m\n.inputs a\n.outputs o\n.names a o\n1 1\n.end\n", "the module name my-model is not a C++ identifier"},
-      {"class", ".model m\n.inputs a\n.outputs o\n.names a o\n1 1\n.end\n", "the module name class is a C++ keyword"},
+       "// sensitive is written sensitive_"},
+      {"m", ".model m\n.inputs sc_in\n.outputs o\n.names sc_in o\n1 1\n.end\n", "// sc_in is written sc_in_"},
+      {"m", ".model m\n.inputs a\n.outputs m\n.names a m\n1 1\n.end\n", "// m is written m_"},
+      {"m", ".model m\n.inputs a\n.outputs m_thread\n.names a m_thread\n1 1\n.end\n", "// m_thread is written m_thread_"},
+      {"m", ".model m\n.inputs m_H\n.outputs o\n.names m_H o\n1 1\n.end\n", "// m_H is written m_H_"},
+      {"m", ".model m\n.inputs a[0] a_0_ a.0\n.outputs o\n.names a[0] a_0_ a.0 o\n111 1\n.end\n", "// a.0 is written a_0"},
+      {"my-model", ".model m\n.inputs a\n.outputs o\n.names a o\n1 1\n.end\n", "// module my-model is written my_model"},
+      {"class", ".model m\n.inputs a\n.outputs o\n.names a o\n1 1\n.end\n", "// module class is written class_"},
   };
   for (const row& r : rows) {
-    scratch dir("systemc-refused");
+    scratch dir("systemc-renamed");
     write_file(dir.path + "/" + r.base + ".blif", r.blif);
     run_result res = run_krevin({r.base, "-systemc", "-vhdl"}, dir.path);
     EXPECT_EQ(res.exit_code, 0) << r.base;
-    EXPECT_NE(res.err.find(std::string("SystemC target not written: ") + r.message + "\n"), std::string::npos)
-        << r.message << "\n" << res.err;
-    EXPECT_EQ(read_file(dir.path + "/" + r.base + "_sc.cc"), "") << r.message;
-    EXPECT_EQ(read_file(dir.path + "/" + r.base + "_sc.h"), "") << r.message;
-    EXPECT_NE(read_file(dir.path + "/" + r.base + ".vhd"), "") << r.message;  // VHDL escapes them
+    EXPECT_EQ(res.err, "parsing terminated ...\n") << r.renaming;
+    for (const char* file : {"_sc.cc", "_sc.h"}) {
+      const std::string text = read_file(dir.path + "/" + r.base + file);
+      EXPECT_EQ(text.substr(0, text.find('\n')), r.renaming) << file;
+    }
+    EXPECT_NE(read_file(dir.path + "/" + r.base + ".vhd"), "") << r.renaming;
   }
 }
 

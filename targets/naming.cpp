@@ -1,0 +1,167 @@
+#include "targets/naming.h"
+
+#include <string>
+#include <string_view>
+
+#include "automaton/b_automaton.h"
+#include "base/view_set.h"
+
+namespace {
+
+// The bytes of identifiers, by kind (0 for any other byte).
+struct identifier_bytes
+{
+  enum { letter = 1, digit = 2, underscore = 4 };
+  unsigned char kind[256] = {};
+  identifier_bytes()
+  {
+    for (int c = 'a'; c <= 'z'; c++) kind[c] = letter;
+    for (int c = 'A'; c <= 'Z'; c++) kind[c] = letter;
+    for (int c = '0'; c <= '9'; c++) kind[c] = digit;
+    kind[static_cast<unsigned char>('_')] = underscore;
+  }
+};
+
+const identifier_bytes bytes;
+
+bool starts_name(char c, bool leading_underscore)
+{
+  unsigned char k = bytes.kind[static_cast<unsigned char>(c)];
+  return (k & identifier_bytes::letter) || (leading_underscore && (k & identifier_bytes::underscore));
+}
+
+// Whether s, for a name written bare or not, is one the file cannot take.
+bool reserved(const naming_rules& rules, const String& s, bool bare)
+{
+  if (rules.added_everywhere.count(s)) return true;
+  return bare && ((rules.keywords && rules.keywords->count(s)) || rules.added.count(s));
+}
+
+// The identifier a name becomes before any clash is looked at.
+String legal_form(const naming_rules& rules, const String& name)
+{
+  String s;
+  s.reserve(name.size() + 4);
+  for (char c : name) s += bytes.kind[static_cast<unsigned char>(c)] ? c : '_';
+  if (s.empty() || !starts_name(s[0], rules.leading_underscore)) s = rules.prefix + s;
+  if (reserved(rules, s, true)) s += rules.suffix;
+  return s;
+}
+
+}  // namespace
+
+bool plain_identifier(const String& s, bool leading_underscore)
+{
+  if (s.empty() || !starts_name(s[0], leading_underscore)) return false;
+  for (size_t i = 1; i < s.size(); i++)
+    if (!bytes.kind[static_cast<unsigned char>(s[i])]) return false;
+  return true;
+}
+
+renamings spell_names(const naming_rules& rules, const std::vector<String>& names)
+{
+  // The names kept as they are are taken first, so that no mapped name can
+  // take one of them; the others are mapped in byte order.
+  std::set<String> sorted(names.begin(), names.end());
+  std::set<String> taken = rules.added;
+  taken.insert(rules.added_everywhere.begin(), rules.added_everywhere.end());
+  std::vector<const String*> to_map;
+  for (const String& n : sorted) {
+    const bool bare = rules.bare == nullptr || rules.bare->count(n) != 0;
+    if (plain_identifier(n, rules.leading_underscore) && !reserved(rules, n, bare))
+      taken.insert(n);
+    else
+      to_map.push_back(&n);
+  }
+  renamings renamed;
+  for (const String* n : to_map) {
+    const String form = legal_form(rules, *n);
+    String s = form;
+    for (int k = 1; taken.count(s) || reserved(rules, s, true); k++) s = form + std::to_string(k);
+    taken.insert(s);
+    renamed.emplace(*n, s);
+  }
+  return renamed;
+}
+
+const String& spelled(const renamings& renamed, const String& s)
+{
+  if (renamed.empty()) return s;
+  auto r = renamed.find(s);
+  return r == renamed.end() ? s : r->second;
+}
+
+std::vector<String> signal_names(const b_automaton& a)
+{
+  std::vector<String> names;
+  std::set<String> seen;
+  auto add = [&](const String* group, int count) {
+    for (int i = 0; i < count; i++)
+      if (seen.insert(group[i]).second) names.push_back(group[i]);
+  };
+  add(a.state_var_names, a.nb_state_vars);
+  add(a.next_state_var_names, a.nb_state_vars);
+  add(a.input_names, a.nb_inputs);
+  add(a.output_names, a.nb_outputs);
+  add(a.local_names, a.nb_locals);
+  return names;
+}
+
+void write_renamings(std::ostream& out, const String& module, const String& module_spelled,
+                     const renamings& renamed, const char* open, const char* close)
+{
+  if (module == module_spelled && renamed.empty()) return;
+  if (module != module_spelled)
+    out << open << " module " << module << " is written " << module_spelled << close << '\n';
+  for (const auto& r : renamed) out << open << ' ' << r.first << " is written " << r.second << close << '\n';
+  out << '\n';
+}
+
+spelled_signals::spelled_signals(b_automaton& a, const renamings& renamed) : a(a), renamed(renamed)
+{
+  if (renamed.empty()) return;
+  for (const auto& r : renamed) back.emplace(r.second, r.first);
+  respell([&](const String& s) -> const String& { return spelled(renamed, s); });
+}
+
+spelled_signals::~spelled_signals()
+{
+  if (renamed.empty()) return;
+  respell([&](const String& s) -> const String& {
+    auto b = back.find(s);
+    return b == back.end() ? s : b->second;
+  });
+}
+
+void spelled_signals::respell(const std::function<const String&(const String&)>& spell)
+{
+  for (String* group : {a.state_var_names, a.next_state_var_names, a.input_names, a.output_names, a.local_names}) {
+    int count = group == a.input_names    ? a.nb_inputs
+                : group == a.output_names ? a.nb_outputs
+                : group == a.local_names  ? a.nb_locals
+                                          : a.nb_state_vars;
+    for (int i = 0; i < count; i++) group[i] = String(spell(group[i]));
+  }
+  bddpp_manager* m = a.wood ? a.wood->manager : nullptr;
+  if (!m) return;
+  for (int32_t id = 0; id < m->nb_vars; id++) m->var_names[id] = String(spell(m->var_names[id]));
+  // The manager finds variables by name: its table follows the names.
+  m->ids_by_name = bdd_name_table(&m->var_names);
+  for (int32_t id = 0; id < m->nb_vars; id++) m->ids_by_name.put(id);
+}
+
+std::vector<std::reference_wrapper<const String>> names_besides_ports(const b_automaton& a,
+                                                                       std::initializer_list<name_group> groups)
+{
+  // Looked up, never walked: views of the automaton's names in a hash set.
+  size_t count = static_cast<size_t>(a.nb_inputs + a.nb_outputs);
+  for (const name_group& g : groups) count += static_cast<size_t>(g.second);
+  view_set declared(count);
+  for (int i = 0; i < a.nb_inputs; i++) declared.insert(a.input_names[i]);
+  for (int k = 0; k < a.nb_outputs; k++) declared.insert(a.output_names[k]);
+  std::vector<std::reference_wrapper<const String>> names;
+  for (const name_group& g : groups)
+    for (int n = 0; n < g.second; n++)
+      if (declared.insert(g.first[n])) names.push_back(g.first[n]);
+  return names;
+}
