@@ -68,6 +68,7 @@ public:
   void SYSTEMC_put(std::ostream& source, std::ostream& header, int level, const String& name);
   void DOC_put(std::ostream& out, int level, const String& name);
   void LATEX_put(std::ostream& out, int level, const String& name);
+  void DOT_put(std::ostream& out, int level, const String& name);
 };
 
 #endif

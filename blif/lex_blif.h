@@ -18,6 +18,10 @@ extern int lex_blif_continued_mode;
 // Line of the last .names directive scanned (messages about its block).
 extern int lex_blif_names_line;
 
+// 1 while the current line has given a token (a cover row or header cut
+// short by the end of the file still ends with TOKEN_NL).
+extern int lex_blif_line_open;
+
 // Sets the newline mode for the token about to be returned; returns the token.
 int blif_context(int token);
 

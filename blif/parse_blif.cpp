@@ -4,13 +4,16 @@
 #include <cstdint>
 #include <iostream>
 #include <set>
+#include <sstream>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "blif/blif_lines.h"
+#include "blif/flatten.h"
+#include "blif/lex_blif.h"
 #include "base/process.h"
 #include "base/view_set.h"
-#include "blif/lex_blif.h"
 #include "parse_blif.tab.hh"
 
 class_blif_parser* pblif_parser = nullptr;
@@ -26,50 +29,6 @@ class_blif_parser::~class_blif_parser() {}
 
 namespace {
 
-// Words of a BLIF file, comments left out, each with the line it starts on.
-// The words are views into the text, which outlives them.
-class word_reader
-{
-public:
-  explicit word_reader(const String& text)
-      : at(text.data()), end(text.data() + text.size()), line(1), line_ends(0)
-  {
-  }
-
-  // Next word, or false at the end of the input. line_ends counts the line
-  // feeds passed since the previous word.
-  bool next(std::string_view& word, int& word_line)
-  {
-    line_ends = 0;
-    while (at != end) {
-      char c = *at++;
-      if (c == '#') {
-        while (at != end && *at != '\n') at++;
-        if (at == end) break;
-        c = *at++;
-      }
-      if (c == '\n') {
-        line++;
-        line_ends++;
-        continue;
-      }
-      if (c == ' ' || c == '\t' || c == '\r') continue;
-      word_line = line;
-      const char* first = at - 1;
-      while (at != end && *at != ' ' && *at != '\t' && *at != '\r' && *at != '\n' && *at != '#') at++;
-      word = std::string_view(first, static_cast<size_t>(at - first));
-      return true;
-    }
-    word = std::string_view();
-    return false;
-  }
-
-  const char* at;
-  const char* end;
-  int line;
-  int line_ends;
-};
-
 // The whole stream, read in large blocks.
 String read_all(std::istream& in)
 {
@@ -80,154 +39,292 @@ String read_all(std::istream& in)
   return text;
 }
 
-enum preparse_state { before_model, header, inputs_state, outputs_state, body, latch_state, after_end };
+bool is_printable(char c) { return c > ' ' && c < 0x7f; }
 
-void report_bad_name(std::string_view name, int line)
-{
-  std::cerr << "PARSING ERROR: line " << line << ": signal name \"" << name
-            << "\" is not an identifier (letters, digits, \"_\" and \"@\", not starting with a digit) !"
-            << std::endl
-            << " --> rename the signals first, e.g. with the short-names pass of a logic synthesis tool"
-            << std::endl
-            << std::endl;
-}
+bool is_initial_value(std::string_view w) { return w == "0" || w == "1" || w == "2" || w == "3"; }
 
-// Bytes of names: 1 for those that may start one, 2 for digits, 0 otherwise.
-struct name_bytes
+// What drives a signal, for the message about a second driver.
+enum driver_kind { input_driver, names_driver, latch_driver };
+const char* const driver_names[] = {".inputs line", ".names block", ".latch line"};
+
+struct driver
 {
-  unsigned char kind[256] = {};
-  name_bytes()
-  {
-    for (int c = 'a'; c <= 'z'; c++) kind[c] = 1;
-    for (int c = 'A'; c <= 'Z'; c++) kind[c] = 1;
-    kind[static_cast<unsigned char>('_')] = kind[static_cast<unsigned char>('@')] = 1;
-    for (int c = '0'; c <= '9'; c++) kind[c] = 2;
-  }
+  int line;
+  driver_kind kind;
 };
 
-bool is_identifier(std::string_view word)
+// The one-model pass over the lines of the file: the names and their roles,
+// and every check that needs no equation.
+class preparser
 {
-  static const name_bytes bytes;
-  if (word.empty() || bytes.kind[static_cast<unsigned char>(word[0])] != 1) return false;
-  for (size_t i = 1; i < word.size(); i++)
-    if (!bytes.kind[static_cast<unsigned char>(word[i])]) return false;
-  return true;
-}
+public:
+  explicit preparser(class_blif_parser& reader) : reader(reader) {}
 
-}  // namespace
+  void run(const std::vector<blif_line>& lines, size_t text_size);
 
-bool blif_is_identifier(const String& word) { return is_identifier(word); }
+private:
+  std::ostream& error(int line)
+  {
+    failed = true;
+    return std::cerr << "PARSING ERROR: " << reader.where(line);
+  }
 
-int blif_preparse_stream(class_blif_parser& reader, std::istream& in)
-{
-  const String text = read_all(in);
+  void names_line(const blif_line& l);
+  void latch_line(const blif_line& l);
+  void row_line(const blif_line& l);
+  void directive_line(const blif_line& l, blif_directive d);
+  void signal_name(std::string_view name, int line);
+  void driven(std::string_view name, int line, driver_kind kind);
+  void warn_about_registers();
+  void rename_output_registers();
+  std::set<String> sorted_locals();
+
+  class_blif_parser& reader;
+  enum { before_model, in_model, in_exdc, after_end } state = before_model;
+  bool in_cover = false;  // lines that are no directive are rows of a .names block
+  bool failed = false;
+  int last_line = 0;
+
   std::set<String> inputs, outputs;
   view_set registers, next_states;
   std::list<String> register_list, next_state_list;
-  std::unordered_map<std::string_view, int> register_lines;
-  // Names met in .names blocks: locals unless declared otherwise. Every
-  // input and output is known before the first of them (the header comes
-  // first), registers and next-state names are taken out at the end.
-  view_set body_names(text.size() / 64);
-  preparse_state state = before_model;
-  int latch_step = 0;        // in a .latch line: 0 next-state name, 1 register, 2 initial value
-  bool names_header = false; // words of a .names header line are signal names
-  bool continued = false;    // the last word was a continuation backslash
-  bool failed = false;
-  bool bad_name_seen = false;
+  // Names met in .names blocks: locals unless declared otherwise.
+  view_set body_names;
+  std::unordered_map<std::string_view, driver> drivers;
+  std::vector<std::pair<String, int> > unknown_initial;  // register, line
+  std::vector<std::pair<String, int> > clocks;           // distinct "type control", first line
+  std::set<String> noted_kinds;
+};
 
-  // Every name in a name position must be one that the scanner reads as a
-  // single identifier; otherwise the scanner splits it into other names. A
-  // directive there is scanned as a directive, and the grammar rejects it.
-  auto check_name = [&](std::string_view name, int line) {
-    if (is_identifier(name) || bad_name_seen) return;
-    if (name == ".model" || name == ".inputs" || name == ".outputs" || name == ".names" || name == ".latch" ||
-        name == ".end")
+void preparser::signal_name(std::string_view name, int line)
+{
+  for (char c : name)
+    if (!is_printable(c)) {
+      error(line) << "signal name \"" << name << "\" holds a character that is not printable !" << std::endl;
       return;
-    report_bad_name(name, line);
-    bad_name_seen = true;
-    failed = true;
-  };
-
-  word_reader words(text);
-  std::string_view w;
-  int line = 0;
-  while (words.next(w, line)) {
-    if (words.line_ends > 0 && !continued) names_header = false;
-    if (w == "\\") {
-      continued = true;
-      continue;
     }
-    continued = false;
+}
 
+// Inputs, .names outputs and registers drive their signal; a second driver is an error.
+void preparser::driven(std::string_view name, int line, driver_kind kind)
+{
+  auto seen = drivers.emplace(name, driver{line, kind});
+  if (seen.second) return;
+  const driver& first = seen.first->second;
+  if (first.kind == input_driver && kind == input_driver) return;  // listed twice, one input
+  if (first.kind == latch_driver && kind == latch_driver)
+    error(line) << "register \"" << name << "\" is already declared by the .latch line at line "
+                << reader.file_line(first.line) << " !" << std::endl
+                << std::endl;
+  else
+    error(line) << "signal \"" << name << "\" is driven twice: by the " << driver_names[kind]
+                << " here and by the " << driver_names[first.kind] << " at line " << reader.file_line(first.line) << " !" << std::endl;
+}
+
+void preparser::names_line(const blif_line& l)
+{
+  in_cover = true;
+  if (l.words.size() < 2) return;  // the grammar's to report
+  for (size_t k = 1; k < l.words.size(); k++) {
+    signal_name(l.words[k], l.number);
+    body_names.insert(l.words[k]);
+  }
+  driven(l.words.back(), l.number, names_driver);
+}
+
+// ".latch input output [type control] [init]"
+void preparser::latch_line(const blif_line& l)
+{
+  const std::vector<std::string_view>& w = l.words;
+  size_t n = w.size() - 1;
+  bool typed = n >= 4 && blif_is_latch_type(w[3]);
+  bool well_formed = n == 2 || (n == 3 && is_initial_value(w[3])) || (n == 4 && typed) ||
+                     (n == 5 && typed && is_initial_value(w[5]));
+  if (!well_formed) {
+    error(l.number) << ".latch takes: input output [type control] [initial value], with the types re, fe, ah, al,"
+                       " as and the initial values 0, 1, 2, 3 !"
+                    << std::endl;
+    return;
+  }
+  signal_name(w[1], l.number);
+  signal_name(w[2], l.number);
+  next_states.insert(w[1]);
+  next_state_list.push_back(String(w[1]));
+  registers.insert(w[2]);
+  register_list.push_back(String(w[2]));
+  driven(w[2], l.number, latch_driver);
+  std::string_view init = n == 3 ? w[3] : n == 5 ? w[5] : std::string_view();
+  if (init != "0" && init != "1") unknown_initial.emplace_back(String(w[2]), l.number);
+  if (typed) {
+    String clock = String(w[3]) + " " + String(w[4]);
+    bool known = false;
+    for (const auto& c : clocks) known = known || c.first == clock;
+    if (!known) clocks.emplace_back(clock, l.number);
+  }
+}
+
+void preparser::row_line(const blif_line& l)
+{
+  for (std::string_view w : l.words)
+    for (char c : w)
+      if (is_printable(c) && c != '0' && c != '1' && c != '-') {
+        error(l.number) << "character '" << c << "' cannot appear in a cover row !" << std::endl;
+        return;
+      }
+}
+
+void preparser::directive_line(const blif_line& l, blif_directive d)
+{
+  std::string_view w0 = l.words[0];
+  switch (d) {
+    case blif_directive::inputs:
+      for (size_t k = 1; k < l.words.size(); k++) {
+        signal_name(l.words[k], l.number);
+        inputs.insert(String(l.words[k]));
+        driven(l.words[k], l.number, input_driver);
+      }
+      break;
+    case blif_directive::outputs:
+      for (size_t k = 1; k < l.words.size(); k++) {
+        signal_name(l.words[k], l.number);
+        outputs.insert(String(l.words[k]));
+      }
+      break;
+    case blif_directive::names:
+      names_line(l);
+      break;
+    case blif_directive::latch:
+      latch_line(l);
+      break;
+    case blif_directive::end:
+      state = after_end;
+      break;
+    case blif_directive::exdc:
+      std::cerr << "WARNING: " << reader.where(l.number)
+                << ".exdc section skipped: its external don't-cares are not used" << std::endl;
+      state = in_exdc;
+      break;
+    case blif_directive::no_logic:
+      if (noted_kinds.insert(String(w0)).second) {
+        String text;
+        for (std::string_view w : l.words) text += (text.empty() ? "" : " ") + String(w);
+        reader.log_notes.push_back(reader.where(l.number) + String(w0) + " lines are skipped (no logic); the first: " +
+                                   text);
+      }
+      break;
+    case blif_directive::needs_library:
+      error(l.number) << w0 << (l.words.size() > 1 ? " " + String(l.words[1]) : String())
+                      << ": this directive needs a cell library; only .names and .latch logic is read !"
+                      << std::endl;
+      break;
+    case blif_directive::search:
+      error(l.number) << w0 << (l.words.size() > 1 ? " " + String(l.words[1]) : String())
+                      << ": models of other files are not read !" << std::endl;
+      break;
+    case blif_directive::unknown:
+      error(l.number) << "unknown directive " << w0 << std::endl;
+      break;
+    default:
+      break;  // .model again, or .subckt the hierarchy pass left: the grammar's to refuse
+  }
+}
+
+void preparser::run(const std::vector<blif_line>& lines, size_t text_size)
+{
+  body_names = view_set(text_size / 64);
+  for (const blif_line& l : lines) {
+    last_line = l.number;
+    blif_directive d = blif_directive_of(l.words[0]);
     switch (state) {
       case before_model:
-        if (w == ".model") state = header;
+        if (d == blif_directive::model) state = in_model;
         break;
-      case header:
-      case inputs_state:
-      case outputs_state:
-        if (w == ".names") state = body, names_header = true;
-        else if (w == ".latch") state = latch_state, latch_step = 0;
-        else if (w == ".end") state = after_end;
-        else if (w == ".outputs" && state != outputs_state) state = outputs_state;
-        else if (w == ".inputs" && state == header) state = inputs_state;
-        else if (state == inputs_state) check_name(w, line), inputs.insert(String(w));
-        else if (state == outputs_state) check_name(w, line), outputs.insert(String(w));
-        break;  // in the header any other word is the model name
-      case body:
-        if (w == ".end") state = after_end;
-        else if (w == ".latch") state = latch_state, latch_step = 0;
-        else if (w == ".names") names_header = true;
-        else {
-          if (names_header) check_name(w, line);
-          if ((w[0] >= '0' && w[0] <= '9') || w[0] == '-') break;  // a row of a cover
-          body_names.insert(w);
-        }
-        break;
-      case latch_state:
-        if (latch_step == 0) {
-          if (w == ".end") state = after_end;
-          else if (w == ".names") state = body, names_header = true;
-          else {
-            check_name(w, line);
-            next_states.insert(w);
-            next_state_list.push_back(String(w));
-            latch_step = 1;
-          }
-        } else if (latch_step == 1) {
-          check_name(w, line);
-          auto seen = register_lines.find(w);
-          if (seen != register_lines.end()) {
-            std::cerr << "PARSING ERROR: line " << line << ": register \"" << w
-                      << "\" is already declared by the .latch line at line " << seen->second << " !"
-                      << std::endl
-                      << std::endl;
-            failed = true;
-          } else {
-            register_lines[w] = line;
-          }
-          registers.insert(w);
-          register_list.push_back(String(w));
-          latch_step = 2;
-        } else {
-          state = body;  // the initial value is the grammar's concern
-          names_header = false;
-        }
+      case in_exdc:
+        if (d == blif_directive::end) state = after_end;
         break;
       case after_end:
-        std::cerr << "preparsing file ..." << std::endl;
+        for (size_t k = 0; k < l.words.size(); k++) std::cerr << "preparsing file ..." << std::endl;
+        break;
+      case in_model:
+        if (d == blif_directive::not_one) {
+          if (in_cover) row_line(l);
+        } else {
+          in_cover = false;
+          directive_line(l, d);
+        }
         break;
     }
   }
+  if (state == in_model)
+    std::cerr << "WARNING: " << reader.where(last_line) << "the file ends without .end, which ends the model there"
+              << std::endl;
 
+  std::set<String> common;
+  for (const String& i : inputs)
+    if (outputs.count(i)) common.insert(i);
+  if (!common.empty()) {
+    std::cerr << "PARSING ERROR: sets of inputs and outputs are not exclusive !" << std::endl;
+    std::cerr << " --> Found Signal(s): ";
+    write_set(std::cerr, common);
+    std::cerr << std::endl << std::endl;
+    failed = true;
+  }
+  if (failed) {
+    reader.preparse_ok = 0;
+    return;
+  }
+  warn_about_registers();
+  std::set<String> locals = sorted_locals();
+  rename_output_registers();
+  reader.declaration = new b_autom_dec(register_list, next_state_list, inputs, outputs, locals);
+  reader.initial_values = new int[register_list.size()]();
+  reader.preparse_ok = 1;
+}
+
+// The automaton has one clock and a known initial state; what the file says
+// otherwise is read that way, with a warning.
+void preparser::warn_about_registers()
+{
+  if (clocks.size() > 1) {
+    std::cerr << "WARNING: " << reader.file_prefix() << "registers name different clocks or types {";
+    for (size_t k = 0; k < clocks.size(); k++)
+      std::cerr << (k ? "," : "") << clocks[k].first << " (line " << reader.file_line(clocks[k].second) << ")";
+    std::cerr << "}: all are read as the one clock of a synchronous automaton" << std::endl;
+  }
+  if (!unknown_initial.empty()) {
+    std::cerr << "WARNING: " << reader.file_prefix() << "registers without a known initial value {";
+    for (size_t k = 0; k < unknown_initial.size(); k++)
+      std::cerr << (k ? "," : "") << unknown_initial[k].first << " (line "
+                << reader.file_line(unknown_initial[k].second) << ")";
+    std::cerr << "}: the documents write it ???, the code targets reset them to 0" << std::endl;
+  }
+}
+
+// A register that is also an output becomes a register of a fresh name and
+// a buffer from it to the output (added by the grammar at its .latch line).
+void preparser::rename_output_registers()
+{
+  for (String& r : register_list) {
+    if (!outputs.count(r)) continue;
+    String fresh = r + "_reg";
+    for (int k = 1; inputs.count(fresh) || outputs.count(fresh) || body_names.count(fresh) ||
+                    registers.count(fresh) || next_states.count(fresh);
+         k++)
+      fresh = r + "_reg" + std::to_string(k);
+    reader.register_renames[r] = fresh;
+    r = fresh;
+  }
+}
+
+// Locals in byte-wise order, as the ordered set of names has them. Each
+// carries its first 16 bytes as two big-endian numbers (0 past its end):
+// smaller numbers mean a smaller name, so only equal numbers need the names
+// compared.
+std::set<String> preparser::sorted_locals()
+{
   view_set ports;
   for (const String& n : inputs) ports.insert(n);
   for (const String& n : outputs) ports.insert(n);
-  // Locals in byte-wise order, as the ordered set of names has them. Each
-  // carries its first 16 bytes as two big-endian numbers (0 past its end):
-  // smaller numbers mean a smaller name, so only equal numbers need the
-  // names compared.
   struct keyed_name
   {
     uint64_t high, low;
@@ -253,30 +350,47 @@ int blif_preparse_stream(class_blif_parser& reader, std::istream& in)
   std::sort(local_views.begin(), local_views.end());
   std::set<String> locals;
   for (const keyed_name& n : local_views) locals.insert(locals.end(), String(n.name));
+  return locals;
+}
 
-  std::set<String> common;
-  for (const String& i : inputs)
-    if (outputs.count(i)) common.insert(i);
-  if (!common.empty()) {
-    std::cerr << "PARSING ERROR: sets of inputs and outputs are not exclusive !" << std::endl;
-    std::cerr << " --> Found Signal(s): ";
-    write_set(std::cerr, common);
-    std::cerr << std::endl << std::endl;
-    failed = true;
-  }
+}  // namespace
 
-  if (failed) {
+String class_blif_parser::file_prefix() const { return file_name.empty() ? String() : file_name + ": "; }
+
+String class_blif_parser::where(int line) const
+{
+  return file_prefix() + "line " + std::to_string(file_line(line)) + ": ";
+}
+
+int class_blif_parser::file_line(int line) const
+{
+  if (line_map.empty()) return line;
+  if (line < 1) return line_map.front();
+  return line_map[std::min(static_cast<size_t>(line), line_map.size()) - 1];
+}
+
+int blif_preparse_stream(class_blif_parser& reader, std::istream& in)
+{
+  reader.text = read_all(in);
+  std::vector<blif_line> lines = blif_lines(reader.text);
+  blif_flat_model flat;
+  if (!blif_flatten(lines, reader.file_name, flat, std::cerr)) {
     reader.preparse_ok = 0;
     return 1;
   }
-  reader.declaration = new b_autom_dec(register_list, next_state_list, inputs, outputs, locals);
-  reader.initial_values = new int[registers.size()]();
-  reader.preparse_ok = 1;
+  if (flat.flattened) {
+    reader.text = flat.text;
+    reader.line_map = flat.lines;
+    reader.flattened = true;
+    lines = blif_lines(reader.text);
+  }
+  preparser(reader).run(lines, reader.text.size());
   return 1;
 }
 
 int class_blif_parser::preparse(const char* file_name)
 {
+  this->file_name = file_name;
   std::ifstream in(file_name, std::ios::in);
   if (!in.is_open()) {
     std::cerr << "PARSING ERROR: file " << file_name << " cannot be opened for preparsing !" << std::endl;
@@ -292,6 +406,13 @@ int class_blif_parser::parse(std::fstream& log, int trace)
 {
   trace_stream = &log;
   trace_level = trace;
+  for (const String& note : log_notes) log << note << '\n';
+  // A flattened hierarchy is scanned from its flat text.
+  std::istringstream flat_stream;
+  if (flattened) {
+    flat_stream.str(text);
+    scanner->yyrestart(&flat_stream);
+  }
   return blifparse();
 }
 
@@ -306,6 +427,7 @@ Bddexpression* class_equation_blif::bddexpression_convert(Bddexpressionwood* woo
   bool on_rows = false, off_rows = false;
   for (const std::list<int>& row : pla) {
     if (row.size() > n) {
+      if (line > 0 && pblif_parser) std::cerr << pblif_parser->where(line);
       std::cerr << "error in blif definition about " << output << " variable" << std::endl;
       krevin_exit(1);
     }
@@ -314,8 +436,8 @@ Bddexpression* class_equation_blif::bddexpression_convert(Bddexpressionwood* woo
   }
   if (on_rows && off_rows) {
     // The cover would mean neither its ON-set nor its OFF-set.
+    if (line > 0 && pblif_parser) std::cerr << pblif_parser->where(line);
     std::cerr << "error in blif definition about " << output << " variable: the .names block";
-    if (line > 0) std::cerr << " at line " << line;
     std::cerr << " mixes rows with output 0 and rows with output 1" << std::endl;
     krevin_exit(1);
   }
@@ -345,7 +467,31 @@ Bddexpression* class_equation_blif::bddexpression_convert(Bddexpressionwood* woo
 
 int bliflex() { return pblif_parser->scanner->yylex(); }
 
-void bliferror(const char* msg) { std::cerr << msg << std::endl; }
+// Bison's message, with the line of the token it could not take and, after
+// its kind, the token's text: "m.blif: line 7: syntax error, unexpected
+// TOKEN_ident "x", expecting TOKEN_NL".
+void bliferror(const char* msg)
+{
+  String text = msg;
+  int line = 0;
+  if (pblif_parser && pblif_parser->scanner) {
+    const char* found = pblif_parser->scanner->YYText();
+    const int length = pblif_parser->scanner->YYLeng();
+    line = pblif_parser->scanner->lineno() - static_cast<int>(std::count(found, found + length, '\n'));
+    const String unexpected = "syntax error, unexpected ";
+    if (text.compare(0, unexpected.size(), unexpected) == 0) {
+      size_t after = text.find(',', unexpected.size());
+      if (after == String::npos) after = text.size();
+      String shown(found, std::min(length, 40));
+      if (length > 40) shown += "...";
+      const String token = text.substr(unexpected.size(), after - unexpected.size());
+      String what = token == "TOKEN_NL" ? String(" (end of line)") : " \"" + shown + "\"";
+      if (token != "$end") text.insert(after, what);
+    }
+  }
+  if (line > 0 && pblif_parser) std::cerr << pblif_parser->where(line);
+  std::cerr << text << std::endl;
+}
 
 void blif_debuger_law(int group, int alternative, const char* text, int level, std::ostream& out)
 {

@@ -5,7 +5,9 @@
 
 #include <fstream>
 #include <list>
+#include <map>
 #include <ostream>
+#include <vector>
 
 #include "automaton/b_automaton.h"
 #include "base/Stringpp.h"
@@ -23,10 +25,24 @@ public:
   b_automaton* automaton;
   int* initial_values;
 
+  // What the pre-parse leaves for the grammar and for messages.
+  String file_name;                        // as given to preparse, for messages
+  String text;                             // the file, or its flattened hierarchy
+  bool flattened = false;                  // text is the flat model of a hierarchy, to be scanned instead
+  std::vector<int> line_map;               // file line of each line of a flat text; empty otherwise
+  std::map<String, String> register_renames;  // register that is also an output -> the register's own name
+  std::list<String> log_notes;             // written to the log when parsing starts
+
   class_blif_parser();
   ~class_blif_parser();
   int preparse(const char* file_name);
   int parse(std::fstream& log, int trace);
+
+  // The file and its line, for the start of a message: "m.blif: line 7: ".
+  String where(int line) const;
+  String file_prefix() const;  // "m.blif: ", or "" when no file was named
+  // The file's line of a line of the text read.
+  int file_line(int line) const;
 };
 
 extern class_blif_parser* pblif_parser;
@@ -50,9 +66,6 @@ public:
 // name and calls this); the reader's preparse_ok, declaration and
 // initial_values are set as by preparse.
 int blif_preparse_stream(class_blif_parser& reader, std::istream& in);
-
-// Identifier rule of the scanner: a letter, "@" or "_", then letters, digits, "@" or "_".
-bool blif_is_identifier(const String& word);
 
 int bliflex();
 void bliferror(const char* msg);

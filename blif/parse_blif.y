@@ -12,6 +12,7 @@
 %code {
 #include <iostream>
 #include <utility>
+#include <vector>
 
 #include "blif/lex_blif.h"
 #include "blif/parse_blif.h"
@@ -28,6 +29,16 @@ static const char* scanned_text() { return pblif_parser->scanner->YYText(); }
 
 // Line of the .names header of the block being read.
 static int block_line = 0;
+
+// An equation out = in, as a one-row block.
+static void add_buffer(const String& in, const String& out)
+{
+  class_equation_blif block;
+  block.vars = {in, out};
+  block.pla = {{1, 1}};
+  block.line = block_line;
+  block.bddexpression_convert(pblif_parser->declaration->wood_associee());
+}
 }
 
 %union {
@@ -42,7 +53,7 @@ static int block_line = 0;
 %token TOKEN_NL TOKEN_model TOKEN_inputs TOKEN_outputs TOKEN_latch TOKEN_names TOKEN_end
 %token TOKEN_ZERO TOKEN_ONE TOKEN_indif TOKEN_ident
 
-%type <text> ident nom_circuit nom_declaration next_var actual_var initial_value
+%type <text> ident nom_circuit nom_declaration
 %type <names> ident_list declaration_bool
 %type <value> value
 %type <row> value_list prod
@@ -58,7 +69,7 @@ boolean_automaton:
         krevin_exit(1);
       }
     }
-    nom_declaration input_declarations output_declarations equations_list TOKEN_end
+    nom_declaration declarations equations_list model_end
     {
       law(1, 1, "definition finale");
       delete $2;
@@ -74,14 +85,20 @@ nom_declaration:
     TOKEN_model nom_circuit { law(2, 1, "definition nom declaration"); $$ = $2; }
   ;
 
-input_declarations:
+/* .inputs and .outputs lines, each list added to the earlier ones (the
+   pre-parse collected the names); a line may be empty. */
+declarations:
     %empty { law(3, 1, "definition liste inputs vide"); }
-  | TOKEN_inputs ident_list { law(3, 2, "definition liste inputs"); delete $2; }
+  | declarations TOKEN_inputs { law(3, 2, "definition liste inputs"); }
+  | declarations TOKEN_inputs ident_list { law(3, 2, "definition liste inputs"); delete $3; }
+  | declarations TOKEN_outputs { law(4, 2, "definition liste output"); }
+  | declarations TOKEN_outputs ident_list { law(4, 2, "definition liste output"); delete $3; }
   ;
 
-output_declarations:
-    %empty { law(4, 1, "definition liste output vide"); }
-  | TOKEN_outputs ident_list { law(4, 2, "definition liste output"); delete $2; }
+/* The end of the file ends the model too (the pre-parse warned). */
+model_end:
+    TOKEN_end
+  | %empty
   ;
 
 /* The identifier goes straight into the list (the rule ident, inlined: its
@@ -117,16 +134,26 @@ equation:
   | equation_bool { law(8, 1, "equation boolenne"); }
   ;
 
+/* ".latch input output [type control] [initial value]", as the pre-parse
+   checked it: 0 and 1 are known values, 2, 3 and none unknown (2). */
 equation_latch:
-    TOKEN_latch next_var actual_var initial_value
+    TOKEN_latch ident_list
     {
       law(9, 1, "def equation latch");
-      long slot = pblif_parser->declaration->ident_associe(*$3);
-      if (slot >= 0 && slot < pblif_parser->declaration->nb_state_vars)
-        pblif_parser->initial_values[slot] = (*$4 == "0") ? 0 : 1;
+      std::vector<String> w($2->begin(), $2->end());
       delete $2;
-      delete $3;
-      delete $4;
+      if (w.size() < 2 || w.size() > 5) {
+        std::cerr << pblif_parser->where(lex_blif_names_line) << "a .latch line needs 2 to 5 words" << std::endl;
+        YYABORT;
+      }
+      String reg = w[1];
+      auto renamed = pblif_parser->register_renames.find(reg);
+      if (renamed != pblif_parser->register_renames.end()) reg = renamed->second;
+      const String init = w.size() == 3 ? w[2] : w.size() == 5 ? w[4] : String();
+      long slot = pblif_parser->declaration->ident_associe(reg);
+      if (slot >= 0 && slot < pblif_parser->declaration->nb_state_vars)
+        pblif_parser->initial_values[slot] = init == "0" ? 0 : init == "1" ? 1 : 2;
+      if (reg != w[1]) add_buffer(reg, w[1]);  // the output reads the register
     }
   ;
 
@@ -160,19 +187,6 @@ declaration_bool:
       block_line = lex_blif_names_line;
       $$ = $2;
     }
-  ;
-
-next_var:
-    ident { law(12, 1, "def var suivante"); $$ = $1; }
-  ;
-
-actual_var:
-    ident { law(13, 1, "def var actuelle"); $$ = $1; }
-  ;
-
-initial_value:
-    TOKEN_ZERO { law(14, 1, "valeur initiale 0"); $$ = new String("0"); }
-  | TOKEN_ONE { law(14, 2, "valeur initiale 1"); $$ = new String("1"); }
   ;
 
 prod_list:

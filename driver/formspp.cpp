@@ -33,14 +33,19 @@ static decltype(&fl_message) load_fl_message()
   return reinterpret_cast<decltype(&fl_message)>(dlsym(fltk, "_Z10fl_messagePKcz"));
 }
 
-void fl_show_Smessages(const String& text)
+// In a box when one can be shown, otherwise on the given stream.
+static void show_text(const String& text, std::ostream& fallback)
 {
   decltype(&fl_message) message = display_available() ? load_fl_message() : nullptr;
   if (!message) {
-    std::cerr << text << std::endl;
+    fallback << text << std::endl;
     return;
   }
   char* s = Stoa(text);
   message("%s", s);  // never a format: a "%" in a file name stays as typed
   delete[] s;
 }
+
+void fl_show_Smessages(const String& text) { show_text(text, std::cerr); }
+
+void fl_show_answer(const String& text) { show_text(text, std::cout); }

@@ -8,4 +8,8 @@
 // Without a display the same text goes to standard error with a line end.
 void fl_show_Smessages(const String& text);
 
+// The same for an answer the user asked for (help, version): without a
+// display it goes to standard output, where a pager or a pipe can take it.
+void fl_show_answer(const String& text);
+
 #endif

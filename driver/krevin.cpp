@@ -21,6 +21,7 @@ static const String version = "1.0.0";
 static const String missing_name_text =
     "missing input filename in parameter !\n\nsyntax :\n\n"
     "   krevin <filename> [-awaited] [-bac] [-lustre] [-esterel] [-mi] [-c] [-cs] [-systemc] [-vhdl] [-doc] [-latex]"
+    " [-dot]"
     "\n\n\n   or krevin -v\n\n   or krevin -h";
 
 static const String help_banner = "        krevin: target generation from blif\n        version ";
@@ -29,7 +30,8 @@ static const String help_usage =
     "\n\n"
     "   syntax:\n"
     "\n"
-    "         krevin <filename> [-awaited] [-bac] [-lustre] [-esterel] [-c] [-cs] [-vhdl] [-systemc] [-doc] [-latex]\n"
+    "         krevin <filename> [-awaited] [-bac] [-lustre] [-esterel] [-c] [-cs] [-vhdl] [-systemc] [-doc] [-latex]"
+    " [-dot]\n"
     "\n"
     "\n"
     "         or krevin -v\n"
@@ -38,9 +40,9 @@ static const String help_usage =
     "\n"
     "   options:\n"
     "\n"
-    "      -h : this help\n"
+    "      -h, --help : this help\n"
     "\n"
-    "      -v : version\n"
+    "      -v, --version : version\n"
     "\n"
     "      -Ox : optimisation level of the genereted code (x=0: no, x=2: better)\n"
     "\n"
@@ -64,19 +66,26 @@ static const String help_usage =
     "\n"
     "      -doc : generate an human readable file\n"
     "\n"
-    "      -latex : generate a doc file in latex format";
+    "      -latex : generate a doc file in latex format\n"
+    "\n"
+    "      -dot : generate a graphviz drawing of the shared BDD";
 
 // Target switches in the order in which options are compared and targets written.
 enum target_switch { t_awaited, t_bac, t_lustre, t_esterel, t_mi, t_c, t_cs, t_vhdl, t_systemc, t_doc, t_latex,
-                     nb_switches };
+                     t_dot, nb_switches };
 
 static const char* const switch_options[nb_switches] = {"-awaited", "-bac", "-lustre", "-esterel", "-mi", "-c",
-                                                        "-cs", "-vhdl", "-systemc", "-doc", "-latex"};
+                                                        "-cs", "-vhdl", "-systemc", "-doc", "-latex", "-dot"};
+
+// Optimisation levels: "-O" followed by the level.
+static const int nb_levels = 3;
+static const char* const level_options[nb_levels] = {"-O0", "-O1", "-O2"};
 
 struct run_settings
 {
   String base;
   bool on[nb_switches] = {};
+  bool no_target = true;  // no switch but "-awaited" given
   int level = 0;
   String blif_name, log_name;
 };
@@ -107,6 +116,7 @@ static const target targets[] = {
     {t_systemc, {"_sc.cc", "_sc.h"}, nullptr, &b_automaton::SYSTEMC_put, -1},
     {t_doc, {".doc"}, &b_automaton::DOC_put, nullptr, -1},
     {t_latex, {".tex"}, &b_automaton::LATEX_put, nullptr, -1},
+    {t_dot, {".dot"}, &b_automaton::DOT_put, nullptr, -1},
 };
 
 // An output file. Writers end their lines with '\n', so what they write
@@ -205,6 +215,9 @@ static int run(const run_settings& rs)
   forget_results();
   if (rs.on[t_awaited]) a->export_awaited_inputs();
   warn_combinational_cycles(*a, a->sort(), std::cerr);
+  if (rs.no_target)
+    std::cerr << "no target option given: only the log " << rs.log_name
+              << " is written (krevin -h lists the targets)" << std::endl;
 
   output_file files[2];
   held_outputs_guard held(files);
@@ -234,26 +247,65 @@ static int run(const run_settings& rs)
   krevin_exit(0);
 }
 
+static String unknown_option_text(const String& arg)
+{
+  return "`" + arg + "' unknown option: try krevin -h to known the list ...";
+}
+
+static bool is_option(const String& arg)
+{
+  for (const char* o : switch_options)
+    if (arg == o) return true;
+  for (const char* o : level_options)
+    if (arg == o) return true;
+  return false;
+}
+
+static bool file_exists(const String& name)
+{
+  std::error_code unknown;
+  return std::filesystem::exists(name.c_str(), unknown);
+}
+
+// The base name the first argument means: as typed, unless it is a file
+// named with its ".blif" and the plain concatenation names no file.
+static String model_base(const String& first)
+{
+  static const String blif = ".blif";
+  const bool has_extension =
+      first.size() > blif.size() && first.compare(first.size() - blif.size(), blif.size(), blif) == 0;
+  if (has_extension && !file_exists(first + blif) && file_exists(first))
+    return first.substr(0, first.size() - blif.size());
+  return first;
+}
+
 int krevin_main(int argc, char** argv)
 {
   if (argc <= 1) {
     fl_show_Smessages(missing_name_text);
     krevin_exit(1);
   }
-  String first = argv[1];
-  if (first == "-h") {
-    fl_show_Smessages(help_banner + version + help_usage);
+  const String first = argv[1];
+  if (first == "-h" || first == "--help") {
+    fl_show_answer(help_banner + version + help_usage);
     krevin_exit(0);
   }
-  if (first == "-v") {
-    fl_show_Smessages("krevin : version  " + version);
+  if (first == "-v" || first == "--version") {
+    fl_show_answer("krevin : version  " + version);
     krevin_exit(0);
+  }
+  const String base = model_base(first);
+  // An option in the place of the base name, mistyped or misplaced, is told
+  // apart from a model whose name starts with "-" before any file is made.
+  if (base[0] == '-' && !file_exists(base + ".blif")) {
+    fl_show_Smessages(is_option(first) ? missing_name_text : unknown_option_text(first));
+    krevin_exit(1);
   }
 
   run_settings rs;
-  rs.base = first;
-  rs.blif_name = first + ".blif";
-  rs.log_name = first + ".log";
+  rs.base = base;
+  rs.blif_name = base + ".blif";
+  rs.log_name = base + ".log";
 
   rs.level = 0;
   for (int i = 2; i < argc; i++) {
@@ -263,14 +315,15 @@ int krevin_main(int argc, char** argv)
       if (arg == switch_options[s]) {
         rs.on[s] = true;
         known = true;
+        if (s != t_awaited) rs.no_target = false;
+      }
+    for (int l = 0; l < nb_levels && !known; l++)
+      if (arg == level_options[l]) {
+        rs.level = l;
+        known = true;
       }
     if (!known) {
-      if (arg == "-O0") rs.level = 0, known = true;
-      else if (arg == "-O1") rs.level = 1, known = true;
-      else if (arg == "-O2") rs.level = 2, known = true;
-    }
-    if (!known) {
-      fl_show_Smessages("`" + arg + "' unknown option: try krevin -h to known the list ...");
+      fl_show_Smessages(unknown_option_text(arg));
       krevin_exit(1);
     }
   }

@@ -77,6 +77,7 @@ void reset_globals()
   lex_blif_newline_mode = 0;
   lex_blif_continued_mode = -1;
   lex_blif_names_line = 0;
+  lex_blif_line_open = 0;
   pblif_parser = nullptr;
   run_log = nullptr;
 }
@@ -162,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   int level = static_cast<int>(size % 3);
   if (level == 2 && widest_block(data, size) > 11) level = 1;  // the output is a word too
   const char* argv[] = {"krevin", "m", "-awaited", "-bac", "-lustre", "-esterel", "-mi", "-c", "-cs",
-                        "-vhdl", "-systemc", "-doc", "-latex", levels[level], nullptr};
+                        "-vhdl", "-systemc", "-doc", "-latex", "-dot", levels[level], nullptr};
   int argc = static_cast<int>(sizeof(argv) / sizeof(argv[0])) - 1;
 
   reset_globals();

@@ -21,8 +21,9 @@ std::vector<std::vector<std::string>> logical_lines(const std::string& text)
     std::vector<std::string> w;
     std::string word;
     while (words >> word) w.push_back(word);
-    bool continues = !w.empty() && w.back() == "\\";
-    if (continues) w.pop_back();
+    bool continues = !w.empty() && w.back().back() == '\\';
+    if (continues) w.back().pop_back();
+    if (continues && w.back().empty()) w.pop_back();
     // A lone backslash inside a line is skipped like a blank.
     std::vector<std::string> kept;
     for (const std::string& x : w)
@@ -36,6 +37,14 @@ std::vector<std::vector<std::string>> logical_lines(const std::string& text)
   }
   if (!current.empty()) lines.push_back(current);
   return lines;
+}
+
+// Directives of the published benchmark files that carry no logic.
+const std::set<std::string>& no_logic_directives()
+{
+  static const std::set<std::string> d = {".wire_load_slope", ".default_input_arrival", ".default_output_required",
+                                          ".input_arrival", ".output_required", ".clock", ".area", ".delay"};
+  return d;
 }
 
 bool is_row_word(const std::string& w)
@@ -111,6 +120,8 @@ bool parse_blif_model(const std::string& text, blif_model& model, std::string& e
       model.latches.push_back(blif_latch{args[0], args[1], args[2] == "1" ? 1 : 0});
     } else if (head == ".end") {
       seen_end = true;
+    } else if (no_logic_directives().count(head)) {
+      continue;  // timing and library data of published files
     } else {
       error = "unsupported directive " + head;
       return false;

@@ -250,10 +250,10 @@ TEST(AutomatonRun, AwaitedAndBacOptions)
   std::string dir = make_temp_dir("automaton");
   write_file(dir + "/m.blif",
              ".model m\n.inputs i\n.outputs o\n.latch n r 0\n.names i r o\n11 1\n.names r n\n0 1\n.end\n");
-  run_result plain = run_krevin({"m"}, dir);
+  run_result plain = run_krevin({"m", "-doc"}, dir);
   ASSERT_EQ(plain.exit_code, 0) << plain.err;
 
-  run_result awaited = run_krevin({"m", "-awaited"}, dir);
+  run_result awaited = run_krevin({"m", "-awaited", "-doc"}, dir);
   EXPECT_EQ(awaited.exit_code, 0);
   EXPECT_EQ(awaited.err, plain.err + "A REVOIR ...\n");
   EXPECT_EQ(awaited.out, plain.out);

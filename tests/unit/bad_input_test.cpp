@@ -77,10 +77,10 @@ std::string long_comment_model()
 }
 
 // Characters no scanner rule takes, on the .model line (where the line end
-// is no token); they go to the log.
+// is no token); they go to the log. Printable characters would be a name.
 std::string long_unmatched_model()
 {
-  return ".model m " + std::string(10 << 20, '%') + "\n.inputs a\n.outputs z\n" + small_body + ".end\n";
+  return ".model m " + std::string(10 << 20, '\x01') + "\n.inputs a\n.outputs z\n" + small_body + ".end\n";
 }
 
 std::string long_row_model() { return model("a", "z", ".names a z\n" + std::string(1 << 20, '1') + " 1\n"); }
@@ -178,7 +178,8 @@ const std::vector<bad_input_case> cases = {
     {"OnlyNulBytes", input(std::string(4096, '\0')), {"-c"}, 1,
      {syntax_error("syntax error, unexpected $end, expecting TOKEN_model")}, only_log},
     {"NulInsideAName", input(model(std::string("a\0b", 3), "z", small_body)), {"-c"}, 1,
-     {"line 2: signal name \"a", "is not an identifier", preparse_failed}, only_log},
+     {"PARSING ERROR: m.blif: line 2: signal name \"a", "holds a character that is not printable", preparse_failed},
+     only_log},
     {"NulInCommentAndRow", input(model("a", "z", "# " + std::string(2, '\0') + "\n.names a z\n1" + std::string(1, '\0') + " 1\n")), {"-c"}, 0,
      {"parsing terminated ...\n"}, c_files},
 
@@ -186,7 +187,7 @@ const std::vector<bad_input_case> cases = {
     {"CommentLineOf10MB", input_of(long_comment_model), {"-c"}, 0, {"parsing terminated ...\n"}, c_files},
     {"UnmatchedLineOf10MB", input_of(long_unmatched_model), {"-c"}, 0, {"parsing terminated ...\n"}, c_files},
     {"RowOf1MBLongerThanItsNames", input_of(long_row_model), {"-c"}, 1,
-     {"error in blif definition about z variable\n"}, only_log},
+     {"m.blif: line 4: error in blif definition about z variable\n"}, only_log},
     {"NameOf100000Characters", input_of(long_name_model), {"-c", "-vhdl", "-doc"}, 0,
      {"parsing terminated ...\n"}, {"m.blif", "m.log", "m.c", "m.h", "m.vhd", "m.doc"}},
     {"BlockOf100000Rows", input_of(many_rows_model), {}, 0, {"parsing terminated ...\n"}, only_log},
@@ -201,57 +202,47 @@ const std::vector<bad_input_case> cases = {
 
     // Syntax errors, one per kind of wrong token.
     {"FirstTokenNotModel", input(".end\n"), {"-c"}, 1,
-     {syntax_error("syntax error, unexpected TOKEN_end, expecting TOKEN_model")}, only_log},
+     {syntax_error("m.blif: line 1: syntax error, unexpected TOKEN_end \".end\", expecting TOKEN_model")}, only_log},
     {"ModelWithoutName", input(".model\n.end\n"), {"-c"}, 1,
-     {syntax_error("syntax error, unexpected TOKEN_end, expecting TOKEN_ident")}, only_log},
-    {"InputsWithoutNames", input(".model m\n.inputs\n.end\n"), {"-c"}, 1,
-     {syntax_error("syntax error, unexpected TOKEN_end, expecting TOKEN_ident")}, only_log},
-    {"OutputsBeforeInputs", input(".model m\n.outputs z\n.inputs a\n" + small_body + ".end\n"), {"-c"}, 1,
-     {syntax_error("syntax error, unexpected TOKEN_inputs, expecting TOKEN_latch or TOKEN_names or TOKEN_end")},
+     {syntax_error("m.blif: line 2: syntax error, unexpected TOKEN_end \".end\", expecting TOKEN_ident")}, only_log},
+    {"BlocksBeforeInputs", input(".model m\n.outputs z\n" + small_body + ".inputs a\n.end\n"), {"-c"}, 1,
+     {"m.blif: line 5: syntax error, unexpected TOKEN_inputs \".inputs\"", parsing_error}, only_log},
+    {"LatchOfOneName", input(model("a", "z", ".latch a\n.names a z\n1 1\n")), {"-c"}, 1,
+     {"PARSING ERROR: m.blif: line 4: .latch takes: input output [type control] [initial value]", preparse_failed},
      only_log},
-    {"SecondInputs", input(".model m\n.inputs a\n.inputs b\n.outputs z\n" + small_body + ".end\n"), {"-c"}, 1,
-     {syntax_error("syntax error, unexpected TOKEN_inputs, expecting TOKEN_latch or TOKEN_names or TOKEN_end")},
-     only_log},
-    {"LatchWithoutValue", input(model("a", "z", ".latch a r\n.names r z\n1 1\n")), {"-c"}, 1,
-     {syntax_error("syntax error, unexpected TOKEN_names, expecting TOKEN_ZERO or TOKEN_ONE")}, only_log},
-    {"LatchWithTypeAndClock", input(model("a", "z", ".latch a r re clk 0\n.names r z\n1 1\n")), {"-c"}, 1,
-     {syntax_error("syntax error, unexpected TOKEN_ident, expecting TOKEN_ZERO or TOKEN_ONE")}, only_log},
-    {"LatchValueNotBinary", input(model("a", "z", ".latch a r 2\n.names r z\n1 1\n")), {"-c"}, 1,
-     {syntax_error("syntax error, unexpected TOKEN_names, expecting TOKEN_ZERO or TOKEN_ONE")}, only_log},
+    {"LatchValueOutOfRange", input(model("a", "z", ".latch a r 4\n.names r z\n1 1\n")), {"-c"}, 1,
+     {"PARSING ERROR: m.blif: line 4: .latch takes", preparse_failed}, only_log},
+    {"LatchOfUnknownType", input(model("a", "z", ".latch a r xx clk 0\n.names r z\n1 1\n")), {"-c"}, 1,
+     {"PARSING ERROR: m.blif: line 4: .latch takes", preparse_failed}, only_log},
     {"NamesWithoutNames", input(model("a", "z", ".names\n1 1\n")), {"-c"}, 1,
-     {syntax_error("syntax error, unexpected TOKEN_NL, expecting TOKEN_ident")}, only_log},
+     {syntax_error("m.blif: line 4: syntax error, unexpected TOKEN_NL (end of line), expecting TOKEN_ident")},
+     only_log},
     {"RowValueNotBinary", input(model("a", "z", ".names a z\n1 x\n")), {"-c"}, 1,
-     {syntax_error("syntax error, unexpected TOKEN_ident, expecting TOKEN_NL")}, only_log},
-    {"RowOfUnmatchedCharacters", input(model("a", "z", ".names a z\n1 1\n%%%\n")), {"-c"}, 1,
-     {syntax_error("syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end")},
-     only_log},
-    {"UnsupportedDirective", input(model("a", "z", small_body + ".subckt f x=a\n")), {"-c"}, 1,
-     {syntax_error("syntax error, unexpected TOKEN_ident, expecting TOKEN_latch or TOKEN_names or TOKEN_end")},
-     only_log},
+     {"PARSING ERROR: m.blif: line 5: character 'x' cannot appear in a cover row !\n", preparse_failed}, only_log},
+    {"RowOfUnmatchedCharacters", input(model("a", "z", ".names a z\n1%0 1\n")), {"-c"}, 1,
+     {"PARSING ERROR: m.blif: line 5: character '%' cannot appear in a cover row !\n", preparse_failed}, only_log},
     {"TokenAfterEnd", input(small_model + "junk\n"), {"-c"}, 1,
-     {"preparsing file ...\n", syntax_error("syntax error, unexpected TOKEN_ident, expecting $end")}, only_log},
-    {"SecondModel", input(small_model + ".model n\n.end\n"), {"-c"}, 1,
-     {syntax_error("syntax error, unexpected TOKEN_model, expecting $end")}, only_log},
-    {"MissingEnd", input(".model m\n.inputs a\n.outputs z\n" + small_body), {"-c"}, 1,
-     {syntax_error("syntax error, unexpected $end, expecting TOKEN_latch or TOKEN_names or TOKEN_end")}, only_log},
+     {"preparsing file ...\n",
+      syntax_error("m.blif: line 7: syntax error, unexpected TOKEN_ident \"junk\", expecting $end")},
+     only_log},
+    {"MissingEndAfterARowWithoutLineFeed", input(".model m\n.inputs a\n.outputs z\n.names a z\n1 1"), {"-c"}, 0,
+     {"WARNING: m.blif: line 5: the file ends without .end, which ends the model there\n", "parsing terminated"},
+     c_files},
 
     // What the reader refuses.
-    {"NameWithBrackets", input(model("a[3]", "z", ".names a[3] z\n1 1\n")), {"-c"}, 1,
-     {"PARSING ERROR: line 2: signal name \"a[3]\" is not an identifier", preparse_failed}, only_log},
-    {"NameWithDot", input(model("v5.4", "z", ".names v5.4 z\n1 1\n")), {"-c"}, 1,
-     {"PARSING ERROR: line 2: signal name \"v5.4\" is not an identifier", preparse_failed}, only_log},
     {"BlockMixingOnAndOffRows", input(model("a", "z", ".names a z\n1 1\n0 0\n")), {"-c"}, 1,
-     {"error in blif definition about z variable: the .names block at line 4 mixes rows with output 0 and rows "
+     {"m.blif: line 4: error in blif definition about z variable: the .names block mixes rows with output 0 and rows "
       "with output 1\n"},
      only_log},
     {"RegisterOfTwoLatches", input(model("a b", "z", ".latch a r 0\n.latch b r 1\n.names r z\n1 1\n")), {"-c"}, 1,
-     {"PARSING ERROR: line 5: register \"r\" is already declared by the .latch line at line 4 !", preparse_failed},
+     {"PARSING ERROR: m.blif: line 5: register \"r\" is already declared by the .latch line at line 4 !",
+      preparse_failed},
      only_log},
     {"InputThatIsAnOutput", input(model("a c", "c", ".names a c\n1 1\n")), {"-c"}, 1,
      {"PARSING ERROR: sets of inputs and outputs are not exclusive !\n --> Found Signal(s): {c}\n", preparse_failed},
      only_log},
     {"RowLongerThanItsNames", input(model("a", "z", ".names a z\n1 1 1\n")), {"-c"}, 1,
-     {"error in blif definition about z variable\n"}, only_log},
+     {"m.blif: line 4: error in blif definition about z variable\n"}, only_log},
     {"UndrivenOutput", input(model("a", "y z", small_body)), {"-c"}, 1,
      {"signals used but defined by no .names block, input or register !\n --> Found Signal(s): {y}\n"}, only_log},
 

@@ -36,8 +36,7 @@ TEST(PreparseOrder, LocalsInByteOrder)
       std::string name = rng() % 2 ? "new_n" : (rng() % 2 ? "new_n12345_" : "x");
       size_t extra = rng() % 20;
       for (size_t c = 0; c < extra; c++) name += alphabet[rng() % (sizeof alphabet - 1)];
-      if (name[0] >= '0' && name[0] <= '9') continue;
-      expected.insert(name);
+      if (!expected.insert(name).second) continue;  // one block per signal
       text += ".names i " + name + "\n1 1\n";
     }
     std::vector<String> got = locals_of(text);

@@ -49,7 +49,10 @@ TEST_P(PreparseCases, SetsAndVerdict)
 {
   const preparse_case& c = GetParam();
   class_blif_parser reader;
-  std::istringstream in(c.text);
+  // The cases are models without their end, which ends them all the same.
+  std::string text = c.text;
+  if (text.find(".end") == std::string::npos) text += ".end\n";
+  std::istringstream in(text);
   testing::internal::CaptureStderr();
   EXPECT_EQ(1, blif_preparse_stream(reader, in));
   std::string err = testing::internal::GetCapturedStderr();
@@ -73,10 +76,6 @@ const char* const overlap_err =
     "PARSING ERROR: sets of inputs and outputs are not exclusive !\n"
     " --> Found Signal(s): {c}\n\n";
 
-const char* const bad_name_advice =
-    "\" is not an identifier (letters, digits, \"_\" and \"@\", not starting with a digit) !\n"
-    " --> rename the signals first, e.g. with the short-names pass of a logic synthesis tool\n\n";
-
 const preparse_case preparse_cases[] = {
     {"inputs_in_ascending_order", ".model m\n.inputs b a\n.outputs z\n", 1, "a b", "z", "", "", "", ""},
     {"byte_order_upper_case_first", ".model m\n.inputs a B _c\n", 1, "B _c a", "", "", "", "", ""},
@@ -92,58 +91,33 @@ const preparse_case preparse_cases[] = {
     {"no_model_collects_nothing", ".inputs a\n.names a b\n1 1\n", 1, "", "", "", "", "", ""},
     {"words_after_end", ".model m\n.end\nx y\n", 1, "", "", "", "", "", "preparsing file ...\npreparsing file ...\n"},
     {"model_name_is_free", ".model s27.bench\n.inputs a\n", 1, "a", "", "", "", "", ""},
-    {"second_inputs_is_a_name_for_the_grammar", ".model m\n.inputs a\n.inputs b\n", 1, ".inputs a b", "", "", "",
-     "", ""},
-    {"latch_with_type_and_control", ".model m\n.latch n r re clk 0\n", 1, "", "", "clk", "r", "n", ""},
+    {"repeated_and_empty_declarations_add_up", ".model m\n.inputs a\n.outputs\n.inputs b\n.outputs z\n", 1, "a b",
+     "z", "", "", "", ""},
+    {"latch_control_is_no_signal", ".model m\n.latch n r re clk 0\n", 1, "", "", "", "r", "n", ""},
     {"chained_registers", ".model m\n.inputs i\n.latch i a 0\n.latch a b 0\n", 1, "i", "", "", "a b", "i a", ""},
-    // Names the scanner would split into other names.
-    {"bracketed_input", ".model m\n.inputs a[3] b\n", 0, "", "", "", "", "",
-     "PARSING ERROR: line 2: signal name \"a[3]"},
-    {"dotted_output", ".model m\n.outputs v5.4\n", 0, "", "", "", "", "",
-     "PARSING ERROR: line 2: signal name \"v5.4"},
-    {"bad_name_in_names_header", ".model m\n.inputs a\n\n.names a \\\n x.y\n1 1\n", 0, "", "", "", "", "",
-     "PARSING ERROR: line 5: signal name \"x.y"},
-    {"name_starting_with_digit", ".model m\n.names 3x f\n1 1\n", 0, "", "", "", "", "",
-     "PARSING ERROR: line 2: signal name \"3x"},
-    {"bad_register_name", ".model m\n.latch n r[0] 0\n", 0, "", "", "", "", "",
-     "PARSING ERROR: line 2: signal name \"r[0]"},
-    {"bad_next_state_name", ".model m\n.latch n.1 r 0\n", 0, "", "", "", "", "",
-     "PARSING ERROR: line 2: signal name \"n.1"},
-    {"directive_without_dot_in_inputs", ".model m\n.inputs a\n.clock clk\n", 0, "", "", "", "", "",
-     "PARSING ERROR: line 3: signal name \".clock"},
-    {"first_bad_name_only", ".model m\n.inputs a[1] a[2]\n", 0, "", "", "", "", "",
-     "PARSING ERROR: line 2: signal name \"a[1]"},
+    // A name is any run of printable characters; in a header "0", "1" and "-" are names too.
+    {"names_of_any_printable_characters", ".model m\n.inputs a[3] v5.4\n.latch n.1 r<0> 0\n.names a[3] \\\n x.y\n1 1\n",
+     1, "a[3] v5.4", "", "x.y", "r<0>", "n.1", ""},
+    {"header_words_that_look_like_values", ".model m\n.names 0 1 - 2\n111 1\n", 1, "", "", "- 0 1 2", "", "", ""},
+    {"no_logic_directive_skipped", ".model m\n.inputs a\n.clock clk\n.area 3\n", 1, "a", "", "", "", "", ""},
+    {"register_that_is_an_output_is_renamed", ".model m\n.outputs q\n.names q q_reg n\n11 1\n.latch n q 0\n", 1, "", "q",
+     "q_reg", "q_reg1", "n", ""},
+    // A signal has one driver: an input, a .names block or a register.
+    {"input_driven_by_a_block", ".model m\n.inputs a b\n.names b a\n0 1\n", 0, "", "", "", "", "", "PARSING ERROR: line 3: "
+     "signal \"a\" is driven twice: by the .names block here and by the .inputs line at line 2 !\n"},
+    {"two_blocks_of_one_signal", ".model m\n.names x\n.names y x\n1 1\n", 0, "", "", "", "", "", "PARSING ERROR: line 3: "
+     "signal \"x\" is driven twice: by the .names block here and by the .names block at line 2 !\n"},
+    {"block_of_a_register", ".model m\n.latch n r 0\n.names n r\n1 1\n", 0, "", "", "", "", "", "PARSING ERROR: line 3: "
+     "signal \"r\" is driven twice: by the .names block here and by the .latch line at line 2 !\n"},
+    {"input_listed_twice_is_one_input", ".model m\n.inputs a a\n", 1, "a", "", "", "", "", ""},
     {"doubled_register", ".model m\n.latch n r 0\n\n.latch n2 r 1\n", 0, "", "", "", "", "",
      "PARSING ERROR: line 4: register \"r\" is already declared by the .latch line at line 2 !\n\n"},
 };
 
-// Expected texts that end without a line feed are the head of a bad-name message.
-std::string expected_err(const preparse_case& c)
-{
-  std::string e = c.err;
-  if (!e.empty() && e.back() != '\n') e += bad_name_advice;
-  return e;
-}
+std::string expected_err(const preparse_case& c) { return c.err; }
 
 INSTANTIATE_TEST_SUITE_P(Reader, PreparseCases, ::testing::ValuesIn(preparse_cases),
                          [](const ::testing::TestParamInfo<preparse_case>& i) { return std::string(i.param.name); });
-
-TEST(Preparse, BadNameMessageInFull)
-{
-  class_blif_parser reader;
-  std::istringstream in(".model m\n.inputs a[3] b\n");
-  testing::internal::CaptureStderr();
-  blif_preparse_stream(reader, in);
-  EXPECT_EQ(std::string("PARSING ERROR: line 2: signal name \"a[3]") + bad_name_advice,
-            testing::internal::GetCapturedStderr());
-}
-
-TEST(Preparse, IdentifierRule)
-{
-  for (const char* good : {"a", "_", "@", "new_n54_", "A9@", "pi0"}) EXPECT_TRUE(blif_is_identifier(good)) << good;
-  for (const char* bad : {"", "3x", "a.b", "a[3]", "x-y", "\\", "a\\", "-"}) EXPECT_FALSE(blif_is_identifier(bad))
-      << bad;
-}
 
 TEST(Preparse, InitialValuesSizedByDistinctRegisters)
 {
@@ -193,6 +167,9 @@ read_result read_blif(const std::string& text, int trace = 0)
   r.reader->scanner->yyrestart(&in);
   r.code = r.reader->parse(log, trace);
   r.err = testing::internal::GetCapturedStderr();
+  // Messages name the file; the cases expect them without the scratch directory.
+  const std::string file = base + ".blif: ";
+  for (size_t at; (at = r.err.find(file)) != std::string::npos;) r.err.erase(at, file.size());
   log.close();
   r.log = read_file(base + ".log");
   return r;
@@ -230,33 +207,23 @@ const grammar_case grammar_cases[] = {
      0, done},
     {"names_without_rows_then_end", ".model m\n.outputs z\n.names z\n.end\n", 0, done},
     {"end_without_final_line_feed", ".model m\n.end", 0, done},
-    {"latch_without_value", ".model m\n.latch n r\n.end\n", 1,
-     "syntax error, unexpected TOKEN_end, expecting TOKEN_ZERO or TOKEN_ONE\n"},
-    {"end_first", ".end\n", 1, "syntax error, unexpected TOKEN_end, expecting TOKEN_model\n"},
-    {"empty_file", "", 1, "syntax error, unexpected $end, expecting TOKEN_model\n"},
-    {"outputs_before_inputs", ".model m\n.outputs z\n.inputs a\n.end\n", 1,
-     "syntax error, unexpected TOKEN_inputs, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"},
-    {"second_inputs", ".model m\n.inputs a\n.inputs b\n.end\n", 1,
-     "syntax error, unexpected TOKEN_inputs, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"},
-    {"second_outputs", ".model m\n.outputs a\n.outputs b\n.end\n", 1,
-     "syntax error, unexpected TOKEN_outputs, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"},
-    {"model_without_name", ".model\n.end\n", 1, "syntax error, unexpected TOKEN_end, expecting TOKEN_ident\n"},
+    {"latch_without_value", ".model m\n.latch n r\n.end\n", 0,
+     "WARNING: registers without a known initial value {r (line 2)}: the documents write it ???, the code "
+     "targets reset them to 0\nparsing terminated ...\n"},
+    {"end_first", ".end\n", 1, "line 1: syntax error, unexpected TOKEN_end \".end\", expecting TOKEN_model\n"},
+    {"empty_file", "", 1, "line 1: syntax error, unexpected $end, expecting TOKEN_model\n"},
+    {"declarations_in_any_order_and_number", ".model m\n.outputs z\n.inputs a\n.outputs\n.inputs b\n.names a b z\n11 1\n.end\n",
+     0, done},
+    {"model_without_name", ".model\n.end\n", 1, "line 2: syntax error, unexpected TOKEN_end \".end\", expecting TOKEN_ident\n"},
     {"names_without_names", ".model m\n.names\n1\n.end\n", 1,
-     "syntax error, unexpected TOKEN_NL, expecting TOKEN_ident\n"},
-    {"row_without_line_feed_at_end_of_input", ".model m\n.names f\n1", 1,
-     "syntax error, unexpected $end, expecting TOKEN_NL\n"},
+     "line 2: syntax error, unexpected TOKEN_NL (end of line), expecting TOKEN_ident\n"},
+    {"row_without_line_feed_at_end_of_input", ".model m\n.names f\n1", 0,
+     "WARNING: line 3: the file ends without .end, which ends the model there\nparsing terminated ...\n"},
     // The automaton is built at .end; what follows still fails the parse.
     {"token_after_end", ".model m\n.end\nx\n", 1,
-     "preparsing file ...\nparsing terminated ...\nsyntax error, unexpected TOKEN_ident, expecting $end\n"},
-    {"missing_end", ".model m\n.names a f\n1 1\n", 1,
-     "syntax error, unexpected $end, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"},
-    {"latch_with_control", ".model m\n.latch n r re clk 0\n.end\n", 1,
-     "syntax error, unexpected TOKEN_ident, expecting TOKEN_ZERO or TOKEN_ONE\n"},
-    {"subcircuit", ".model m\n.subckt x a=b\n.end\n", 1,
-     "syntax error, unexpected TOKEN_ident, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"},
-    {"two_models", ".model m\n.end\n.model n\n.end\n", 1,
-     "preparsing file ...\npreparsing file ...\npreparsing file ...\nparsing terminated ...\n"
-     "syntax error, unexpected TOKEN_model, expecting $end\n"},
+     "preparsing file ...\nparsing terminated ...\nline 3: syntax error, unexpected TOKEN_ident \"x\", expecting $end\n"},
+    {"latch_with_control", ".model m\n.latch n r re clk 0\n.names n\n.end\n", 0, done},
+    {"two_models_the_first_is_read", ".model m\n.end\n.model n\n.end\n", 0, done},
     // Real-world layouts: continuations, blank and comment lines, free model names.
     {"continued_directives", ".model \\\n m\n.inputs a \\\n b\n.outputs \\\n z\n.latch n \\\n r 0\n"
      ".names a b \\\n z\n11 1\n.names r n\n0 1\n.end\n", 0, done},
@@ -271,9 +238,9 @@ INSTANTIATE_TEST_SUITE_P(Reader, GrammarCases, ::testing::ValuesIn(grammar_cases
 
 TEST(Grammar, UnmatchedCharactersGoToTheLog)
 {
-  read_result r = read_blif(".model m\n.inputs a\n.outputs f\n.names a f\n1 2 1\n.end\n");
+  read_result r = read_blif(".model m\n.inputs a\n.outputs f\n.names a f\n1\x01 1\r\n.end\n");
   EXPECT_EQ(0, r.code);
-  EXPECT_EQ("2", r.log);
+  EXPECT_EQ("\x01\r", r.log);
   EXPECT_EQ(0, r.reader->automaton->nb_state_vars);
 }
 
@@ -289,7 +256,6 @@ TEST(Grammar, TraceLinesInReductionOrder)
                                          "19 --> nom circuit",
                                          "2 --> definition nom declaration",
                                          "3 --> definition liste inputs vide",
-                                         "4 --> definition liste output vide",
                                          "7 --> equation booleenne gen seule",
                                          "6 --> a",
                                          "5 --> creation liste ident",
@@ -388,14 +354,6 @@ const convert_case convert_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Reader, ConvertCases, ::testing::ValuesIn(convert_cases),
                          [](const ::testing::TestParamInfo<convert_case>& i) { return std::string(i.param.name); });
-
-TEST(Convert, OutputThatIsAnInputGetsAnEquation)
-{
-  read_result r = read_blif(".model m\n.inputs a b\n.names b a\n0 1\n.end\n");
-  ASSERT_EQ(0, r.code);
-  bddpp_manager* m = r.reader->automaton->manager_associe();
-  EXPECT_TRUE(equation_of(r.reader->automaton, "a") == m->Bdd_not(var(m, "b")));
-}
 
 // Every node reachable from f, in walk order: number, variable, children.
 std::string shape(bdd f)

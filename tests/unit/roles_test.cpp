@@ -79,10 +79,6 @@ struct refused_case
 
 // The run stops before any target, exit 1, naming the signals.
 const refused_case refused_cases[] = {
-    {"register_is_output", ".model m\n.inputs a\n.outputs q z\n.latch d q 0\n.names a q d\n10 1\n01 1\n.names q a z\n11 1\n.end\n",
-     "PARSING ERROR: sets of registers and outputs are not exclusive !\n --> Found Signal(s): {q}\n\n"},
-    {"register_is_input", ".model m\n.inputs a q\n.outputs z\n.latch a q 0\n.names q z\n1 1\n.end\n",
-     "PARSING ERROR: sets of registers and inputs are not exclusive !\n --> Found Signal(s): {q}\n\n"},
     {"undriven_local", ".model m\n.inputs a\n.outputs o\n.names a u o\n11 1\n.end\n",
      "PARSING ERROR: signals used but defined by no .names block, input or register !\n --> Found Signal(s): {u}\n\n"},
     {"undriven_local_not_read", ".model m\n.inputs a\n.outputs o\n.names u a o\n-1 1\n.end\n",
@@ -91,15 +87,8 @@ const refused_case refused_cases[] = {
      "PARSING ERROR: signals used but defined by no .names block, input or register !\n --> Found Signal(s): {n}\n\n"},
     {"undriven_output", ".model m\n.inputs a\n.outputs o p\n.names a o\n1 1\n.end\n",
      "PARSING ERROR: signals used but defined by no .names block, input or register !\n --> Found Signal(s): {p}\n\n"},
-    {"input_defined", ".model m\n.inputs a b\n.outputs o\n.names b a\n1 1\n.names a b o\n11 1\n.end\n",
-     "PARSING ERROR: inputs or registers defined by a .names block !\n --> Found Signal(s): {a}\n\n"},
-    {"register_defined", ".model m\n.inputs a\n.outputs o\n.latch n r 0\n.names a r\n1 1\n.names a n\n0 1\n.names r o\n1 1\n.end\n",
-     "PARSING ERROR: inputs or registers defined by a .names block !\n --> Found Signal(s): {r}\n\n"},
-    {"several_kinds",
-     ".model m\n.inputs a q\n.outputs o z\n.latch a q 0\n.latch n z 1\n.names a u o\n11 1\n.end\n",
-     "PARSING ERROR: sets of registers and inputs are not exclusive !\n --> Found Signal(s): {q}\n\n"
-     "PARSING ERROR: sets of registers and outputs are not exclusive !\n --> Found Signal(s): {z}\n\n"
-     "PARSING ERROR: signals used but defined by no .names block, input or register !\n --> Found Signal(s): {n,u}\n\n"},
+    // A register that is an input or an output, and an input or register that a
+    // .names block defines, are the reader's (tests/unit/blif_forms_test.cpp).
 };
 
 class RefusedRoles : public ::testing::TestWithParam<refused_case>

@@ -42,7 +42,9 @@ TEST(Run, NoOptionReadsAndSortsAndWritesOnlyTheLog)
   std::string dir = model_dir("run", counter_blif);
   run_result r = run_krevin({"counter"}, dir);
   EXPECT_EQ(0, r.exit_code);
-  EXPECT_EQ("parsing terminated ...\n", r.err);
+  EXPECT_EQ("parsing terminated ...\n"
+            "no target option given: only the log counter.log is written (krevin -h lists the targets)\n",
+            r.err);
   EXPECT_EQ((std::set<std::string>{"counter.blif", "counter.log"}), files_in(dir));
   EXPECT_EQ("", read_file(dir + "/counter.log"));
 }
@@ -82,6 +84,7 @@ const option_case option_cases[] = {
     {"-systemc", {"counter_sc.cc", "counter_sc.h"}, ""},
     {"-doc", {"counter.doc"}, ""},
     {"-latex", {"counter.tex"}, ""},
+    {"-dot", {"counter.dot"}, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Run, RunOptions, ::testing::ValuesIn(option_cases),
@@ -93,12 +96,13 @@ TEST(Run, EveryTargetAtOnce)
 {
   std::string dir = model_dir("all", counter_blif);
   run_result r = run_krevin({"counter", "-awaited", "-bac", "-lustre", "-esterel", "-mi", "-c", "-cs", "-vhdl",
-                             "-systemc", "-doc", "-latex", "-O2"},
+                             "-systemc", "-doc", "-latex", "-dot", "-O2"},
                             dir);
   EXPECT_EQ(0, r.exit_code) << r.err;
   EXPECT_EQ((std::set<std::string>{"counter.blif", "counter.log", "counter.ba", "counter.lus", "counter.strl",
                                    "counter.mi", "counter.c", "counter.h", "counter.cs", "counter.vhd",
-                                   "counter_sc.cc", "counter_sc.h", "counter.doc", "counter.tex"}),
+                                   "counter_sc.cc", "counter_sc.h", "counter.doc", "counter.tex",
+                                   "counter.dot"}),
             files_in(dir));
   EXPECT_EQ("", read_file(dir + "/counter.ba"));
 }
@@ -206,36 +210,37 @@ TEST_P(RunFailures, NoTargetWritten)
 }
 
 const failure_case failure_cases[] = {
-    {"syntax_error", ".model m\n.latch n r\n.end\n", 1,
-     "syntax error, unexpected TOKEN_end, expecting TOKEN_ZERO or TOKEN_ONE\nparsing error in file counter.blif\n", ""},
-    {"token_after_end", ".model m\n.end\n;x\n", 1,
-     "preparsing file ...\nparsing terminated ...\nsyntax error, unexpected TOKEN_ident, expecting $end\n"
+    {"syntax_error", ".model m\n.names\n.end\n", 1,
+     "counter.blif: line 2: syntax error, unexpected TOKEN_NL (end of line), expecting TOKEN_ident\n"
      "parsing error in file counter.blif\n",
-     ";"},
+     ""},
+    {"token_after_end", ".model m\n.end\n\x01x\n", 1,
+     "preparsing file ...\nparsing terminated ...\ncounter.blif: line 3: syntax error, unexpected TOKEN_ident \"x\", "
+     "expecting $end\nparsing error in file counter.blif\n",
+     "\x01"},
     // The pre-parse verdict stops the run before the scanner reads anything.
     {"inputs_and_outputs_overlap", "[[\n.model m\n.inputs a c\n.outputs c\n.end\n", 1,
      "PARSING ERROR: sets of inputs and outputs are not exclusive !\n --> Found Signal(s): {c}\n\n"
      "preparsing of blif file failed ! aborting ...\n",
      ""},
-    {"bad_name", "[[\n.model m\n.inputs a[3]\n.outputs z\n.names a[3] z\n1 1\n.end\n", 1,
-     "PARSING ERROR: line 3: signal name \"a[3]\" is not an identifier (letters, digits, \"_\" and \"@\", not "
-     "starting with a digit) !\n --> rename the signals first, e.g. with the short-names pass of a logic synthesis "
-     "tool\n\npreparsing of blif file failed ! aborting ...\n",
+    {"bad_row_character", "[[\n.model m\n.inputs a\n.outputs z\n.names a z\n1% 1\n.end\n", 1,
+     "PARSING ERROR: counter.blif: line 6: character '%' cannot appear in a cover row !\n"
+     "preparsing of blif file failed ! aborting ...\n",
      ""},
     {"doubled_register", ".model m\n.latch n r 0\n.latch n2 r 1\n.end\n", 1,
-     "PARSING ERROR: line 3: register \"r\" is already declared by the .latch line at line 2 !\n\n"
+     "PARSING ERROR: counter.blif: line 3: register \"r\" is already declared by the .latch line at line 2 !\n\n"
      "preparsing of blif file failed ! aborting ...\n",
      ""},
     // Fatal exits keep what the log received before them.
-    {"row_too_long", ".model m\n.inputs a\n.outputs f\n.names a f\n;1 1 1\n.end\n", 1,
-     "error in blif definition about f variable\n", ";"},
-    {"mixed_block", ".model m\n.inputs a b\n.outputs f\n\n.names a b f\n11 1\n;00 0\n.end\n", 1,
-     "error in blif definition about f variable: the .names block at line 5 mixes rows with output 0 and rows "
-     "with output 1\n",
-     ";"},
+    {"row_too_long", ".model m\n.inputs a\n.outputs f\n.names a f\n\x01" "1 1 1\n.end\n", 1,
+     "counter.blif: line 4: error in blif definition about f variable\n", "\x01"},
+    {"mixed_block", ".model m\n.inputs a b\n.outputs f\n\n.names a b f\n11 1\n\x01" "00 0\n.end\n", 1,
+     "counter.blif: line 5: error in blif definition about f variable: the .names block mixes rows with output 0 "
+     "and rows with output 1\n",
+     "\x01"},
     {"mixed_block_short_row", ".model m\n.inputs a b\n.outputs f\n.names a b f\n1\n00 0\n.end\n", 1,
-     "error in blif definition about f variable: the .names block at line 4 mixes rows with output 0 and rows "
-     "with output 1\n",
+     "counter.blif: line 4: error in blif definition about f variable: the .names block mixes rows with output 0 "
+     "and rows with output 1\n",
      ""},
 };
 

@@ -92,14 +92,20 @@ const scan_case scan_cases[] = {
     {"inputs_two_line_feeds_one_run", ".inputs a b\n\n", 0, ".inputs id:a id:b", "", 1},
     {"row_values", "11 1", 1, "1 1 1", "", 1},
     {"row_with_dont_care", "1-0 1", 1, "1 - 0 1", "", 1},
-    {"keyword_needs_no_separator", ".modelx", 0, ".model id:x", "", 0},
-    {"upper_case_keyword_is_a_name", ".MODEL", 0, "id:MODEL", ".", 0},
-    {"bracketed_name_is_split", "a[3]", 0, "id:a", "[3]", 0},
-    {"value_two_goes_to_log", "2 1", 1, "1", "2", 1},
+    {"directive_is_a_whole_word", ".modelx", 0, "id:.modelx", "", 0},
+    {"upper_case_keyword_is_no_directive", ".MODEL", 0, "id:.MODEL", "", 0},
+    {"name_of_any_printable_characters", "a[3] v5.4 G1(3) *x_1", 0, "id:a[3] id:v5.4 id:G1(3) id:*x_1", "", 0},
+    {"value_two_in_a_row_goes_to_log", ".names a\n2 1\n", 0, ".names id:a NL 1 NL", "2", 1},
+    {"header_words_are_names", ".names 0 1 - a.b\n1-0 1\n", 0, ".names id:0 id:1 id:- id:a.b NL 1 - 0 1 NL", "", 1},
+    {"backslash_ending_a_word_continues", ".names a b\\\n f\n", 0, ".names id:a id:b id:f NL", "", 1},
+    {"no_logic_lines_skipped", ".inputs a\n.clock c \\\n d\n.outputs z\n", 0, ".inputs id:a .outputs id:z", "", 1},
+    {"exdc_skipped_to_end", ".names a f\n1 1\n.exdc\n.names a f\n0 1\n.end\n", 0, ".names id:a id:f NL 1 1 NL .end",
+     "", 1},
+    {"row_cut_short_by_end_of_input", ".names a f\n1 1", 0, ".names id:a id:f NL 1 1 NL", "", 1},
     {"carriage_return_goes_to_log", "a\rb", 0, "id:a id:b", "\r", 0},
     {"identifier_characters", "_x@9 @a", 0, "id:_x@9 id:@a", "", 0},
     {"directives", ".model m\n.inputs a\n.outputs z\n.latch n r 1\n.end\n", 0,
-     ".model id:m .inputs id:a .outputs id:z .latch id:n id:r 1 .end", "", 1},
+     ".model id:m .inputs id:a .outputs id:z .latch id:n id:r id:1 .end", "", 1},
     {"names_block_rows", ".names a b f\n11 1\n00 1\n.end\n", 0,
      ".names id:a id:b id:f NL 1 1 1 NL 0 0 1 NL .end", "", 1},
     {"comment_line_alone_yields_nothing", "# .names x\n", 0, "", "", 1},
@@ -109,7 +115,7 @@ const scan_case scan_cases[] = {
     {"continued_inputs_line", ".inputs a \\\n b\n.outputs z\n", 0, ".inputs id:a id:b .outputs id:z", "", 1},
     {"continued_inputs_mode_kept", ".inputs a \\\n", 0, ".inputs id:a", "", 0},
     {"continued_model_line", ".model \\\n m\n.end\n", 0, ".model id:m .end", "", 1},
-    {"continued_latch_line", ".latch n \\\n r 0\n.end\n", 0, ".latch id:n id:r 0 .end", "", 1},
+    {"continued_latch_line", ".latch n \\\n r 0\n.end\n", 0, ".latch id:n id:r id:0 .end", "", 1},
     {"continued_names_header", ".names a \\\n b f\n11 1\n", 0, ".names id:a id:b id:f NL 1 1 1 NL", "", 1},
     {"continuation_over_blank_lines", ".inputs a \\\n\n\n b\n", 0, ".inputs id:a id:b", "", 1},
     {"two_backslashes_one_continuation", ".inputs a \\ \\\n b\n", 0, ".inputs id:a id:b", "", 1},
@@ -124,7 +130,7 @@ const scan_case scan_cases[] = {
     {"model_name_with_dot", ".model s27.bench\n.end\n", 0, ".model id:s27.bench .end", "", 1},
     {"model_name_with_brackets", ".model a[3]-b # c\n", 0, ".model id:a[3]-b", "", 1},
     {"model_without_name", ".model\n.end\n", 0, ".model .end", "", 1},
-    {"model_name_only_for_model", ".model m a.b\n", 0, ".model id:m id:a id:b", ".", 1},
+    {"words_after_the_model_name", ".model m a.b\n", 0, ".model id:m id:a.b", "", 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scanner, ScannerCases, ::testing::ValuesIn(scan_cases),
@@ -165,10 +171,10 @@ protected:
   {
     if (left == 0) throw 1;  // the stream turns this into its bad state
     size_t n = left < sizeof(chunk) ? left : sizeof(chunk);
-    for (size_t i = 0; i < n; i++) chunk[i] = '[';
+    for (size_t i = 0; i < n; i++) chunk[i] = '\x01';
     left -= n;
     setg(chunk, chunk, chunk + n);
-    return traits_type::to_int_type('[');
+    return traits_type::to_int_type('\x01');
   }
 
 private:
@@ -193,7 +199,7 @@ TEST(ScannerDeathTest, FailedReadEndsWithCodeTwoAndFlushesTheLog)
       ::testing::ExitedWithCode(2), "input in flex scanner failed");
   std::string logged = read_file(log_name);
   EXPECT_FALSE(logged.empty());
-  EXPECT_EQ(std::string::npos, logged.find_first_not_of('['));
+  EXPECT_EQ(std::string::npos, logged.find_first_not_of('\x01'));
 }
 
 }  // namespace
