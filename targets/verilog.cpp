@@ -94,7 +94,8 @@ void append_wrapped(String& out, std::string_view head, std::string_view text, s
     if (bar < next) next = bar;
     if (amp < next) next = amp;
     std::string_view piece = text.substr(from, next - from);
-    if (from > 0 && out.size() - line_start + piece.size() > line_width) {
+    const size_t ending = next == text.size() ? tail.size() : 0;
+    if (from > 0 && out.size() - line_start + piece.size() + ending > line_width) {
       out += '\n';
       line_start = out.size();
       out += indent;
@@ -253,7 +254,8 @@ void verilog_writer::equations()
       m->Append_sop(sop, " | ", " & ", "~", "", f, level);
     String spare;
     const String head = "  assign " + spelled(m->Name_ref_by_bdd(e.bdd_var, spare)) + " = ";
-    append_wrapped(text, head, sop, ";\n", "      ");
+    append_wrapped(text, head, sop, ";", "      ");
+    text += '\n';
   });
   String text;
   auto hold = [&](const String& name) {
