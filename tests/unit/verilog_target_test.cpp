@@ -208,4 +208,27 @@ TEST(VerilogBenchmarks, SynthesizedSimulatedAndProvenEquivalent)
   expect_simulations_agree(code_target::verilog, work.path, simulated);
 }
 
+// Names Verilog does not take as they are are escaped; a model's own "clk"
+// and "reset" push the module's clock and reset aside; the module still
+// simulates as the model.
+TEST(VerilogText, NamesEscapedOrAsTheyAre)
+{
+  const std::string blif =
+      ".model names\n.inputs a[3] module clk\n.outputs reset x$1\n.latch n 1r 1\n"
+      ".names a[3] module n\n11 1\n.names 1r clk reset\n10 1\n01 1\n.names n x$1\n0 1\n.end\n";
+  scratch_dir work("verilog_names");
+  write_file(work.path + "/names.blif", blif);
+  run_result r = run_krevin({"names", "-verilog"}, work.path);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::string v = read_file(work.path + "/names.v");
+  EXPECT_NE(v.find("module names(\\a[3] , clk, \\module , reset_, clk_, reset, x$1);"), std::string::npos) << v;
+  EXPECT_NE(v.find("  reg \\1r ;"), std::string::npos) << v;
+  EXPECT_NE(v.find("  always @(posedge clk_ or negedge reset_)"), std::string::npos) << v;
+  blif_model model;
+  std::string error;
+  ASSERT_TRUE(parse_blif_model(blif, model, error)) << error;
+  batch_model b{work.path, "names", "names", model, make_plan(model, 30, 3)};
+  expect_simulations_agree(code_target::verilog, work.path, {b});
+}
+
 }  // namespace
