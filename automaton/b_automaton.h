@@ -74,6 +74,7 @@ public:
   void DOC_put(std::ostream& out, int level, const String& name);
   void LATEX_put(std::ostream& out, int level, const String& name);
   void DOT_put(std::ostream& out, int level, const String& name);
+  void VERILOG_put(std::ostream& out, int level, const String& name);
 };
 
 #endif

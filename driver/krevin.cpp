@@ -22,7 +22,7 @@ static const String version = "1.0.0";
 static const String missing_name_text =
     "missing input filename in parameter !\n\nsyntax :\n\n"
     "   krevin <filename> [-awaited] [-bac] [-lustre] [-esterel] [-mi] [-c] [-cs] [-systemc] [-vhdl] [-doc] [-latex]"
-    " [-dot]"
+    " [-dot] [-verilog]"
     "\n\n\n   or krevin -v\n\n   or krevin -h";
 
 static const String help_banner = "        krevin: target generation from blif\n        version ";
@@ -32,7 +32,7 @@ static const String help_usage =
     "   syntax:\n"
     "\n"
     "         krevin <filename> [-awaited] [-bac] [-lustre] [-esterel] [-c] [-cs] [-vhdl] [-systemc] [-doc] [-latex]"
-    " [-dot]\n"
+    " [-dot] [-verilog]\n"
     "\n"
     "\n"
     "         or krevin -v\n"
@@ -71,14 +71,17 @@ static const String help_usage =
     "\n"
     "      -latex : generate a doc file in latex format\n"
     "\n"
-    "      -dot : generate a graphviz drawing of the shared BDD";
+    "      -dot : generate a graphviz drawing of the shared BDD\n"
+    "\n"
+    "      -verilog : generate a synthesizable Verilog module";
 
 // Target switches in the order in which options are compared and targets written.
 enum target_switch { t_awaited, t_bac, t_lustre, t_esterel, t_mi, t_c, t_cs, t_vhdl, t_systemc, t_doc, t_latex,
-                     t_dot, nb_switches };
+                     t_dot, t_verilog, nb_switches };
 
 static const char* const switch_options[nb_switches] = {"-awaited", "-bac", "-lustre", "-esterel", "-mi", "-c",
-                                                        "-cs", "-vhdl", "-systemc", "-doc", "-latex", "-dot"};
+                                                        "-cs", "-vhdl", "-systemc", "-doc", "-latex", "-dot",
+                                                        "-verilog"};
 
 // Optimisation levels: "-O" followed by the level.
 static const int nb_levels = 4;
@@ -120,6 +123,7 @@ static const target targets[] = {
     {t_doc, {".doc"}, &b_automaton::DOC_put, nullptr, -1},
     {t_latex, {".tex"}, &b_automaton::LATEX_put, nullptr, -1},
     {t_dot, {".dot"}, &b_automaton::DOT_put, nullptr, -1},
+    {t_verilog, {".v"}, &b_automaton::VERILOG_put, nullptr, -1},
 };
 
 // An output file. Writers end their lines with '\n', so what they write

@@ -9,6 +9,6 @@ rm -rf build/example
 mkdir -p build/example
 cp examples/counter.blif build/example/
 cd build/example
-../krevin counter -bac -lustre -esterel -mi -c -cs -vhdl -systemc -doc -latex -dot -O1
+../krevin counter -bac -lustre -esterel -mi -c -cs -vhdl -systemc -doc -latex -dot -verilog -O1
 echo "generated in build/example:"
 ls -l

@@ -392,3 +392,82 @@ batch_outcome run_systemc_batch(const std::string& work_dir, const std::vector<b
   compare_all(models, run.out, outcome);
   return outcome;
 }
+
+batch_outcome run_verilog_batch(const std::string& work_dir, const std::vector<batch_model>& models)
+{
+  batch_outcome outcome;
+  std::ostringstream b;
+  b << "`timescale 1ns/1ns\nmodule krevin_batch_tb;\n  reg tb_reset = 1'b1, tb_clk = 1'b0;\n";
+  std::vector<std::string> modules;
+  for (size_t k = 0; k < models.size(); k++) {
+    const batch_model& m = models[k];
+    std::string head = first_line_with(read_file(path_of(m, ".v")), "module ");
+    std::string::size_type paren = head.find('(');
+    if (paren == std::string::npos) {
+      outcome.error = m.label + ": no module line in " + path_of(m, ".v");
+      return outcome;
+    }
+    modules.push_back(head.substr(7, paren - 7));
+    for (size_t i = 0; i < sorted_names(m.model.inputs).size(); i++) b << "  reg m" << k << "_i" << i << " = 1'b0;\n";
+    for (size_t j = 0; j < sorted_names(m.model.outputs).size(); j++) b << "  wire m" << k << "_o" << j << ";\n";
+  }
+  // Ports by position: the inputs, reset, clk, then the outputs.
+  for (size_t k = 0; k < models.size(); k++) {
+    const batch_model& m = models[k];
+    b << "  " << modules[k] << " dut" << k << "(";
+    for (size_t i = 0; i < sorted_names(m.model.inputs).size(); i++) b << "m" << k << "_i" << i << ", ";
+    b << "tb_reset, tb_clk";
+    for (size_t j = 0; j < sorted_names(m.model.outputs).size(); j++) b << ", m" << k << "_o" << j;
+    b << ");\n";
+  }
+  b << "  task show;\n  begin\n";
+  for (size_t k = 0; k < models.size(); k++) {
+    size_t n = sorted_names(models[k].model.outputs).size();
+    b << "    $display(\"" << k << "=";
+    for (size_t j = 0; j < n; j++) b << "%b";
+    b << "\"";
+    for (size_t j = 0; j < n; j++) b << ", m" << k << "_o" << j;
+    b << ");\n";
+  }
+  b << "  end\n  endtask\n";
+  // The outputs are combinational: the line after a reset is the plan's mark
+  // of the reset (all 0), and the registers' reset values show in the steps.
+  b << "  task reset;\n  begin\n    tb_reset = 1'b0;\n    #1;\n    tb_reset = 1'b1;\n    #1;\n";
+  for (size_t k = 0; k < models.size(); k++)
+    b << "    $display(\"" << k << "=" << std::string(sorted_names(models[k].model.outputs).size(), '0') << "\");\n";
+  b << "  end\n  endtask\n";
+  // A step: the inputs settle, the outputs are printed, then the clock rises.
+  b << "  task step;\n  begin\n    #1;\n    show;\n    tb_clk = 1'b1;\n    #1;\n    tb_clk = 1'b0;\n  end\n  endtask\n";
+  b << "  initial begin\n    reset;\n";
+  size_t steps = models.empty() ? 0 : models[0].plan.steps.size();
+  for (size_t s = 0; s < steps; s++) {
+    if (models[0].plan.reset_before.count(static_cast<int>(s))) b << "    reset;\n";
+    for (size_t k = 0; k < models.size(); k++) {
+      std::string bits = step_bits(models[k], s);
+      for (size_t i = 0; i < bits.size(); i++) b << "    m" << k << "_i" << i << " = 1'b" << bits[i] << ";\n";
+    }
+    b << "    step;\n";
+  }
+  b << "    $finish;\n  end\nendmodule\n";
+  write_file(work_dir + "/tb.v", b.str());
+
+  std::string cmd = "iverilog -g2001 -Wall -o sim.vvp tb.v";
+  for (const batch_model& m : models) cmd += " " + shell_quote(path_of(m, ".v"));
+  run_result cc = run_command(cmd, work_dir);
+  if (cc.exit_code != 0) {
+    outcome.error = "iverilog failed: " + (cc.out + cc.err).substr(0, 4000);
+    return outcome;
+  }
+  // Warnings about the generated modules (not the bench's timescale).
+  std::istringstream warnings(cc.out + cc.err);
+  std::string l;
+  while (std::getline(warnings, l))
+    if (!l.empty() && l.find("timescale") == std::string::npos) outcome.diagnostics.push_back(l);
+  run_result run = run_command("vvp -n sim.vvp", work_dir);
+  if (run.exit_code != 0) {
+    outcome.error = "vvp exited with " + std::to_string(run.exit_code) + ": " + run.err.substr(0, 2000);
+    return outcome;
+  }
+  compare_all(models, run.out, outcome);
+  return outcome;
+}

@@ -1,6 +1,6 @@
 // Simulates many generated models at once: one compiler call and one
 // program per target for a whole batch (gcc for C, mcs for C#, GHDL for
-// VHDL, g++ with SystemC), every model driven by its own random steps and
+// VHDL, g++ with SystemC, Icarus Verilog), every model driven by its own random steps and
 // compared line by line with the reference simulator (hdl_sim.h: a line "="
 // and one bit per output in ascending byte-wise order after every reset and
 // every step).
@@ -34,6 +34,7 @@ batch_outcome run_c_batch(const std::string& work_dir, const std::vector<batch_m
 batch_outcome run_csharp_batch(const std::string& work_dir, const std::vector<batch_model>& models);
 batch_outcome run_vhdl_batch(const std::string& work_dir, const std::vector<batch_model>& models);
 batch_outcome run_systemc_batch(const std::string& work_dir, const std::vector<batch_model>& models);
+batch_outcome run_verilog_batch(const std::string& work_dir, const std::vector<batch_model>& models);
 
 // Splits models into batches in which no two share the identifier that a
 // target derives from the base name.

@@ -17,7 +17,7 @@ const std::string help_text =
     "   syntax:\n"
     "\n"
     "         krevin <filename> [-awaited] [-bac] [-lustre] [-esterel] [-c] [-cs] [-vhdl] [-systemc] [-doc] [-latex]"
-    " [-dot]\n"
+    " [-dot] [-verilog]\n"
     "\n"
     "\n"
     "         or krevin -v\n"
@@ -56,12 +56,14 @@ const std::string help_text =
     "\n"
     "      -latex : generate a doc file in latex format\n"
     "\n"
-    "      -dot : generate a graphviz drawing of the shared BDD\n";  // the box's text, plus the fallback's line end
+    "      -dot : generate a graphviz drawing of the shared BDD\n"
+    "\n"
+    "      -verilog : generate a synthesizable Verilog module\n";  // the box's text, plus the fallback's line end
 
 const std::string missing_text =
     "missing input filename in parameter !\n\nsyntax :\n\n"
     "   krevin <filename> [-awaited] [-bac] [-lustre] [-esterel] [-mi] [-c] [-cs] [-systemc] [-vhdl] [-doc] [-latex]"
-    " [-dot]\n"
+    " [-dot] [-verilog]\n"
     "\n\n   or krevin -v\n\n   or krevin -h\n";
 
 std::string unknown(const std::string& arg)

@@ -1,6 +1,6 @@
 // Validation at scale: random models through every target at levels 0, 1
 // and 2. Each run must exit 0 and write only the lines the run itself
-// writes; the C, C#, VHDL and SystemC outputs are compiled and simulated
+// writes; the C, C#, VHDL, SystemC and Verilog outputs are compiled and simulated
 // against the reference simulator, and the formulas of the documentation,
 // LaTeX, LUSTRE, ESTEREL, MIRAL and SystemC files are read back and checked
 // against the model's functions.
@@ -54,7 +54,8 @@ TEST_P(RandomModels, EveryTargetAtEveryLevelBehavesAsTheModel)
       models.push_back(r.files);
     }
   }
-  for (code_target t : {code_target::c, code_target::csharp, code_target::vhdl, code_target::systemc})
+  for (code_target t :
+       {code_target::c, code_target::csharp, code_target::vhdl, code_target::systemc, code_target::verilog})
     expect_simulations_agree(t, work.path, models);
 }
 
@@ -202,7 +203,7 @@ TEST(Judges, SimulationsRejectAChangedOutput)
   ASSERT_TRUE(parse_blif_model(kJudgedModel, model, error)) << error;
   target_run r = run_every_target(kJudgedModel, model, work.path, "judged", 0, "judged");
   expect_clean_run(r);
-  // The inverter of p becomes a buffer in the C, C#, VHDL and SystemC files.
+  // The inverter of p becomes a buffer in the C, C#, VHDL, SystemC and Verilog files.
   struct edit
   {
     code_target target;
@@ -214,6 +215,7 @@ TEST(Judges, SimulationsRejectAChangedOutput)
       {code_target::csharp, ".cs", "   p= !", "   p= "},
       {code_target::vhdl, ".vhd", "p <= not ", "p <= "},
       {code_target::systemc, "_sc.cc", "p = ! r;", "p = r;"},
+      {code_target::verilog, ".v", "assign p = ~r;", "assign p = r;"},
   };
   for (const edit& e : edits) {
     std::string path = work.path + "/judged" + e.file;
@@ -230,6 +232,7 @@ TEST(Judges, SimulationsRejectAChangedOutput)
       case code_target::csharp: o = run_csharp_batch(dir, {r.files}); break;
       case code_target::vhdl: o = run_vhdl_batch(dir, {r.files}); break;
       case code_target::systemc: o = run_systemc_batch(dir, {r.files}); break;
+      case code_target::verilog: o = run_verilog_batch(dir, {r.files}); break;
     }
     EXPECT_EQ(o.error, "") << code_target_name(e.target);
     EXPECT_EQ(o.mismatches.size(), 1u) << code_target_name(e.target) << " did not catch the change";

@@ -1,0 +1,310 @@
+// Verilog target: one synthesizable Verilog-2001 module. Every equation is a
+// continuous assignment of its sum of products; the registers load their
+// next-state signals in one clocked block with an active-low asynchronous
+// reset to their initial values.
+#include <iostream>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "automaton/b_automaton.h"
+#include "targets/writer_kit.h"
+
+namespace {
+
+// The reserved words of Verilog-2001 (IEEE 1364-2001, annex B), which a
+// plain identifier must not be.
+const std::unordered_set<std::string_view> verilog_keywords = {
+    "always",       "and",          "assign",      "automatic",     "begin",        "buf",
+    "bufif0",       "bufif1",       "case",        "casex",         "casez",        "cell",
+    "cmos",         "config",       "deassign",    "default",       "defparam",     "design",
+    "disable",      "edge",         "else",        "end",           "endcase",      "endconfig",
+    "endfunction",  "endgenerate",  "endmodule",   "endprimitive",  "endspecify",   "endtable",
+    "endtask",      "event",        "for",         "force",         "forever",      "fork",
+    "function",     "generate",     "genvar",      "highz0",        "highz1",       "if",
+    "ifnone",       "incdir",       "include",     "initial",       "inout",        "input",
+    "instance",     "integer",      "join",        "large",         "liblist",      "library",
+    "localparam",   "macromodule",  "medium",      "module",        "nand",         "negedge",
+    "nmos",         "nor",          "noshowcancelled", "not",       "notif0",       "notif1",
+    "or",           "output",       "parameter",   "pmos",          "posedge",      "primitive",
+    "pull0",        "pull1",        "pulldown",    "pullup",        "pulsestyle_onevent",
+    "pulsestyle_ondetect",          "rcmos",       "real",          "realtime",     "reg",
+    "release",      "repeat",       "rnmos",       "rpmos",         "rtran",        "rtranif0",
+    "rtranif1",     "scalared",     "showcancelled", "signed",      "small",        "specify",
+    "specparam",    "strong0",      "strong1",     "supply0",       "supply1",      "table",
+    "task",         "time",         "tran",        "tranif0",       "tranif1",      "tri",
+    "tri0",         "tri1",         "triand",      "trior",         "trireg",       "unsigned",
+    "use",          "vectored",     "wait",        "wand",          "weak0",        "weak1",
+    "while",        "wire",         "wor",         "xnor",          "xor"};
+
+bool verilog_simple_identifier(const String& s)
+{
+  if (s.empty()) return false;
+  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+  if (!letter(s[0])) return false;
+  for (char c : s)
+    if (!letter(c) && !(c >= '0' && c <= '9') && c != '$') return false;
+  return true;
+}
+
+// Whether an escaped identifier can hold s: printable ASCII, no blank.
+bool verilog_escapable(const String& s)
+{
+  if (s.empty()) return false;
+  for (char c : s)
+    if (c < '!' || c > '~') return false;
+  return true;
+}
+
+// How the file writes a name: as it is when it is a simple identifier and
+// no keyword, otherwise escaped ("\" name " "), which holds any name as it is.
+// An escaped simple identifier is the same identifier as the plain one, so
+// two names never meet in one spelling; the names the module adds itself
+// are chosen apart from the model's (added_name).
+String verilog_name(const String& name)
+{
+  if (verilog_simple_identifier(name) && !verilog_keywords.count(name)) return name;
+  return "\\" + name + " ";
+}
+
+// The first of base, base_, base__, ... that no name of the model is.
+String added_name(const String& base, const std::unordered_set<std::string_view>& taken)
+{
+  String name = base;
+  while (taken.count(name)) name += '_';
+  return name;
+}
+
+const size_t line_width = 100;
+
+// Appends head, then text broken before its " | " and " & " operators
+// wherever the line would pass the width, continued lines indented by
+// indent, then tail. Names never hold a blank, so in the text these operators
+// are always operators.
+void append_wrapped(String& out, std::string_view head, std::string_view text, std::string_view tail,
+                    std::string_view indent)
+{
+  size_t line_start = out.size();
+  out += head;
+  size_t from = 0;
+  while (from < text.size()) {
+    // The next piece: up to the next operator after the first character.
+    size_t next = text.size();
+    size_t bar = text.find(" | ", from + 1), amp = text.find(" & ", from + 1);
+    if (bar < next) next = bar;
+    if (amp < next) next = amp;
+    std::string_view piece = text.substr(from, next - from);
+    const size_t ending = next == text.size() ? tail.size() : 0;
+    if (from > 0 && out.size() - line_start + piece.size() + ending > line_width) {
+      out += '\n';
+      line_start = out.size();
+      out += indent;
+      piece.remove_prefix(1);  // the blank before the operator
+    }
+    out += piece;
+    from = next;
+  }
+  out += tail;
+}
+
+// One Verilog module being written.
+struct verilog_writer
+{
+  b_automaton& a;
+  std::ostream& out;
+  const int level;
+  bddpp_manager* m;
+  const String module;
+  String clk, reset;  // the clock and reset ports, apart from every name of the model
+
+  verilog_writer(b_automaton& a, std::ostream& out, int level, const String& base)
+      : a(a), out(out), level(level), m(a.wood->manager), module(module_name(base))
+  {
+    std::unordered_set<std::string_view> taken;
+    for (int32_t id = 0; id < m->nb_vars; id++) taken.insert(m->var_names[id]);
+    clk = added_name("clk", taken);
+    reset = added_name("reset", taken);
+  }
+
+  bool names_accepted() const;
+  std::vector<String> spellings() const;
+  void head();
+  void ports();
+  void declarations();
+  void equations();
+  void registers();
+  void tail();
+
+  String spelled(const String& name) const
+  {
+    long index = m->Index_var_by_name(name);
+    return index >= 0 ? m->display_name(m->id_of_index[index]) : verilog_name(name);
+  }
+  bool defined(const String& name) const
+  {
+    long index = m->Index_var_by_name(name);
+    return index >= 0 && index < a.wood->nb_bdd_vars && a.wood->exp_table[index] != nullptr &&
+           equation_complete(*a.wood->exp_table[index]);
+  }
+  void write_list(const String& head, const std::vector<String>& names, std::string_view tail);
+};
+
+// A name an escaped identifier cannot hold (a blank or a byte beyond
+// printable ASCII) stops the file, as other targets refuse names.
+bool verilog_writer::names_accepted() const
+{
+  if (!verilog_escapable(module)) {
+    std::cerr << "Verilog target not written: the module name " << module
+              << " is not printable ASCII without blanks" << std::endl;
+    return false;
+  }
+  for (int32_t id = 0; id < m->nb_vars; id++)
+    if (!verilog_escapable(m->var_names[id])) {
+      std::cerr << "Verilog target not written: the signal name " << m->var_names[id]
+                << " is not printable ASCII without blanks" << std::endl;
+      return false;
+    }
+  return true;
+}
+
+std::vector<String> verilog_writer::spellings() const
+{
+  std::vector<String> names(static_cast<size_t>(m->nb_vars));
+  for (int32_t id = 0; id < m->nb_vars; id++) names[id] = verilog_name(m->var_names[id]);
+  return names;
+}
+
+void verilog_writer::head()
+{
+  out << "// Verilog generation from " << module << ", written by krevin\n\n";
+}
+
+// The inputs, reset and clock, then the outputs, as the VHDL entity has them.
+void verilog_writer::ports()
+{
+  std::vector<String> inputs, outputs;
+  for (int i = 0; i < a.nb_inputs; i++) inputs.push_back(spelled(a.input_names[i]));
+  inputs.push_back(reset);
+  inputs.push_back(clk);
+  for (int o = 0; o < a.nb_outputs; o++) outputs.push_back(spelled(a.output_names[o]));
+  std::vector<String> all = inputs;
+  all.insert(all.end(), outputs.begin(), outputs.end());
+  write_list("module " + verilog_name(module) + "(", all, ");");
+  write_list("  input ", inputs, ";");
+  write_list("  output ", outputs, ";");
+}
+
+// head, the names separated by ", ", then tail, on lines wrapped at the width
+// (nothing for no names).
+void verilog_writer::write_list(const String& head, const std::vector<String>& names, std::string_view tail)
+{
+  if (names.empty()) return;
+  String text = head;
+  size_t column = head.size();
+  for (size_t k = 0; k < names.size(); k++) {
+    std::string_view ending = k + 1 < names.size() ? std::string_view(",") : tail;
+    if (k > 0) {
+      if (column + 1 + names[k].size() + ending.size() > line_width) {
+        text += "\n    ";
+        column = 4;
+      } else {
+        text += ' ';
+        column++;
+      }
+    }
+    text += names[k];
+    text += ending;
+    column += names[k].size() + ending.size();
+    write_text_when_large(out, text);
+  }
+  text += '\n';
+  write_text(out, text);
+}
+
+// Registers, then the locals and next-state signals that are no port and no
+// register, each once.
+void verilog_writer::declarations()
+{
+  std::unordered_set<std::string_view> seen(a.input_names, a.input_names + a.nb_inputs);
+  seen.insert(a.output_names, a.output_names + a.nb_outputs);
+  std::vector<String> regs, wires;
+  for (int r = 0; r < a.nb_state_vars; r++)
+    if (seen.insert(a.state_var_names[r]).second) regs.push_back(spelled(a.state_var_names[r]));
+  for (int r = 0; r < a.nb_state_vars; r++)
+    if (seen.insert(a.next_state_var_names[r]).second) wires.push_back(spelled(a.next_state_var_names[r]));
+  for (int j = 0; j < a.nb_locals; j++)
+    if (seen.insert(a.local_names[j]).second) wires.push_back(spelled(a.local_names[j]));
+  write_list("  reg ", regs, ";");
+  write_list("  wire ", wires, ";");
+  out << '\n';
+}
+
+// One continuous assignment per equation, in evaluation order; a signal that
+// no equation defines is held at 0, as the VHDL target holds it.
+void verilog_writer::equations()
+{
+  String sop;
+  write_equations(out, *a.wood, [&](Bddexpression& e, String& text) {
+    if (!equation_complete(e)) return;
+    const bdd& f = e.bdd_exp;
+    sop.clear();
+    if (f.root == m->terminal)
+      sop = f.link_type() == 1 ? "1'b1" : "1'b0";
+    else
+      m->Append_sop(sop, " | ", " & ", "~", "", f, level);
+    String spare;
+    const String head = "  assign " + spelled(m->Name_ref_by_bdd(e.bdd_var, spare)) + " = ";
+    append_wrapped(text, head, sop, ";", "      ");
+    text += '\n';
+  });
+  String text;
+  auto hold = [&](const String& name) {
+    if (!defined(name)) text += "  assign " + spelled(name) + " = 1'b0;\n";
+  };
+  for (int o = 0; o < a.nb_outputs; o++) hold(a.output_names[o]);
+  std::unordered_set<std::string_view> held(a.input_names, a.input_names + a.nb_inputs);
+  held.insert(a.output_names, a.output_names + a.nb_outputs);
+  held.insert(a.state_var_names, a.state_var_names + a.nb_state_vars);
+  for (int r = 0; r < a.nb_state_vars; r++)
+    if (held.insert(a.next_state_var_names[r]).second) hold(a.next_state_var_names[r]);
+  for (int j = 0; j < a.nb_locals; j++)
+    if (held.insert(a.local_names[j]).second) hold(a.local_names[j]);
+  write_text(out, text);
+}
+
+// Reset (active low) to the initial values, an unknown one to 0; otherwise
+// every register loads its next-state signal on the rising clock edge.
+void verilog_writer::registers()
+{
+  if (a.nb_state_vars == 0) return;
+  String text = "\n  always @(posedge " + clk + " or negedge " + reset + ")\n";
+  text += "    if (!" + reset + ") begin\n";
+  for (int r = 0; r < a.nb_state_vars; r++) {
+    text += "      " + spelled(a.state_var_names[r]) + " <= " + initial_word(a.initial_values[r], "1'b1", "1'b0") + ";\n";
+    write_text_when_large(out, text);
+  }
+  text += "    end else begin\n";
+  for (int r = 0; r < a.nb_state_vars; r++) {
+    text += "      " + spelled(a.state_var_names[r]) + " <= " + spelled(a.next_state_var_names[r]) + ";\n";
+    write_text_when_large(out, text);
+  }
+  text += "    end\n";
+  write_text(out, text);
+}
+
+void verilog_writer::tail() { out << "endmodule\n"; }
+
+}  // namespace
+
+void b_automaton::VERILOG_put(std::ostream& out, int level, const String& name)
+{
+  verilog_writer file(*this, out, level, name);
+  if (!file.names_accepted()) return;
+  respelling spelled(file.m, file.spellings());
+  file.head();
+  file.ports();
+  file.declarations();
+  file.equations();
+  file.registers();
+  file.tail();
+}
