@@ -1,7 +1,5 @@
 #include "blif/blif_lines.h"
 
-#include <algorithm>
-
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
@@ -11,9 +9,6 @@ bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 std::vector<blif_line> blif_lines(std::string_view text)
 {
   std::vector<blif_line> lines;
-  // At most one logical line per line of text: sized once, the vector is not
-  // copied while it grows (twice its size at the peak on a large model).
-  lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   const char* at = text.data();
   const char* end = at + text.size();
   int line = 1;

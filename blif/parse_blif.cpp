@@ -33,14 +33,6 @@ namespace {
 String read_all(std::istream& in)
 {
   String text;
-  // A file's size is known: one block of text, not a doubling string.
-  std::streampos start = in.tellg();
-  if (start != std::streampos(-1) && in.seekg(0, std::ios::end)) {
-    std::streampos end = in.tellg();
-    if (end != std::streampos(-1) && end > start) text.reserve(static_cast<size_t>(end - start));
-    in.seekg(start);
-  }
-  in.clear();
   char block[1 << 16];
   while (in.read(block, sizeof block) || in.gcount() > 0)
     text.append(block, static_cast<size_t>(in.gcount()));
