@@ -243,8 +243,10 @@ const std::vector<bad_input_case> cases = {
      only_log},
     {"RowLongerThanItsNames", input(model("a", "z", ".names a z\n1 1 1\n")), {"-c"}, 1,
      {"m.blif: line 4: error in blif definition about z variable\n"}, only_log},
-    {"UndrivenOutput", input(model("a", "y z", small_body)), {"-c"}, 1,
-     {"signals used but defined by no .names block, input or register !\n --> Found Signal(s): {y}\n"}, only_log},
+    // An output that nothing drives is the constant 0, as synthesis tools read it.
+    {"UndrivenOutput", input(model("a", "y z", small_body)), {"-c"}, 0,
+     {"WARNING: m.blif: outputs that nothing drives {y (line 3)}: they are read as the constant 0\n"},
+     {"m.blif", "m.log", "m.c", "m.h"}},
 
     // Where the output goes.
     {"OutputDirectoryNotWritable", input_and(small_model, "chmod 555 ."), {"-c", "-doc"}, 1,

@@ -118,11 +118,11 @@ TEST(CommandLine, MessagesAndExitCodes)
   }
 }
 
-TEST(CommandLine, HelpHasFortyFiveLines)
+TEST(CommandLine, HelpHasFortySevenLines)
 {
   size_t lines = 0;
   for (char ch : help_text) lines += ch == '\n';
-  EXPECT_EQ(lines, 45u);
+  EXPECT_EQ(lines, 47u);
 }
 
 TEST(CommandLine, FileNamesAreThePlainConcatenation)

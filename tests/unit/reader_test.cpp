@@ -77,7 +77,7 @@ const char* const overlap_err =
     " --> Found Signal(s): {c}\n\n";
 
 const preparse_case preparse_cases[] = {
-    {"inputs_in_ascending_order", ".model m\n.inputs b a\n.outputs z\n", 1, "a b", "z", "", "", "", ""},
+    {"inputs_in_ascending_order", ".model m\n.inputs b a\n.outputs z\n.names a z\n1 1\n", 1, "a b", "z", "", "", "", ""},
     {"byte_order_upper_case_first", ".model m\n.inputs a B _c\n", 1, "B _c a", "", "", "", "", ""},
     {"inputs_and_outputs_overlap", ".model m\n.inputs a c\n.outputs c\n", 0, "", "", "", "", "", overlap_err},
     {"locals_from_names_blocks", ".model m\n.names a b t\n1- 1\n", 1, "", "", "a b t", "", "", ""},
@@ -91,7 +91,7 @@ const preparse_case preparse_cases[] = {
     {"no_model_collects_nothing", ".inputs a\n.names a b\n1 1\n", 1, "", "", "", "", "", ""},
     {"words_after_end", ".model m\n.end\nx y\n", 1, "", "", "", "", "", "preparsing file ...\npreparsing file ...\n"},
     {"model_name_is_free", ".model s27.bench\n.inputs a\n", 1, "a", "", "", "", "", ""},
-    {"repeated_and_empty_declarations_add_up", ".model m\n.inputs a\n.outputs\n.inputs b\n.outputs z\n", 1, "a b",
+    {"repeated_and_empty_declarations_add_up", ".model m\n.inputs a\n.outputs\n.inputs b\n.outputs z\n.names a z\n1 1\n", 1, "a b",
      "z", "", "", "", ""},
     {"latch_control_is_no_signal", ".model m\n.latch n r re clk 0\n", 1, "", "", "", "r", "n", ""},
     {"chained_registers", ".model m\n.inputs i\n.latch i a 0\n.latch a b 0\n", 1, "i", "", "", "a b", "i a", ""},

@@ -85,10 +85,9 @@ const refused_case refused_cases[] = {
      "PARSING ERROR: signals used but defined by no .names block, input or register !\n --> Found Signal(s): {u}\n\n"},
     {"undriven_next", ".model m\n.inputs a\n.outputs o\n.latch n r 0\n.names a r o\n11 1\n.end\n",
      "PARSING ERROR: signals used but defined by no .names block, input or register !\n --> Found Signal(s): {n}\n\n"},
-    {"undriven_output", ".model m\n.inputs a\n.outputs o p\n.names a o\n1 1\n.end\n",
-     "PARSING ERROR: signals used but defined by no .names block, input or register !\n --> Found Signal(s): {p}\n\n"},
-    // A register that is an input or an output, and an input or register that a
-    // .names block defines, are the reader's (tests/unit/blif_forms_test.cpp).
+    // A register that is an input or an output, an input or register that a
+    // .names block defines, and an output that nothing drives (read as the
+    // constant 0) are the reader's (tests/unit/blif_forms_test.cpp).
 };
 
 class RefusedRoles : public ::testing::TestWithParam<refused_case>
