@@ -33,6 +33,7 @@ naming_rules systemc_rules(const String& module)
 {
   naming_rules rules;
   rules.keywords = &cpp_keyword_set;
+  rules.leading_underscore = true;
   rules.added = {"reset", "clk", "sc_in", "sc_out", "sc_signal", "sensitive", "sensitive_pos", "sensitive_neg",
                  "SC_CURRENT_USER_MODULE"};
   if (!module.empty()) rules.added.insert({module, module + "_H", module + "_thread"});

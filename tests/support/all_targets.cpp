@@ -95,7 +95,8 @@ void fold_held_outputs(file_automaton& a, const std::vector<std::string>& names)
   std::vector<file_equation> kept;
   for (const file_equation& e : a.equations) {
     const bool copy = e.readings.size() == 1 && e.readings[0].kind == formula_tree::variable &&
-                      !signals.count(e.readings[0].name) && signals.count(e.name);
+                      e.readings[0].name.rfind(e.name + "_value", 0) == 0 && !signals.count(e.readings[0].name) &&
+                      signals.count(e.name);
     if (copy)
       output_of[e.readings[0].name] = e.name;
     else
