@@ -224,7 +224,7 @@ const name_case name_cases[] = {
     {"C punctuation", "m", ".model m\n.inputs a[3] a(3) a.3 3 a_3_\n.outputs <o>\n.names a[3] a(3) a.3 3 a_3_ <o>\n11111 1\n.end\n",
      "-c", "// 3 is written n_3"},
     {"SystemC port names", "m", ".model m\n.inputs clk reset $x\n.outputs m_thread\n.names clk reset $x m_thread\n111 1\n.end\n",
-     "-systemc", "// $x is written n__x"},
+     "-systemc", "// $x is written _x"},
     {"C# names equal up to case", "m", ".model m\n.inputs A a b{1} b/1\n.outputs o*\n.names A a b{1} b/1 o*\n1111 1\n.end\n",
      "-cs", "// b/1 is written b_1"},
 };
