@@ -15,9 +15,9 @@ cmake --build build-asan -j"$(nproc)"
 # The sanitizer pass is about memory and undefined behaviour in krevin itself:
 # fewer random models, and generated code is not compiled and simulated again
 # (the Release pass has judged it): the tests that are about building the
-# output with gcc, mcs, ghdl, g++ and pdflatex, about the test judges, or about
+# output with gcc, mcs, ghdl, g++, pdflatex, yosys, ABC and Icarus, about the test judges, or about
 # the box on a display are left out, and the others skip that step.
-outside="Simulation\.(Generated|BehavesAs|EveryModel)|VhdlBenchmarks\.|LatexBuild\.|LatexDocumentBuilds|MessageBoxOnADisplay|Judges\."
+outside="Simulation\.(Generated|BehavesAs|EveryModel)|VhdlBenchmarks\.|VerilogBenchmarks\.|SynthesisFlows\.|LatexBuild\.|LatexDocumentBuilds|MessageBoxOnADisplay|Judges\."
 (cd build-asan && KREVIN_SEEDS=24 KREVIN_NO_SIMULATION=1 ASAN_OPTIONS=detect_leaks=0 \
   UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$(nproc)" -E "$outside")
 
