@@ -14,10 +14,10 @@ first=${2:-1}
 jobs=$(nproc)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j"$jobs" --target krevin validation_test circuits_test roles_test names_test
+cmake --build build -j"$jobs" --target krevin validation_test circuits_test raw_benchmarks_test roles_test names_test
 
 cd build
 KREVIN_SEEDS=$seeds KREVIN_FIRST_SEED=$first KREVIN_BIG_CIRCUITS=1 \
 KREVIN_AWKWARD_SEEDS=$((seeds / 4)) KREVIN_ROLE_SEEDS=$((seeds / 4)) KREVIN_CYCLE_SEEDS=$((seeds / 4)) \
   ctest -j"$jobs" --timeout 0 --output-on-failure \
-    -R 'RandomModels|Circuits|AwkwardNames|NameRules|RandomRoles|SoundRoles|RefusedRoles|CombinationalCycles'
+    -R 'RandomModels|Circuits|RawBenchmarks|AwkwardNames|NameRules|RandomRoles|SoundRoles|RefusedRoles|CombinationalCycles'

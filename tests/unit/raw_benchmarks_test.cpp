@@ -1,13 +1,19 @@
 // The benchmark circuits exactly as published (benchmarks/raw): every file is
-// read (an output that nothing drives as the constant 0), its documentation
-// agrees with the reference simulator of the file, and the file behaves like
-// its normalised twin (benchmarks/sequential), with inputs, outputs and
-// registers matched by position.
+// read (an output that nothing drives as the constant 0) and behaves like its
+// normalised twin (benchmarks/sequential), with inputs, outputs and registers
+// matched by position; every target is written for it, the formula files
+// read back and checked against the reference simulator of the file, and the
+// C output compiled and run against it.
+//
+// The five largest circuits take minutes to compile and judge: their C and
+// all formula files but the plain-text one are left to the soak script (bench/soak.sh sets KREVIN_BIG_CIRCUITS=1).
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,11 +50,25 @@ size_t count_of(const std::string& text, const std::string& part)
 
 std::string base_of(const std::string& file) { return file.substr(file.find('/') + 1, file.size() - file.find('/') - 6); }
 
+const std::set<std::string> kBigCircuits = {"s13207", "s15850", "s35932", "s38417", "s38584"};
+
+#if defined(KREVIN_SANITIZED)
+const int kCSteps = 60, kFormulaSteps = 4;
+#else
+const int kCSteps = 200, kFormulaSteps = 8;
+#endif
+
+bool big_circuits_wanted()
+{
+  const char* v = std::getenv("KREVIN_BIG_CIRCUITS");
+  return v && *v && std::string(v) != "0";
+}
+
 class RawBenchmarks : public ::testing::TestWithParam<std::string>
 {
 };
 
-TEST_P(RawBenchmarks, ReadLikeTheirNormalisedTwin)
+TEST_P(RawBenchmarks, BehaveAsTheirTwinInEveryTarget)
 {
   const std::string file = GetParam(), base = base_of(file);
   const std::string raw_text = read_file(raw_root + "/" + file);
@@ -74,23 +94,37 @@ TEST_P(RawBenchmarks, ReadLikeTheirNormalisedTwin)
       ASSERT_EQ(raw_out[raw.outputs[o]], plain_out[plain.outputs[o]]) << "step " << s << ", output " << raw.outputs[o];
   }
 
-  // The program reads the raw file, and its documents, which take any name,
-  // say what the file says.
+  // Every target, at level 0: names as published are written by every one.
   scratch_dir dir("raw_" + base);
-  write_file(dir.path + "/" + base + ".blif", raw_text);
-  run_result r = run_krevin({base, "-doc", "-latex"}, dir.path);
+  target_run r = run_every_target(raw_text, raw, dir.path, base, 0, file, kCSteps);
   // s953 and s35932 as published declare outputs that nothing drives; they
   // are read as 0, as their normalised twins drive them, with one warning.
   const bool undriven_outputs = base == "s953" || base == "s35932";
-  EXPECT_EQ(undriven_outputs ? 1u : 0u, count_of(r.err, "WARNING: " + base + ".blif: outputs that nothing drives {"))
-      << r.err;
-  ASSERT_EQ(0, r.exit_code) << r.err;
-  EXPECT_FALSE(read_file(dir.path + "/" + base + ".tex").empty());
+  const std::string warning = "WARNING: " + base + ".blif: outputs that nothing drives {";
+  ASSERT_EQ(undriven_outputs ? 1u : 0u, count_of(r.run.err, warning)) << r.run.err;
+  if (undriven_outputs) {  // the warning comes first, as the reader gives it
+    const size_t at = r.run.err.find(warning);
+    r.run.err.erase(at, r.run.err.find('\n', at) + 1 - at);
+  }
+  expect_clean_run(r);
+  ASSERT_EQ(0, r.run.exit_code) << r.run.err;
+
   read_as_the_program_does(raw);
-  file_automaton doc;
-  ASSERT_EQ("", read_formula_file(formula_target::doc, read_file(dir.path + "/" + base + ".doc"), "", model_names(raw),
-                                  doc));
-  EXPECT_EQ("", check_formula_file(doc, raw, random_stimuli(raw, 8, 5)));
+  r.files.model = raw;
+  r.files.plan = make_plan(raw, kFormulaSteps, 5);
+  const bool whole = !kBigCircuits.count(base) || big_circuits_wanted();
+  for (formula_target t : kFormulaTargets)
+    if (whole || t == formula_target::doc) EXPECT_EQ(formula_file_fault(r, t), "") << file;
+
+  if (simulation_wanted() && whole) {
+    r.files.plan = make_plan(raw, kCSteps, 17);
+    const std::string sim = dir.path + "/sim";
+    run_command("mkdir -p " + shell_quote(sim));
+    batch_outcome o = run_c_batch(sim, {r.files}, false);
+    EXPECT_EQ(o.error, "");
+    for (const std::string& d : o.diagnostics) ADD_FAILURE() << "C diagnostic: " << d;
+    for (const std::string& m : o.mismatches) ADD_FAILURE() << "C: " << m;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Reader, RawBenchmarks, ::testing::ValuesIn(raw_files()),
