@@ -3,7 +3,34 @@
 #include "automaton/b_automaton.h"
 #include "targets/writer_kit.h"
 
+#include <memory>
+
 namespace {
+
+// BLIF names may carry any printable character. Each one LaTeX gives a
+// meaning is written so that it prints as itself: in formulas (math mode) by
+// math_specials, in running text by text_specials. "_" is left to
+// latex_String_filter, the one rule names have always had.
+String escaped(const String& name, bool math)
+{
+  String text;
+  for (char c : name) switch (c) {
+      case '$': case '%': case '&': case '#': case '{': case '}': text += '\\'; text += c; break;
+      case '\\': text += math ? "\\backslash{}" : "\\textbackslash{}"; break;
+      case '^': text += math ? "\\text{\\textasciicircum}" : "\\textasciicircum{}"; break;
+      case '~': text += math ? "\\text{\\textasciitilde}" : "\\textasciitilde{}"; break;
+      default: text += c;
+    }
+  return text;
+}
+
+bool has_specials(const String& name) { return name.find_first_of("$%&#{}\\^~") != String::npos; }
+
+String math_specials(const String& name) { return has_specials(name) ? escaped(name, true) : name; }
+String text_specials(const String& name) { return has_specials(name) ? escaped(name, false) : name; }
+
+// A name in a formula or a list, as the equations write it.
+String math_name(const String& name) { return latex_String_filter(math_specials(name)); }
 
 // One LaTeX document being written.
 struct latex_writer
@@ -41,23 +68,23 @@ void latex_writer::preamble(const String& name)
 \begin{center}
 )";
   // The module name is text, where a bare underscore is an error.
-  out << "{\\huge module: " << latex_String_filter(name) << "}\n";
+  out << "{\\huge module: " << latex_String_filter(text_specials(name)) << "}\n";
   out << "\\end{center}\n";
 }
 
-// Every name is written with its underscores escaped, in the lists as in the
-// equations: o_1 reads the same everywhere.
+// Every name is written the same in the lists as in the equations: o_1 reads
+// the same everywhere.
 void latex_writer::interface()
 {
   if (a.nb_inputs > 0) {
     out << "\\section{Entr\\'ee(s) bool\\'eenne(s):} \n\\begin{itemize}\n";
-    for (int j = 0; j < a.nb_inputs; j++) out << "\\item $" << latex_String_filter(a.input_names[j]) << "$: \n";
+    for (int j = 0; j < a.nb_inputs; j++) out << "\\item $" << math_name(a.input_names[j]) << "$: \n";
     out << "\\end{itemize}\n\n";
   }
   out << '\n';
   if (a.nb_outputs > 0) {
     out << "\\section{Sortie(s) bool\\'eenne(s):} \n\\begin{itemize}\n";
-    for (int k = 0; k < a.nb_outputs; k++) out << "\\item $" << latex_String_filter(a.output_names[k]) << "$\n";
+    for (int k = 0; k < a.nb_outputs; k++) out << "\\item $" << math_name(a.output_names[k]) << "$\n";
     out << "\\end{itemize}\n\n";
   }
 }
@@ -70,9 +97,9 @@ void latex_writer::registers()
   if (a.nb_state_vars > 0) {
     out << "\\begin{itemize}\n";
     for (int i = 0; i < a.nb_state_vars; i++)
-      out << "\\item $" << latex_String_filter(a.state_var_names[i]) << "$ valeur initiale: $"
+      out << "\\item $" << math_name(a.state_var_names[i]) << "$ valeur initiale: $"
           << initial_word(a.initial_values[i], "true", "false", "???") << "$, nouvelle valeur sur front: $"
-          << latex_String_filter(a.next_state_var_names[i]) << "$\n";
+          << math_name(a.next_state_var_names[i]) << "$\n";
     out << "\\end{itemize}\n";
   }
   out << '\n';
@@ -82,6 +109,17 @@ void latex_writer::equations()
 {
   if (a.nb_equ_def() == 0) return;
   out << "\\section{\\'Equation(s):}\n";
+  // The renderers write names through the manager: names with characters
+  // LaTeX reserves are respelled for the document's time.
+  bddpp_manager* m = a.wood->manager;
+  bool respell = false;
+  for (int32_t id = 0; m && id < m->nb_vars && !respell; id++) respell = has_specials(m->var_names[id]);
+  std::unique_ptr<respelling> spelled;
+  if (respell) {
+    std::vector<String> spellings(static_cast<size_t>(m->nb_vars));
+    for (int32_t id = 0; id < m->nb_vars; id++) spellings[id] = math_specials(m->var_names[id]);
+    spelled = std::make_unique<respelling>(m, std::move(spellings));
+  }
   a.wood->Put_latex(out, level);
   out << '\n';
 }
@@ -119,8 +157,9 @@ void append_latex(Bddexpression& e, String& text, String& sop, int level)
   bddpp_manager* m = e.wood->manager;
   String spare;
   const String& name = m->Name_ref_by_bdd(e.bdd_var, spare);
-  const String& left =
-      !m->rename.empty() && e.bdd_var.root->var_id >= 0 ? m->display_name(e.bdd_var.root->var_id) : name;
+  const String& left = !m->rename.empty() && e.bdd_var.root->var_id >= 0 ? m->display_name(e.bdd_var.root->var_id)
+                       : has_specials(name)                             ? spare = math_specials(name)
+                                                                        : name;
   sop.clear();
   m->Append_sop(sop, " + ", ".", "\\overline{", "}", e.bdd_exp, level);
   text += '$';

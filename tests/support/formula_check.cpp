@@ -47,19 +47,36 @@ bool tokenize_words(const std::string& text, formula_syntax syntax, const std::s
   return true;
 }
 
+// How the LaTeX document writes a name in a formula: "_" and the characters
+// LaTeX reserves escaped.
+std::string latex_escaped(const std::string& n)
+{
+  std::string e;
+  for (char c : n) {
+    if (std::string("_$%&#{}").find(c) != std::string::npos) e += std::string("\\") + c;
+    else if (c == '\\') e += "\\backslash{}";
+    else if (c == '^') e += "\\text{\\textasciicircum}";
+    else if (c == '~') e += "\\text{\\textasciitilde}";
+    else e += c;
+  }
+  return e;
+}
+
 // A known name with punctuation of its own (".", "+", "}" among others) at
-// text[i], its underscores escaped, ending where a name cannot go on: the
-// longest, or "".
-std::string punctuated_name_at(const std::string& text, size_t i, const std::vector<std::string>& punctuated)
+// text[i], as latex_escaped writes it, ending where a name cannot go on: the
+// longest, with the length of its text, or "".
+std::string punctuated_name_at(const std::string& text, size_t i, const std::vector<std::string>& punctuated,
+                               size_t& length)
 {
   std::string best;
+  length = 0;
   for (const std::string& n : punctuated) {
-    std::string escaped;
-    for (char c : n) escaped += c == '_' ? std::string("\\_") : std::string(1, c);
-    if (escaped.size() <= best.size() || text.compare(i, escaped.size(), escaped) != 0) continue;
+    const std::string escaped = latex_escaped(n);
+    if (escaped.size() <= length || text.compare(i, escaped.size(), escaped) != 0) continue;
     size_t end = i + escaped.size();
     if (end < text.size() && ((name_char(text[end]) && text[end] != '_') || text.compare(end, 2, "\\_") == 0)) continue;
-    best = escaped;
+    best = n;
+    length = escaped.size();
   }
   return best;
 }
@@ -77,15 +94,11 @@ bool tokenize_latex(const std::string& text, const std::set<std::string>& known,
   size_t i = 0;
   while (i < text.size()) {
     char c = text[i];
-    const std::string named = punctuated.empty() ? std::string() : punctuated_name_at(text, i, punctuated);
+    size_t length = 0;
+    const std::string named = punctuated.empty() ? std::string() : punctuated_name_at(text, i, punctuated, length);
     if (!named.empty()) {
-      std::string n;
-      for (size_t k = 0; k < named.size(); k++) {
-        if (named[k] == '\\' && k + 1 < named.size() && named[k + 1] == '_') k++;
-        n += named[k];
-      }
-      out.push_back(token{token::name, n, false});
-      i += named.size();
+      out.push_back(token{token::name, named, false});
+      i += length;
     } else if (c == ' ') {
       i++;
     } else if (text.compare(i, overline.size(), overline) == 0) {
@@ -254,12 +267,24 @@ private:
 
 // ---- files
 
+// A name of a list or the left side of an equation, as the model writes it.
 std::string latex_unfilter(const std::string& s)
 {
+  static const std::pair<const char*, char> words[] = {
+      {"\\backslash{}", '\\'}, {"\\text{\\textasciicircum}", '^'}, {"\\text{\\textasciitilde}", '~'}};
   std::string r;
   for (size_t i = 0; i < s.size(); i++) {
-    if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == '_') {
-      r += '_';
+    bool word = false;
+    for (const auto& w : words)
+      if (s.compare(i, std::string(w.first).size(), w.first) == 0) {
+        r += w.second;
+        i += std::string(w.first).size() - 1;
+        word = true;
+        break;
+      }
+    if (word) continue;
+    if (s[i] == '\\' && i + 1 < s.size() && std::string("_$%&#{}").find(s[i + 1]) != std::string::npos) {
+      r += s[i + 1];
       i++;
     } else {
       r += s[i];

@@ -35,7 +35,9 @@ const char* const kAwkwardStatic[] = {
     // the punctuation of published names, digits alone, names that meet
     // once mapped
     "a[3]", "a(3)", "a.3", "a_3", "a_3_", "v3.0", "G1(3)", "<o>", "x*", "b{1}", "$abc$12", "p/q", "n:1", "1", "42",
-    "n_1", "_1"};
+    "n_1", "_1",
+    // characters LaTeX reserves
+    "a\\b", "x^2", "a~b", "50%", "a&b", "c}", "{d"};
 
 // A plain name: always ends with a digit, so it is no keyword of any target
 // and never equals a name a target adds.

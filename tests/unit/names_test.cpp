@@ -269,18 +269,21 @@ TEST(NameRules, EachTargetRenamesWhatItsLanguageRequires)
 
 namespace {
 
+const char* const kLatexTrouble = "_@$%&#{}\\^~";
+
 // The LaTeX document of a model whose every name is awkward still builds.
 TEST(AwkwardNames, LatexDocumentBuilds)
 {
   if (run_command("command -v pdflatex").exit_code != 0) GTEST_SKIP() << "no pdflatex";
   std::vector<std::string> pool = awkward_name_pool("doc");
   std::string inputs, body;
-  // Names with "_" and "@" first: they are what LaTeX could stumble on.
+  // Names with "_", "@" and the characters LaTeX reserves first: they are
+  // what LaTeX could stumble on.
   std::vector<std::string> names;
   for (const std::string& n : pool)
-    if (n.find_first_of("_@") != std::string::npos && n != "doc") names.push_back(n);
+    if (n.find_first_of(kLatexTrouble) != std::string::npos && n != "doc") names.push_back(n);
   for (const std::string& n : pool)
-    if (names.size() < 60 && n.find_first_of("_@") == std::string::npos && n != "doc") names.push_back(n);
+    if (names.size() < 60 && n.find_first_of(kLatexTrouble) == std::string::npos && n != "doc") names.push_back(n);
   for (size_t i = 0; i < 10; i++) inputs += " " + names[i];
   std::string outputs = " " + names[10] + " " + names[11];
   // A chain through every other name, registers among them.
