@@ -47,13 +47,15 @@ bool verilog_simple_identifier(const String& s)
   return true;
 }
 
-// Whether an escaped identifier can hold s: printable ASCII, no blank.
-bool verilog_escapable(const String& s)
+// The module's name from the base name, which may hold what no escaped
+// identifier can (a blank, a byte beyond ASCII): each such byte becomes "_".
+// Signal names are printable ASCII without blanks, as the reader takes them.
+String escapable_module_name(const String& base)
 {
-  if (s.empty()) return false;
-  for (char c : s)
-    if (c < '!' || c > '~') return false;
-  return true;
+  String name = module_name(base);
+  for (char& c : name)
+    if (c < '!' || c > '~') c = '_';
+  return name;
 }
 
 // How the file writes a name: as it is when it is a simple identifier and
@@ -118,7 +120,7 @@ struct verilog_writer
   String clk, reset;  // the clock and reset ports, apart from every name of the model
 
   verilog_writer(b_automaton& a, std::ostream& out, int level, const String& base)
-      : a(a), out(out), level(level), m(a.wood->manager), module(module_name(base))
+      : a(a), out(out), level(level), m(a.wood->manager), module(escapable_module_name(base))
   {
     std::unordered_set<std::string_view> taken;
     for (int32_t id = 0; id < m->nb_vars; id++) taken.insert(m->var_names[id]);
@@ -126,7 +128,6 @@ struct verilog_writer
     reset = added_name("reset", taken);
   }
 
-  bool names_accepted() const;
   std::vector<String> spellings() const;
   void head();
   void ports();
@@ -148,24 +149,6 @@ struct verilog_writer
   }
   void write_list(const String& head, const std::vector<String>& names, std::string_view tail);
 };
-
-// A name an escaped identifier cannot hold (a blank or a byte beyond
-// printable ASCII) stops the file, as other targets refuse names.
-bool verilog_writer::names_accepted() const
-{
-  if (!verilog_escapable(module)) {
-    std::cerr << "Verilog target not written: the module name " << module
-              << " is not printable ASCII without blanks" << std::endl;
-    return false;
-  }
-  for (int32_t id = 0; id < m->nb_vars; id++)
-    if (!verilog_escapable(m->var_names[id])) {
-      std::cerr << "Verilog target not written: the signal name " << m->var_names[id]
-                << " is not printable ASCII without blanks" << std::endl;
-      return false;
-    }
-  return true;
-}
 
 std::vector<String> verilog_writer::spellings() const
 {
@@ -299,7 +282,6 @@ void verilog_writer::tail() { out << "endmodule\n"; }
 void b_automaton::VERILOG_put(std::ostream& out, int level, const String& name)
 {
   verilog_writer file(*this, out, level, name);
-  if (!file.names_accepted()) return;
   respelling spelled(file.m, file.spellings());
   file.head();
   file.ports();

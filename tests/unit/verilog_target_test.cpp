@@ -231,4 +231,18 @@ TEST(VerilogText, NamesEscapedOrAsTheyAre)
   expect_simulations_agree(code_target::verilog, work.path, {b});
 }
 
+// A base name with a blank, which no Verilog identifier holds, still gives a
+// module: the blank becomes "_".
+TEST(VerilogText, BaseNameWithABlank)
+{
+  scratch_dir work("verilog_blank");
+  write_file(work.path + "/my m.blif", ".model m\n.inputs a\n.outputs o\n.names a o\n0 1\n.end\n");
+  run_result r = run_krevin({"my m", "-verilog"}, work.path);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::string v = read_file(work.path + "/my m.v");
+  EXPECT_NE(v.find("module my_m(a, reset, clk, o);"), std::string::npos) << v;
+  if (run_command("command -v iverilog").exit_code == 0)
+    EXPECT_EQ(run_command("iverilog -o /dev/null " + shell_quote(work.path + "/my m.v")).exit_code, 0);
+}
+
 }  // namespace
