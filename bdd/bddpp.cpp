@@ -16,14 +16,21 @@
 
 namespace {
 
-size_t key_hash(int32_t var, int else_link, int32_t then_number, int32_t else_number)
+uint64_t key_hash(int32_t var, int else_link, int32_t then_number, int32_t else_number)
 {
   uint64_t h = static_cast<uint32_t>(var);
   h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(then_number);
   h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(else_number);
   h = h * 0x9E3779B97F4A7C15ull + (else_link == 1 ? 1u : 0u);
-  return static_cast<size_t>(h ^ (h >> 29));
+  return h ^ (h >> 29);
 }
+
+uint64_t node_key_hash(const bdd_node* n)
+{
+  return key_hash(n->var_id, n->else_link, n->then_node->number, n->else_node->number);
+}
+
+uint32_t tag_of(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
 
 size_t name_hash(const String& name) { return static_cast<size_t>(view_hash(name)); }
 
@@ -47,13 +54,23 @@ void* allocate_large_table(size_t bytes)
   return p;
 }
 
+bdd_node* bdd_unique_table::node(uint32_t number) const
+{
+  const size_t k = number - 1;
+  return (*chunks)[k / chunk_size] + k % chunk_size;
+}
+
 bdd_node* bdd_unique_table::find(int32_t var, int else_link, const bdd_node* t, const bdd_node* e) const
 {
   if (slots.empty()) return nullptr;
   const size_t mask = slots.size() - 1;
-  for (size_t i = key_hash(var, else_link, t->number, e->number) & mask;; i = (i + 1) & mask) {
-    bdd_node* n = slots[i];
-    if (!n) return nullptr;
+  const uint64_t h = key_hash(var, else_link, t->number, e->number);
+  const uint32_t tag = tag_of(h);
+  for (size_t i = h & mask;; i = (i + 1) & mask) {
+    const slot& s = slots[i];
+    if (s.number == 0) return nullptr;
+    if (s.tag != tag) continue;
+    bdd_node* n = node(s.number);
     if (n->var_id == var && n->then_node == t && n->else_node == e && n->else_link == else_link) return n;
   }
 }
@@ -62,17 +79,20 @@ void bdd_unique_table::put(bdd_node* n)
 {
   if (4 * (used + 1) > 3 * slots.size()) grow();  // at most three quarters full
   const size_t mask = slots.size() - 1;
-  for (size_t i = key_hash(n->var_id, n->else_link, n->then_node->number, n->else_node->number) & mask;;
-       i = (i + 1) & mask) {
-    bdd_node* m = slots[i];
-    if (!m) {
-      slots[i] = n;
+  const uint64_t h = node_key_hash(n);
+  const uint32_t tag = tag_of(h);
+  for (size_t i = h & mask;; i = (i + 1) & mask) {
+    slot& s = slots[i];
+    if (s.number == 0) {
+      s = slot{static_cast<uint32_t>(n->number), tag};
       used++;
       return;
     }
+    if (s.tag != tag) continue;
+    const bdd_node* m = node(s.number);
     if (m->var_id == n->var_id && m->then_node == n->then_node && m->else_node == n->else_node &&
         m->else_link == n->else_link) {
-      slots[i] = n;
+      s.number = static_cast<uint32_t>(n->number);
       return;
     }
   }
@@ -81,21 +101,29 @@ void bdd_unique_table::put(bdd_node* n)
 void bdd_unique_table::put_new(bdd_node* n)
 {
   if (4 * (used + 1) > 3 * slots.size()) grow();
+  enter(n, node_key_hash(n));
+}
+
+void bdd_unique_table::enter(bdd_node* n, uint64_t hash)
+{
   const size_t mask = slots.size() - 1;
-  size_t i = key_hash(n->var_id, n->else_link, n->then_node->number, n->else_node->number) & mask;
-  while (slots[i]) i = (i + 1) & mask;
-  slots[i] = n;
+  size_t i = hash & mask;
+  while (slots[i].number != 0) i = (i + 1) & mask;
+  slots[i] = slot{static_cast<uint32_t>(n->number), tag_of(hash)};
   used++;
 }
 
 void bdd_unique_table::grow()
 {
-  slot_vector old(slots.empty() ? 1024 : 2 * slots.size(), nullptr);
+  slot_vector old(slots.empty() ? 1024 : 2 * slots.size(), slot{0, 0});
   old.swap(slots);
   used = 0;
   // The keys are all different: no comparison needed.
-  for (bdd_node* n : old)
-    if (n) put_new(n);
+  for (const slot& s : old)
+    if (s.number != 0) {
+      bdd_node* n = node(s.number);
+      enter(n, node_key_hash(n));
+    }
 }
 
 // ---- variables by name
@@ -220,7 +248,7 @@ long bdd_node::var_index() const
 bddpp_manager::bddpp_manager()
     : nb_vars(0), var_capacity(16), next_number(1), var_names(16), var_nodes(16, nullptr),
       index_of_id(16, 0), id_of_index(16, 0), nodes_by_index(16, nullptr),
-      unique_map(new bdd_unique_table()), ids_by_name(&var_names), terminal(nullptr), use_cache(true), chunk_used(node_chunk_size)
+      unique_map(new bdd_unique_table(&node_chunks, node_chunk_size)), ids_by_name(&var_names), terminal(nullptr), use_cache(true), chunk_used(node_chunk_size)
 {
   terminal = new_node(-1, 1, 1, nullptr, nullptr);
 }

@@ -43,15 +43,20 @@ T* large_table_allocator<T>::allocate(size_t n)
 }
 
 // The unique table: every node but the terminal, found by its variable, its
-// children's numbers and its else link. Open addressing over node pointers
-// (the key is read from the node itself): a pointer per slot, at most three
-// quarters of the slots used (half full cost half a megabyte more on the largest
-// circuits and was no faster). The key has no limit on variables or node
-// numbers.
+// children's numbers and its else link. Open addressing; a slot holds the
+// node's number and 32 bits of its key's hash, so a probe reads a node only
+// when the hash matches (a miss on a large table would otherwise read a node
+// per probe, each a cache miss), in the 8 bytes a node pointer would take.
+// At most three quarters of the slots are used. The key has no limit on
+// variables or node numbers.
 class bdd_unique_table
 {
 public:
-  bdd_unique_table() : used(0) {}
+  // Nodes are found by number in the manager's chunks of chunk_size nodes.
+  bdd_unique_table(const std::vector<bdd_node*>* chunks, size_t chunk_size)
+      : chunks(chunks), chunk_size(chunk_size), used(0)
+  {
+  }
   size_t size() const { return used; }
   bool empty() const { return used == 0; }
   // The node with that key, or null.
@@ -62,9 +67,18 @@ public:
   void put_new(bdd_node* n);
 
 private:
-  using slot_vector = std::vector<bdd_node*, large_table_allocator<bdd_node*>>;
+  struct slot
+  {
+    uint32_t number;  // 0: empty
+    uint32_t tag;     // the key hash's upper half
+  };
+  using slot_vector = std::vector<slot, large_table_allocator<slot>>;
+  const std::vector<bdd_node*>* chunks;
+  size_t chunk_size;
   slot_vector slots;
   size_t used;
+  bdd_node* node(uint32_t number) const;
+  void enter(bdd_node* n, uint64_t hash);
   void grow();
 };
 

@@ -442,33 +442,53 @@ TEST_F(BddTest, FindOrCreateRefusesABadOrder)
 // The 64-bit signature folds a node number of 2^20 or more into the then
 // field, and a variable of 4096 or more onto a lower one; the table keys
 // must keep such nodes apart.
+// Nodes placed by hand where the table looks for them (node number n at
+// place n - 1 of the chunks), so that numbers past 2^20 need no million nodes.
+struct placed_nodes
+{
+  const size_t chunk = bddpp_manager::node_chunk_size;
+  std::vector<bdd_node*> chunks;
+  explicit placed_nodes(int32_t largest) : chunks(static_cast<size_t>(largest) / bddpp_manager::node_chunk_size + 1) {}
+  ~placed_nodes()
+  {
+    for (bdd_node* c : chunks) ::operator delete(static_cast<void*>(c));
+  }
+  bdd_node* place(int32_t number, int32_t var, int else_link, bdd_node* t, bdd_node* e)
+  {
+    const size_t k = static_cast<size_t>(number) - 1;
+    if (!chunks[k / chunk]) chunks[k / chunk] = static_cast<bdd_node*>(::operator new(chunk * sizeof(bdd_node)));
+    return new (chunks[k / chunk] + k % chunk) bdd_node(nullptr, number, var, 1, else_link, t, e);
+  }
+};
+
 TEST(BddManager, UniqueTableBeyondTheSignatureLimits)
 {
-  bddpp_manager m;
-  bdd a = m.New_var_last("a");  // number 2
-  bdd b = m.New_var_last("b");  // 3
-  bdd c = m.New_var_last("c");  // 4
-  bdd d = m.New_var_last("d");  // 5
-  // Numbers moved on by hand no longer tell where a node lies: without the
-  // computed-result tables, nothing looks a node up by its number.
-  m.use_cache = false;
-  m.next_number = (1 << 20) + 4;
-  bdd big = m.Bdd_and(b, d);
-  ASSERT_EQ(big.root->number, (1 << 20) + 4);
+  placed_nodes nodes((1 << 20) + 8);
+  bdd_unique_table table(&nodes.chunks, nodes.chunk);
+  bdd_node* one = nodes.place(1, -1, 1, nullptr, nullptr);
+  bdd_node* c = nodes.place(4, 2, -1, one, one);
+  bdd_node* d = nodes.place(5, 3, -1, one, one);
+  bdd_node* big = nodes.place((1 << 20) + 4, 1, -1, d, one);
+  // a ? c : big and a ? d : c share one signature, the numbers' fields
+  // wrapping at 2^20; and so do a variable 4096 apart.
+  bdd_node* f = nodes.place((1 << 20) + 5, 0, 1, c, big);
+  bdd_node* g = nodes.place((1 << 20) + 6, 0, 1, d, c);
+  bdd_node* h = nodes.place((1 << 20) + 7, 4096, 1, d, c);
+  EXPECT_EQ(f->signature, g->signature);
+  EXPECT_EQ(g->signature, h->signature);
+  for (bdd_node* n : {c, d, big, f, g}) table.put_new(n);
+  table.put(h);
+  EXPECT_EQ(table.size(), 6u);
+  EXPECT_EQ(table.find(0, 1, c, big), f);
+  EXPECT_EQ(table.find(0, 1, d, c), g);
+  EXPECT_EQ(table.find(4096, 1, d, c), h);
+  EXPECT_EQ(table.find(1, -1, d, one), big);
+  EXPECT_EQ(table.find(0, -1, d, c), nullptr);  // the else link is part of the key
+  EXPECT_EQ(table.find(0, 1, c, d), nullptr);
+}
 
-  // a ? c : big and a ? d : c share one signature.
-  bdd f = m.Bdd_or(m.Bdd_and(a, c), m.Bdd_and(m.Bdd_not(a), big));
-  bdd g = m.Bdd_or(m.Bdd_and(a, d), m.Bdd_and(m.Bdd_not(a), c));
-  ASSERT_EQ(f.link, 1);
-  ASSERT_EQ(g.link, 1);
-  EXPECT_EQ(f.root->signature, g.root->signature);
-  EXPECT_NE(f.root, g.root);
-  EXPECT_EQ(g.root->then_node, d.root);
-  EXPECT_EQ(g.root->else_node, c.root);
-  EXPECT_EQ(f.root->then_node, c.root);
-  EXPECT_EQ(f.root->else_node, big.root);
-  EXPECT_EQ(m.Bdd_or(m.Bdd_and(a, c), m.Bdd_and(m.Bdd_not(a), big)), f);
-
+TEST(BddManager, VariablesPastTheSignatureLimit)
+{
   bddpp_manager w;
   std::vector<bdd> vars;
   for (int k = 0; k < 4099; k++) vars.push_back(w.New_var_last("v" + std::to_string(k)));
