@@ -5,27 +5,29 @@
 # file written, the log, standard output, standard error and the exit code.
 #
 #   bench/same_output.sh save DIR  [-k KREVIN] [-n RANDOM_MODELS] [-t SECONDS] [-j JOBS]
-#   bench/same_output.sh check DIR [-k KREVIN] [-t SECONDS] [-j JOBS]
+#   bench/same_output.sh check DIR [-k KREVIN] [-t SECONDS] [-j JOBS] [-o KEEP]
 #
 # save writes DIR (random models included, in DIR/models, made by the test
 # tool build/tests/random_blif); check runs the same cases again into a
 # scratch folder and lists every case whose outputs differ, then exits 1 if
-# any does. A run longer than -t seconds (default 20) is stopped and saved as
+# any does (-o keeps that scratch folder as KEEP, to look into the
+# differences). A run longer than -t seconds (default 20) is stopped and saved as
 # "timeout". Defaults: build/krevin, 2000 random models, jobs = cores.
 set -u
 here=$(cd "$(dirname "$0")/.." && pwd)
 mode=${1:-}; dir=${2:-}
-[ "$mode" = save ] || [ "$mode" = check ] || { sed -n '2,15p' "$0"; exit 2; }
-[ -n "$dir" ] || { sed -n '2,15p' "$0"; exit 2; }
+[ "$mode" = save ] || [ "$mode" = check ] || { sed -n '2,17p' "$0"; exit 2; }
+[ -n "$dir" ] || { sed -n '2,17p' "$0"; exit 2; }
 shift 2
-krevin="$here/build/krevin"; count=2000; limit=20; jobs=$(nproc)
-while getopts "k:n:t:j:" o; do
+krevin="$here/build/krevin"; count=2000; limit=20; jobs=$(nproc); keep=""
+while getopts "k:n:t:j:o:" o; do
   case $o in
     k) krevin=$OPTARG ;;
     n) count=$OPTARG ;;
     t) limit=$OPTARG ;;
     j) jobs=$OPTARG ;;
-    *) sed -n '2,15p' "$0"; exit 2 ;;
+    o) keep=$OPTARG ;;
+    *) sed -n '2,17p' "$0"; exit 2 ;;
   esac
 done
 krevin=$(readlink -f "$krevin")
@@ -39,8 +41,12 @@ if [ "$mode" = save ]; then
   "$gen" "$dir/models" "$count" 1
   out="$dir/out"
 else
-  out=$(mktemp -d)
-  trap 'rm -rf "$out"' EXIT
+  if [ -n "$keep" ]; then
+    rm -rf "$keep"; mkdir -p "$keep"; out=$(readlink -f "$keep")
+  else
+    out=$(mktemp -d)
+    trap 'rm -rf "$out"' EXIT
+  fi
 fi
 
 # One case per line: a name for the saved folder and the model file.
