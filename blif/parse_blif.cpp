@@ -11,6 +11,7 @@
 
 #include "base/process.h"
 #include "base/view_set.h"
+#include "bdd/sifting.h"
 #include "blif/blif_lines.h"
 #include "blif/flatten.h"
 #include "blif/lex_blif.h"
@@ -466,6 +467,74 @@ std::vector<String> class_blif_parser::most_valued_first() const
   order.reserve(names.size());
   for (const ranked& r : names) order.push_back(*r.name);
   return order;
+}
+
+namespace {
+
+// The .names blocks of the model's text as covers over the positions of
+// their names; a block with a name out of `position` is left out.
+std::vector<sifting_cover> model_covers(std::string_view text,
+                                        const std::unordered_map<std::string_view, int>& position)
+{
+  std::vector<sifting_cover> covers;
+  sifting_cover* open = nullptr;  // the block whose rows come
+  bool in_model = false;
+  for (const blif_line& l : blif_lines(text)) {
+    const blif_directive d = blif_directive_of(l.words[0]);
+    if (!in_model) {
+      in_model = d == blif_directive::model;
+      continue;
+    }
+    if (d == blif_directive::not_one) {
+      // A row without its output column gives the value 1.
+      if (open && l.words.size() <= 2 && l.words[0].size() == open->columns.size()) {
+        open->rows.push_back(l.words[0]);
+        open->complemented = l.words.size() == 2 && l.words[1] == "0";
+      }
+      continue;
+    }
+    open = nullptr;
+    if (d == blif_directive::end || d == blif_directive::exdc) break;
+    if (d != blif_directive::names || l.words.size() < 3) continue;
+    sifting_cover c;
+    for (size_t k = 1; k + 1 < l.words.size(); k++) {
+      auto found = position.find(l.words[k]);
+      if (found == position.end()) break;
+      c.columns.push_back(found->second);
+    }
+    if (c.columns.size() + 2 != l.words.size()) continue;
+    covers.push_back(std::move(c));
+    open = &covers.back();
+  }
+  return covers;
+}
+
+}  // namespace
+
+bool class_blif_parser::sifted_order(std::vector<String>& order) const
+{
+  const b_autom_dec& d = *declaration;
+  const std::vector<String> start = most_valued_first();
+  // Positions in the order the manager would give them: a name met twice
+  // is one variable.
+  std::unordered_map<std::string_view, int> position;
+  std::vector<const String*> name_at;
+  auto place = [&](const String& name) {
+    if (position.emplace(name, static_cast<int>(name_at.size())).second) name_at.push_back(&name);
+  };
+  for (int i = 0; i < d.nb_state_vars; i++) place(d.state_var_names[i]);
+  for (int i = 0; i < d.nb_state_vars; i++) place(d.next_state_var_names[i]);
+  const int fixed = static_cast<int>(name_at.size());
+  for (const String& name : start) place(name);
+
+  sifting_result found;
+  if (!sift_variable_order(static_cast<int>(name_at.size()), fixed, model_covers(text, position), found))
+    return false;
+  order.clear();
+  order.reserve(name_at.size() - static_cast<size_t>(fixed));
+  for (int p : found.order)
+    if (p >= fixed) order.push_back(*name_at[static_cast<size_t>(p)]);
+  return true;
 }
 
 Bddexpression* class_equation_blif::bddexpression_convert(Bddexpressionwood* wood)

@@ -196,21 +196,27 @@ static int32_t build_node_budget()
 
 // Parses the model. When its diagrams pass the node budget in the declared
 // variable order, the build is dropped and done again, with no budget, in
-// an order where the names the rows test most come first.
+// the order that sifting finds for the covers of the file (or, should the
+// search give up, in an order where the names the rows test most come first).
 static int build_model(class_blif_parser& parser, std::ifstream& input, std::fstream& log, const run_settings& rs)
 {
   bddpp_manager* m = parser.declaration ? parser.declaration->manager_associe() : nullptr;
   if (m) m->node_budget = build_node_budget();
+  int32_t budget = 0;
   try {
     const int result = parser.parse(log, 0);
     if (m) m->node_budget = INT32_MAX;
     return result;
   } catch (const bdd_node_budget_passed& passed) {
-    std::cerr << "WARNING: " << parser.file_prefix() << "the diagrams passed " << passed.budget
-              << " nodes in the declared variable order: built again with the names the rows test most first"
-              << std::endl;
+    budget = passed.budget;
   }
-  parser.declaration->renew_manager(parser.most_valued_first());
+  std::vector<String> order;
+  const bool sifted = parser.sifted_order(order);
+  if (!sifted) order = parser.most_valued_first();
+  std::cerr << "WARNING: " << parser.file_prefix() << "the diagrams passed " << budget
+            << " nodes in the declared variable order: built again "
+            << (sifted ? "in the order found by sifting" : "with the names the rows test most first") << std::endl;
+  parser.declaration->renew_manager(order);
   // The log and the scan start over from the top of the file.
   log.close();
   log.open(rs.log_name.c_str(), std::ios::out | std::ios::trunc);

@@ -9,7 +9,8 @@ packages="build-essential cmake flex bison libfl-dev libfltk1.3-dev libx11-dev l
  texlive-latex-base texlive-latex-recommended texlive-fonts-recommended texlive-lang-french
  xvfb xauth xdotool
  clang libclang-rt-14-dev
- berkeley-abc yosys iverilog graphviz groff-base"
+ berkeley-abc yosys iverilog graphviz groff-base
+ libbdd-dev"
 if [ "$1" = "--bench" ]; then
   packages="$packages time valgrind linux-perf"
 fi

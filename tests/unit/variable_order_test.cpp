@@ -1,16 +1,99 @@
 // A build whose diagrams pass the node budget in the declared variable order
-// is done again in another order: a tiny budget (KREVIN_NODE_BUDGET) sends
-// small random models down that path, and everything they write must still
-// behave as the model, with one line on the error stream telling of it.
+// is done again in the order that sifting finds (BuDDy): a tiny budget
+// (KREVIN_NODE_BUDGET) sends small models down that path, and everything they
+// write must still behave as the model, with one line on the error stream
+// telling of it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "bdd/sifting.h"
 #include "tests/support/all_targets.h"
 #include "tests/support/random_model.h"
 
 namespace {
 
+std::string order_note(const std::string& model)
+{
+  return "WARNING: " + model +
+         ".blif: the diagrams passed 1 nodes in the declared variable order: built again in the order found by"
+         " sifting\n";
+}
+
+// x0 y0 + x1 y1 + ... over positions first, first + 1, ...: all the x before
+// the y, the order in which the diagram is exponential.
+sifting_cover pairs_cover(int first, int pairs, std::vector<std::string>& rows)
+{
+  sifting_cover c;
+  for (int k = 0; k < 2 * pairs; k++) c.columns.push_back(first + k);
+  for (int i = 0; i < pairs; i++) {
+    std::string row(2 * pairs, '-');
+    row[i] = row[pairs + i] = '1';
+    rows.push_back(row);
+  }
+  for (const std::string& row : rows) c.rows.push_back(row);
+  return c;
+}
+
+TEST(VariableOrder, SiftingPairsTheVariablesAndKeepsTheFixedOnesOnTop)
+{
+  const int pairs = 6, fixed = 2, nb_vars = fixed + 2 * pairs;
+  std::vector<std::string> pair_rows, fixed_rows{"01", "10"};
+  std::vector<sifting_cover> covers{pairs_cover(fixed, pairs, pair_rows)};
+  // The fixed variables are read too (their exclusive or), and by a
+  // complemented cover of the last pair and the first fixed variable.
+  sifting_cover fixed_xor;
+  fixed_xor.columns = {0, 1};
+  for (const std::string& row : fixed_rows) fixed_xor.rows.push_back(row);
+  covers.push_back(fixed_xor);
+  sifting_cover reads_both;
+  reads_both.columns = {nb_vars - 1, 0};
+  reads_both.rows = {"11"};
+  reads_both.complemented = true;
+  covers.push_back(reads_both);
+
+  sifting_result found, again;
+  ASSERT_TRUE(sift_variable_order(nb_vars, fixed, covers, found));
+  ASSERT_EQ(found.order.size(), static_cast<size_t>(nb_vars));
+  EXPECT_EQ(found.order[0], 0);
+  EXPECT_EQ(found.order[1], 1);
+  // Each x next to its y: 2 nodes a pair instead of 2^(pairs+1) - 2 in all.
+  std::vector<int> level(nb_vars);
+  for (int l = 0; l < nb_vars; l++) level[found.order[l]] = l;
+  for (int i = 0; i < pairs; i++)
+    EXPECT_EQ(std::abs(level[fixed + i] - level[fixed + pairs + i]), 1) << "pair " << i;
+  EXPECT_GE(found.nodes_before, (2 << pairs) - 2);
+  EXPECT_LE(found.nodes_after, 2 * pairs + 5);
+  // The same covers give the same order.
+  ASSERT_TRUE(sift_variable_order(nb_vars, fixed, covers, again));
+  EXPECT_EQ(again.order, found.order);
+  // No variable may move: the order stays as it was.
+  ASSERT_TRUE(sift_variable_order(nb_vars, nb_vars, covers, again));
+  for (int l = 0; l < nb_vars; l++) EXPECT_EQ(again.order[l], l);
+}
+
+// The same function as a model: under the declared order (inputs by name,
+// every x before every y) its diagram has 2^7 - 2 inner nodes; in the sifted
+// order the C file defines a dozen.
+TEST(VariableOrder, TheModelIsBuiltInTheSiftedOrder)
+{
+  std::string blif = ".model pairs\n.inputs x0 x1 x2 x3 x4 x5 y0 y1 y2 y3 y4 y5\n.outputs o\n"
+                     ".names x0 x1 x2 x3 x4 x5 y0 y1 y2 y3 y4 y5 o\n";
+  std::vector<std::string> rows;
+  pairs_cover(0, 6, rows);
+  for (const std::string& row : rows) blif += row + " 1\n";
+  blif += ".end\n";
+  setenv("KREVIN_NODE_BUDGET", "1", 1);
+  generated g = generate_target("pairs", blif, {"-c"}, ".c");
+  unsetenv("KREVIN_NODE_BUDGET");
+  EXPECT_EQ(g.run.exit_code, 0) << g.run.err;
+  EXPECT_EQ(g.run.err, order_note("pairs") + "parsing terminated ...\n");
+  // One line for the terminal, one per variable, one per inner node.
+  int defined = 0;
+  for (const std::string& line : text_lines(g.text)) defined += line.find("_def_node[") != std::string::npos &&
+                                                                line.find("]= ") != std::string::npos;
+  EXPECT_LE(defined, 1 + 12 + 12) << g.text;
+}
 
 TEST(VariableOrder, RebuiltModelsBehaveAsTheModel)
 {
@@ -30,10 +113,7 @@ TEST(VariableOrder, RebuiltModelsBehaveAsTheModel)
     target_run r = run_every_target(rm.blif, model, dir, rm.name, static_cast<int>(seed % 4), label);
     EXPECT_EQ(r.run.exit_code, 0) << label << "\n" << r.run.err;
     const std::string lustre_line = "nb_var locale detecte: " + std::to_string(local_count(model)) + "\n";
-    EXPECT_EQ(r.run.err, "WARNING: " + rm.name +
-                             ".blif: the diagrams passed 1 nodes in the declared variable order: built again with"
-                             " the names the rows test most first\nparsing terminated ...\n" + lustre_line)
-        << label;
+    EXPECT_EQ(r.run.err, order_note(rm.name) + "parsing terminated ...\n" + lustre_line) << label;
     for (formula_target t : kFormulaTargets) EXPECT_EQ(formula_file_fault(r, t), "") << label << "\n" << rm.blif;
     to_simulate.push_back(r.files);
     // The same file gives the same bytes.

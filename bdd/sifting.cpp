@@ -1,0 +1,158 @@
+// Sifting through BuDDy's C++ interface. BuDDy is a process-wide package:
+// it is started for each step of one search and stopped at its end.
+#include "bdd/sifting.h"
+
+#include <bdd.h>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+// The most nodes BuDDy may hold (about 20 bytes each): a search that needs
+// more gives up, and the caller keeps the order it started from.
+const int max_nodes = 4000000;
+
+// Each pass of sifting moves every variable once to its best place; the
+// next pass starts from there. The gains shrink fast (alu4 takes 13,697
+// nodes, then 2,030, 1,688, ... and 1,328 after 7 passes of 0.05 s each).
+const int max_passes = 8;
+
+// A pass costs about the square of the variables sifted, so only those of
+// the covers that reordering can shrink are, and at most this many of them.
+const size_t max_sifted = 1000;
+
+bool failed = false;
+
+void note_error(int) { failed = true; }
+
+void start_buddy(int nb_vars)
+{
+  failed = false;
+  bdd_init(100000, 10000);
+  bdd_error_hook(note_error);
+  bdd_gbc_hook(nullptr);
+  bdd_resize_hook(nullptr);
+  bdd_reorder_hook(nullptr);
+  bdd_setmaxnodenum(max_nodes);
+  bdd_setvarnum(nb_vars);
+}
+
+// The cover's function, its columns read through var (BuDDy's variables).
+bdd cover_function(const sifting_cover& c, const std::vector<int>& var)
+{
+  bdd f = bddfalse;
+  for (std::string_view row : c.rows) {
+    bdd cube = bddtrue;
+    for (size_t k = 0; k < row.size() && k < c.columns.size() && !failed; k++) {
+      if (row[k] == '1') cube &= bdd_ithvar(var[c.columns[k]]);
+      else if (row[k] == '0') cube &= bdd_nithvar(var[c.columns[k]]);
+    }
+    if (failed) return bddfalse;
+    f |= cube;
+  }
+  return c.complemented ? !f : f;
+}
+
+long live_nodes(const std::vector<bdd>& roots)
+{
+  return roots.empty() ? 0 : bdd_anodecount(roots.data(), static_cast<int>(roots.size()));
+}
+
+// The covers whose diagrams in the starting order have more than two nodes
+// a column, largest first, as long as their variables stay within
+// max_sifted; the others gain little from any order. Their node count in
+// all is added to *nodes.
+std::vector<size_t> covers_to_sift(int nb_vars, const std::vector<sifting_cover>& covers, long* nodes)
+{
+  std::vector<int> same(static_cast<size_t>(nb_vars));
+  std::iota(same.begin(), same.end(), 0);
+  std::vector<std::pair<int, size_t>> large;  // nodes, cover
+  start_buddy(nb_vars);
+  for (size_t i = 0; i < covers.size() && !failed; i++) {
+    const int n = bdd_nodecount(cover_function(covers[i], same));
+    if (n > 2 * static_cast<int>(covers[i].columns.size())) large.emplace_back(n, i);
+  }
+  bdd_done();
+  if (failed) return {};
+  std::stable_sort(large.begin(), large.end(), [](auto& a, auto& b) { return a.first > b.first; });
+  std::vector<size_t> chosen;
+  std::vector<bool> seen(static_cast<size_t>(nb_vars));
+  size_t vars = 0;
+  for (const auto& l : large) {
+    size_t added = 0;
+    for (int v : covers[l.second].columns) added += !seen[v];
+    if (vars + added > max_sifted) continue;
+    for (int v : covers[l.second].columns) seen[v] = true;
+    vars += added;
+    chosen.push_back(l.second);
+    *nodes += l.first;
+  }
+  std::sort(chosen.begin(), chosen.end());
+  return chosen;
+}
+
+}  // namespace
+
+bool sift_variable_order(int nb_vars, int fixed, const std::vector<sifting_cover>& covers, sifting_result& result)
+{
+  result = sifting_result();
+  if (nb_vars <= 0 || bdd_isrunning()) return false;
+  result.order.resize(static_cast<size_t>(nb_vars));
+  std::iota(result.order.begin(), result.order.end(), 0);
+  const std::vector<size_t> chosen = covers_to_sift(nb_vars, covers, &result.nodes_before);
+  if (failed) {
+    result = sifting_result();
+    return false;
+  }
+
+  // The variables of the chosen covers, in the starting order, become
+  // BuDDy's 0, 1, ...: the fixed ones first, each other one in a block of its
+  // own (a fixed variable is in no block, so sifting never moves it).
+  std::vector<bool> used(static_cast<size_t>(nb_vars));
+  for (size_t i : chosen)
+    for (int v : covers[i].columns) used[v] = true;
+  std::vector<int> var(static_cast<size_t>(nb_vars), -1), position;
+  int top = 0;  // fixed variables among them
+  for (int v = 0; v < nb_vars; v++)
+    if (used[v]) {
+      var[v] = static_cast<int>(position.size());
+      position.push_back(v);
+      top += v < fixed;
+    }
+  const int nb_used = static_cast<int>(position.size());
+  if (nb_used == top) return true;
+  start_buddy(nb_used);
+  for (int v = top; v < nb_used; v++) bdd_intaddvarblock(v, v, BDD_REORDER_FREE);
+  // Covers that explode in the starting order are sifted while they are
+  // built (each time the node table fills up).
+  bdd_autoreorder(BDD_REORDER_SIFT);
+  std::vector<bdd> roots;
+  roots.reserve(chosen.size());
+  for (size_t i : chosen) {
+    roots.push_back(cover_function(covers[i], var));
+    if (failed) break;
+  }
+  bdd_disable_reorder();
+  result.nodes_after = live_nodes(roots);
+  for (int pass = 0; pass < max_passes && !failed; pass++) {
+    bdd_reorder(BDD_REORDER_SIFT);
+    const long nodes = live_nodes(roots);
+    if (nodes >= result.nodes_after) break;
+    result.nodes_after = nodes;
+  }
+  // The sifted variables take the places that they held among all, in the
+  // order found; the others keep theirs.
+  std::vector<int> sifted;
+  for (int level = top; level < nb_used; level++) sifted.push_back(position[bdd_level2var(level)]);
+  for (int level = 0; level < top; level++) failed = failed || bdd_level2var(level) != level;
+  roots.clear();
+  bdd_done();
+  if (failed) {
+    result = sifting_result();
+    return false;
+  }
+  for (int p = 0, k = 0; p < nb_vars; p++)
+    if (used[p] && p >= fixed) result.order[p] = sifted[k++];
+  return true;
+}
