@@ -1,5 +1,6 @@
 #include "targets/naming.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -61,25 +62,28 @@ bool plain_identifier(const String& s, bool leading_underscore)
 renamings spell_names(const naming_rules& rules, const std::vector<String>& names)
 {
   // The names kept as they are are taken first, so that no mapped name can
-  // take one of them; the others are mapped in byte order.
-  std::set<String> sorted(names.begin(), names.end());
-  std::set<String> taken = rules.added;
-  taken.insert(rules.added_everywhere.begin(), rules.added_everywhere.end());
+  // take one of them; the others are mapped in byte order. Taken names are
+  // views of strings that stay put: the rules', the names', the spellings in
+  // the result.
+  view_set seen(names.size()), taken(names.size() + rules.added.size() + rules.added_everywhere.size());
+  for (const String& n : rules.added) taken.insert(n);
+  for (const String& n : rules.added_everywhere) taken.insert(n);
   std::vector<const String*> to_map;
-  for (const String& n : sorted) {
+  for (const String& n : names) {
+    if (!seen.insert(n)) continue;
     const bool bare = rules.bare == nullptr || rules.bare->count(n) != 0;
     if (plain_identifier(n, rules.leading_underscore) && !reserved(rules, n, bare))
       taken.insert(n);
     else
       to_map.push_back(&n);
   }
+  std::sort(to_map.begin(), to_map.end(), [](const String* x, const String* y) { return *x < *y; });
   renamings renamed;
   for (const String* n : to_map) {
     const String form = legal_form(rules, *n);
     String s = form;
     for (int k = 1; taken.count(s) || reserved(rules, s, true); k++) s = form + std::to_string(k);
-    taken.insert(s);
-    renamed.emplace(*n, s);
+    taken.insert(renamed.emplace(*n, std::move(s)).first->second);
   }
   return renamed;
 }
@@ -94,10 +98,10 @@ const String& spelled(const renamings& renamed, const String& s)
 std::vector<String> signal_names(const b_automaton& a)
 {
   std::vector<String> names;
-  std::set<String> seen;
+  view_set seen(static_cast<size_t>(2 * a.nb_state_vars + a.nb_inputs + a.nb_outputs + a.nb_locals));
   auto add = [&](const String* group, int count) {
     for (int i = 0; i < count; i++)
-      if (seen.insert(group[i]).second) names.push_back(group[i]);
+      if (seen.insert(group[i])) names.push_back(group[i]);
   };
   add(a.state_var_names, a.nb_state_vars);
   add(a.next_state_var_names, a.nb_state_vars);
