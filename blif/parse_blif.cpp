@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <iostream>
 #include <set>
 #include <sstream>
@@ -30,9 +31,10 @@ class_blif_parser::~class_blif_parser() {}
 namespace {
 
 // The whole stream, read in large blocks.
-String read_all(std::istream& in)
+String read_all(std::istream& in, size_t expected_size)
 {
   String text;
+  text.reserve(expected_size);
   char block[1 << 16];
   while (in.read(block, sizeof block) || in.gcount() > 0)
     text.append(block, static_cast<size_t>(in.gcount()));
@@ -394,9 +396,9 @@ int class_blif_parser::file_line(int line) const
   return line_map[std::min(static_cast<size_t>(line), line_map.size()) - 1];
 }
 
-int blif_preparse_stream(class_blif_parser& reader, std::istream& in)
+int blif_preparse_stream(class_blif_parser& reader, std::istream& in, size_t expected_size)
 {
-  reader.text = read_all(in);
+  reader.text = read_all(in, expected_size);
   std::vector<blif_line> lines = blif_lines(reader.text);
   blif_flat_model flat;
   if (!blif_flatten(lines, reader.file_name, flat, std::cerr)) {
@@ -422,7 +424,12 @@ int class_blif_parser::preparse(const char* file_name)
     preparse_ok = 0;
     return 1;
   }
-  blif_preparse_stream(*this, in);
+  // The size of a regular file sizes the text (a directory or a pipe has
+  // none to trust).
+  std::error_code unknown;
+  const bool regular = std::filesystem::is_regular_file(file_name, unknown);
+  const std::uintmax_t size = regular ? std::filesystem::file_size(file_name, unknown) : 0;
+  blif_preparse_stream(*this, in, unknown || size > SIZE_MAX / 2 ? 0 : static_cast<size_t>(size));
   in.close();
   return 1;
 }
@@ -439,6 +446,12 @@ int class_blif_parser::parse(std::fstream& log, int trace)
     scanner->yyrestart(&flat_stream);
   }
   return blifparse();
+}
+
+void class_blif_parser::release_text()
+{
+  String().swap(text);
+  std::unordered_map<std::string_view, long>().swap(row_values);
 }
 
 std::vector<String> class_blif_parser::most_valued_first() const

@@ -43,6 +43,9 @@ public:
   ~class_blif_parser();
   int preparse(const char* file_name);
   int parse(std::fstream& log, int trace);
+  // The text and the counts that view it serve the reading alone: their
+  // memory goes back once the model is built.
+  void release_text();
   // The inputs, outputs and locals of the declaration, the names that the
   // rows give a value most often first (ties in the declared order): a
   // two-level cover's diagrams stay small when the variables that nearly
@@ -76,7 +79,8 @@ public:
 // Pre-parse of a stream already open (the pre-parse proper opens the file by
 // name and calls this); the reader's preparse_ok, declaration and
 // initial_values are set as by preparse.
-int blif_preparse_stream(class_blif_parser& reader, std::istream& in);
+// A stream of expected_size bytes is read into text without regrowing it.
+int blif_preparse_stream(class_blif_parser& reader, std::istream& in, size_t expected_size = 0);
 
 int bliflex();
 void bliferror(const char* msg);
