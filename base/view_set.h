@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 inline uint64_t view_hash(std::string_view s)
@@ -73,6 +74,67 @@ private:
         taken[j] = 1;
         used++;
       }
+  }
+};
+
+// A map from string views to values on the same plan: open addressing, at
+// most half full, the views outliving the map.
+template <class Value>
+class view_map
+{
+public:
+  explicit view_map(size_t expected = 0) { rehash(expected); }
+
+  // The entry of s, given value when s was not there yet, and whether it is new.
+  std::pair<Value*, bool> emplace(std::string_view s, const Value& value)
+  {
+    if (2 * (used + 1) > slots.size()) rehash(used + 1);
+    entry& e = slots[place(s)];
+    if (e.taken) return {&e.value, false};
+    e = entry{s, value, true};
+    used++;
+    return {&e.value, true};
+  }
+
+  Value& operator[](std::string_view s) { return *emplace(s, Value()).first; }
+
+  // The value of s, or nullptr.
+  const Value* find(std::string_view s) const
+  {
+    const entry& e = slots[place(s)];
+    return e.taken ? &e.value : nullptr;
+  }
+
+  size_t count(std::string_view s) const { return find(s) ? 1 : 0; }
+  size_t size() const { return used; }
+
+private:
+  struct entry
+  {
+    std::string_view key;
+    Value value;
+    bool taken;
+  };
+  std::vector<entry> slots;
+  size_t used = 0;
+
+  size_t place(std::string_view s) const
+  {
+    size_t mask = slots.size() - 1;
+    size_t i = static_cast<size_t>(view_hash(s)) & mask;
+    while (slots[i].taken && slots[i].key != s) i = (i + 1) & mask;
+    return i;
+  }
+
+  void rehash(size_t members)
+  {
+    size_t size = 16;
+    while (size < 2 * members) size *= 2;
+    if (size <= slots.size()) return;
+    std::vector<entry> old(size, entry{std::string_view(), Value(), false});
+    old.swap(slots);
+    for (const entry& e : old)
+      if (e.taken) slots[place(e.key)] = e;
   }
 };
 

@@ -95,7 +95,7 @@ private:
   std::list<String> register_list, next_state_list;
   // Names met in .names blocks: locals unless declared otherwise.
   view_set body_names;
-  std::unordered_map<std::string_view, driver> drivers;
+  view_map<driver> drivers;
   std::vector<std::pair<String, int> > unknown_initial;  // register, line
   std::vector<std::pair<String, int> > clocks;           // distinct "type control", first line
   std::set<String> noted_kinds;
@@ -115,7 +115,7 @@ void preparser::driven(std::string_view name, int line, driver_kind kind)
 {
   auto seen = drivers.emplace(name, driver{line, kind});
   if (seen.second) return;
-  const driver& first = seen.first->second;
+  const driver& first = *seen.first;
   if (first.kind == input_driver && kind == input_driver) return;  // listed twice, one input
   if (first.kind == latch_driver && kind == latch_driver)
     error(line) << "register \"" << name << "\" is already declared by the .latch line at line "
@@ -142,7 +142,7 @@ void preparser::names_line(const blif_line& l)
 // ".latch input output [type control] [init]"
 void preparser::latch_line(const blif_line& l)
 {
-  const std::vector<std::string_view>& w = l.words;
+  const blif_words& w = l.words;
   size_t n = w.size() - 1;
   bool typed = n >= 4 && blif_is_latch_type(w[3]);
   bool well_formed = n == 2 || (n == 3 && is_initial_value(w[3])) || (n == 4 && typed) ||
@@ -242,6 +242,7 @@ void preparser::directive_line(const blif_line& l, blif_directive d)
 void preparser::run(const std::vector<blif_line>& lines, size_t text_size)
 {
   body_names = view_set(text_size / 64);
+  drivers = view_map<driver>(text_size / 64);
   for (const blif_line& l : lines) {
     last_line = l.number;
     blif_directive d = blif_directive_of(l.words[0]);
@@ -399,9 +400,9 @@ int class_blif_parser::file_line(int line) const
 int blif_preparse_stream(class_blif_parser& reader, std::istream& in, size_t expected_size)
 {
   reader.text = read_all(in, expected_size);
-  std::vector<blif_line> lines = blif_lines(reader.text);
+  blif_line_list lines = blif_lines(reader.text);
   blif_flat_model flat;
-  if (!blif_flatten(lines, reader.file_name, flat, std::cerr)) {
+  if (!blif_flatten(lines.lines, reader.file_name, flat, std::cerr)) {
     reader.preparse_ok = 0;
     return 1;
   }
@@ -411,7 +412,7 @@ int blif_preparse_stream(class_blif_parser& reader, std::istream& in, size_t exp
     reader.flattened = true;
     lines = blif_lines(reader.text);
   }
-  preparser(reader).run(lines, reader.text.size());
+  preparser(reader).run(lines.lines, reader.text.size());
   return 1;
 }
 
@@ -451,7 +452,7 @@ int class_blif_parser::parse(std::fstream& log, int trace)
 void class_blif_parser::release_text()
 {
   String().swap(text);
-  std::unordered_map<std::string_view, long>().swap(row_values);
+  row_values = view_map<long>();
 }
 
 std::vector<String> class_blif_parser::most_valued_first() const
@@ -467,8 +468,8 @@ std::vector<String> class_blif_parser::most_valued_first() const
   std::vector<ranked> names;
   auto add = [&](const String* group, int count) {
     for (int i = 0; i < count; i++) {
-      auto found = row_values.find(group[i]);
-      names.push_back(ranked{found == row_values.end() ? 0 : found->second, names.size(), &group[i]});
+      const long* found = row_values.find(group[i]);
+      names.push_back(ranked{found ? *found : 0, names.size(), &group[i]});
     }
   };
   add(d.input_names, d.nb_inputs);

@@ -13,6 +13,7 @@
 
 #include "automaton/b_automaton.h"
 #include "base/Stringpp.h"
+#include "base/view_set.h"
 
 class blifFlexLexer;
 
@@ -37,7 +38,7 @@ public:
   std::list<String> log_notes;             // written to the log when parsing starts
   // For each name read by .names blocks, how many rows give it a value (0 or
   // 1); views into text.
-  std::unordered_map<std::string_view, long> row_values;
+  view_map<long> row_values;
 
   class_blif_parser();
   ~class_blif_parser();
