@@ -62,7 +62,11 @@ class preparser
 public:
   explicit preparser(class_blif_parser& reader) : reader(reader) {}
 
-  void run(const std::vector<blif_line>& lines, size_t text_size);
+  // Reads the lines: every name and its role, and every check; false when
+  // the file is refused.
+  bool run(const std::vector<blif_line>& lines, size_t text_size);
+  // The declaration of the names read (the lines may be gone by then).
+  void declare();
 
 private:
   std::ostream& error(int line)
@@ -80,12 +84,11 @@ private:
   void warn_about_registers();
   void drive_undriven_outputs();
   void rename_output_registers();
-  std::set<String> sorted_locals();
+  std::vector<String> sorted_locals();
 
   class_blif_parser& reader;
   enum { before_model, in_model, in_exdc, after_end } state = before_model;
   bool in_cover = false;  // lines that are no directive are rows of a .names block
-  std::vector<std::string_view> cover_inputs;  // the input columns of the current block
   bool failed = false;
   int last_line = 0;
 
@@ -129,9 +132,7 @@ void preparser::driven(std::string_view name, int line, driver_kind kind)
 void preparser::names_line(const blif_line& l)
 {
   in_cover = true;
-  cover_inputs.clear();
   if (l.words.size() < 2) return;  // the grammar's to report
-  cover_inputs.assign(l.words.begin() + 1, l.words.end() - 1);
   for (size_t k = 1; k < l.words.size(); k++) {
     signal_name(l.words[k], l.number);
     body_names.insert(l.words[k]);
@@ -178,9 +179,6 @@ void preparser::row_line(const blif_line& l)
         error(l.number) << "character '" << c << "' cannot appear in a cover row !" << std::endl;
         return;
       }
-  if (l.words.size() != 2 || l.words[0].size() != cover_inputs.size()) return;  // the grammar's to judge
-  for (size_t k = 0; k < cover_inputs.size(); k++)
-    if (l.words[0][k] != '-') reader.row_values[cover_inputs[k]]++;
 }
 
 void preparser::directive_line(const blif_line& l, blif_directive d)
@@ -239,7 +237,7 @@ void preparser::directive_line(const blif_line& l, blif_directive d)
   }
 }
 
-void preparser::run(const std::vector<blif_line>& lines, size_t text_size)
+bool preparser::run(const std::vector<blif_line>& lines, size_t text_size)
 {
   body_names = view_set(text_size / 64);
   drivers = view_map<driver>(text_size / 64);
@@ -282,13 +280,19 @@ void preparser::run(const std::vector<blif_line>& lines, size_t text_size)
   }
   if (failed) {
     reader.preparse_ok = 0;
-    return;
+    return false;
   }
   warn_about_registers();
   drive_undriven_outputs();
-  std::set<String> locals = sorted_locals();
+  drivers = view_map<driver>();
+  return true;
+}
+
+void preparser::declare()
+{
+  std::vector<String> locals = sorted_locals();
   rename_output_registers();
-  reader.declaration = new b_autom_dec(register_list, next_state_list, inputs, outputs, locals);
+  reader.declaration = new b_autom_dec(register_list, next_state_list, inputs, outputs, std::move(locals));
   reader.initial_values = new int[register_list.size()]();
   reader.preparse_ok = 1;
 }
@@ -344,11 +348,11 @@ void preparser::rename_output_registers()
   }
 }
 
-// Locals in byte-wise order, as the ordered set of names has them. Each
+// Locals in byte-wise order, each once. Each
 // carries its first 16 bytes as two big-endian numbers (0 past its end):
 // smaller numbers mean a smaller name, so only equal numbers need the names
 // compared.
-std::set<String> preparser::sorted_locals()
+std::vector<String> preparser::sorted_locals()
 {
   view_set ports;
   for (const String& n : inputs) ports.insert(n);
@@ -376,8 +380,9 @@ std::set<String> preparser::sorted_locals()
       local_views.push_back(keyed_name{bytes(n, 0), bytes(n, 8), n});
   });
   std::sort(local_views.begin(), local_views.end());
-  std::set<String> locals;
-  for (const keyed_name& n : local_views) locals.insert(locals.end(), String(n.name));
+  std::vector<String> locals;
+  locals.reserve(local_views.size());
+  for (const keyed_name& n : local_views) locals.emplace_back(n.name);
   return locals;
 }
 
@@ -412,7 +417,12 @@ int blif_preparse_stream(class_blif_parser& reader, std::istream& in, size_t exp
     reader.flattened = true;
     lines = blif_lines(reader.text);
   }
-  preparser(reader).run(lines.lines, reader.text.size());
+  preparser names(reader);
+  if (!names.run(lines.lines, reader.text.size())) return 1;
+  // The lines are the largest part of the reading: gone before the
+  // declaration takes its memory.
+  lines = blif_line_list();
+  names.declare();
   return 1;
 }
 
@@ -449,15 +459,50 @@ int class_blif_parser::parse(std::fstream& log, int trace)
   return blifparse();
 }
 
-void class_blif_parser::release_text()
+void class_blif_parser::release_text() { String().swap(text); }
+
+namespace {
+
+// For each name read by the .names blocks of the model, how many rows give it
+// a value (0 or 1): the rows the pre-parse takes, of blocks up to .exdc or
+// .end. Views into the text of the lines.
+view_map<long> row_value_counts(const std::vector<blif_line>& lines)
 {
-  String().swap(text);
-  row_values = view_map<long>();
+  view_map<long> counts;
+  bool in_model = false, in_cover = false;
+  const std::string_view* columns = nullptr;  // the input names of the current block
+  size_t nb_columns = 0;
+  for (const blif_line& l : lines) {
+    const blif_directive d = blif_directive_of(l.words[0]);
+    if (!in_model) {
+      if (d == blif_directive::model) in_model = true;
+      continue;
+    }
+    if (d != blif_directive::not_one) {
+      if (d == blif_directive::end || d == blif_directive::exdc) break;
+      in_cover = d == blif_directive::names;
+      columns = l.words.begin() + 1;
+      nb_columns = l.words.size() >= 2 ? l.words.size() - 2 : 0;
+      continue;
+    }
+    if (!in_cover || l.words.size() != 2 || l.words[0].size() != nb_columns) continue;
+    bool row = true;
+    for (std::string_view w : l.words)
+      for (char c : w) row = row && !(is_printable(c) && c != '0' && c != '1' && c != '-');
+    if (!row) continue;
+    for (size_t k = 0; k < nb_columns; k++)
+      if (l.words[0][k] != '-') counts[columns[k]]++;
+  }
+  return counts;
 }
+
+}  // namespace
 
 std::vector<String> class_blif_parser::most_valued_first() const
 {
   const b_autom_dec& d = *declaration;
+  const blif_line_list lines = blif_lines(text);
+  const view_map<long> row_values = row_value_counts(lines.lines);
   struct ranked
   {
     long values;

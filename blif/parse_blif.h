@@ -13,7 +13,6 @@
 
 #include "automaton/b_automaton.h"
 #include "base/Stringpp.h"
-#include "base/view_set.h"
 
 class blifFlexLexer;
 
@@ -36,16 +35,13 @@ public:
   std::map<String, String> register_renames;  // register that is also an output -> the register's own name
   std::vector<std::pair<String, int> > undriven_outputs;  // output -> line of its .outputs; read as 0
   std::list<String> log_notes;             // written to the log when parsing starts
-  // For each name read by .names blocks, how many rows give it a value (0 or
-  // 1); views into text.
-  view_map<long> row_values;
 
   class_blif_parser();
   ~class_blif_parser();
   int preparse(const char* file_name);
   int parse(std::fstream& log, int trace);
-  // The text and the counts that view it serve the reading alone: their
-  // memory goes back once the model is built.
+  // The text serves the reading alone: its memory goes back once the model
+  // is built.
   void release_text();
   // The inputs, outputs and locals of the declaration, the names that the
   // rows give a value most often first (ties in the declared order): a
