@@ -20,6 +20,25 @@ static String* name_array(const names& from)
 b_autom_dec::b_autom_dec(std::list<String>& registers, std::list<String>& next_states,
                          std::set<String>& inputs, std::set<String>& outputs, std::set<String>& locals)
 {
+  declare(registers, next_states, inputs, outputs, name_array(locals), static_cast<int>(locals.size()));
+}
+
+b_autom_dec::b_autom_dec(std::list<String>& registers, std::list<String>& next_states,
+                         std::set<String>& inputs, std::set<String>& outputs, std::vector<String>&& locals)
+{
+  String* moved = nullptr;
+  if (!locals.empty()) {
+    moved = new String[locals.size()];
+    for (size_t k = 0; k < locals.size(); k++) moved[k] = std::move(locals[k]);
+  }
+  const int count = static_cast<int>(locals.size());
+  std::vector<String>().swap(locals);
+  declare(registers, next_states, inputs, outputs, moved, count);
+}
+
+void b_autom_dec::declare(std::list<String>& registers, std::list<String>& next_states, std::set<String>& inputs,
+                          std::set<String>& outputs, String* locals, int count)
+{
   nb_state_vars = static_cast<int>(registers.size());
   if (next_states.size() != registers.size()) {
     std::cerr << "Parameters error in b_autom_dec::b_autom_dec(sets)" << std::endl;
@@ -27,12 +46,12 @@ b_autom_dec::b_autom_dec(std::list<String>& registers, std::list<String>& next_s
   }
   nb_inputs = static_cast<int>(inputs.size());
   nb_outputs = static_cast<int>(outputs.size());
-  nb_locals = static_cast<int>(locals.size());
+  nb_locals = count;
   state_var_names = name_array(registers);
   next_state_var_names = name_array(next_states);
   input_names = name_array(inputs);
   output_names = name_array(outputs);
-  local_names = name_array(locals);
+  local_names = locals;
 
   wood = new Bddexpressionwood(new bddpp_manager());
   // A name met in two groups makes one variable: this may be a little more.

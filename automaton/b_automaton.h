@@ -28,6 +28,9 @@ public:
 
   b_autom_dec(std::list<String>& registers, std::list<String>& next_states, std::set<String>& inputs,
               std::set<String>& outputs, std::set<String>& locals);
+  // The same with the locals distinct and in byte order, taken over.
+  b_autom_dec(std::list<String>& registers, std::list<String>& next_states, std::set<String>& inputs,
+              std::set<String>& outputs, std::vector<String>&& locals);
   bddpp_manager* manager_associe();
   Bddexpressionwood* wood_associee();
   long ident_associe(const String& name);
@@ -35,6 +38,10 @@ public:
   // the registers and next-state signals first, as always (the initial values
   // are kept by register position), then the other names in the order given.
   void renew_manager(const std::vector<String>& others);
+
+private:
+  void declare(std::list<String>& registers, std::list<String>& next_states, std::set<String>& inputs,
+               std::set<String>& outputs, String* locals, int nb_locals);
 };
 
 class b_automaton

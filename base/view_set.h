@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 inline uint64_t view_hash(std::string_view s)
@@ -25,34 +26,44 @@ public:
   bool insert(std::string_view s)
   {
     if (2 * (used + 1) > slots.size()) rehash(used + 1);
-    size_t i = place(s);
-    if (taken[i]) return false;
-    slots[i] = s;
-    taken[i] = 1;
+    const uint64_t h = view_hash(s);
+    slot& at = slots[place(s, h)];
+    if (at.data) return false;
+    at = slot{s.data() ? s.data() : "", static_cast<uint32_t>(s.size()), static_cast<uint32_t>(h >> 32)};
     used++;
     return true;
   }
 
-  bool count(std::string_view s) const { return taken[place(s)] != 0; }
+  bool count(std::string_view s) const { return slots[place(s, view_hash(s))].data != nullptr; }
   size_t size() const { return used; }
 
   // The members in table order (not insertion order).
   template <class F> void for_each(F f) const
   {
-    for (size_t i = 0; i < slots.size(); i++)
-      if (taken[i]) f(slots[i]);
+    for (const slot& at : slots)
+      if (at.data) f(std::string_view(at.data, at.size));
   }
 
 private:
-  std::vector<std::string_view> slots;
-  std::vector<unsigned char> taken;
+  // One array of small slots, so that a probe costs one cache line; the
+  // high half of the hash settles most mismatches without reading the name.
+  // Names are shorter than 4 GiB.
+  struct slot
+  {
+    const char* data;  // nullptr: empty
+    uint32_t size;
+    uint32_t tag;
+  };
+  std::vector<slot> slots;
   size_t used = 0;
 
-  size_t place(std::string_view s) const
+  size_t place(std::string_view s, uint64_t h) const
   {
-    size_t mask = slots.size() - 1;
-    size_t i = static_cast<size_t>(view_hash(s)) & mask;
-    while (taken[i] && slots[i] != s) i = (i + 1) & mask;
+    const size_t mask = slots.size() - 1;
+    const uint32_t tag = static_cast<uint32_t>(h >> 32);
+    size_t i = static_cast<size_t>(h) & mask;
+    while (slots[i].data && (slots[i].tag != tag || std::string_view(slots[i].data, slots[i].size) != s))
+      i = (i + 1) & mask;
     return i;
   }
 
@@ -61,18 +72,78 @@ private:
     size_t size = 16;
     while (size < 2 * members) size *= 2;
     if (size <= slots.size()) return;
-    std::vector<std::string_view> old_slots(size);
-    std::vector<unsigned char> old_taken(size, 0);
-    old_slots.swap(slots);
-    old_taken.swap(taken);
-    used = 0;
-    for (size_t i = 0; i < old_slots.size(); i++)
-      if (old_taken[i]) {
-        size_t j = place(old_slots[i]);
-        slots[j] = old_slots[i];
-        taken[j] = 1;
-        used++;
-      }
+    std::vector<slot> old(size, slot{nullptr, 0, 0});
+    old.swap(slots);
+    const size_t mask = slots.size() - 1;
+    for (const slot& at : old) {
+      if (!at.data) continue;
+      // The members are distinct: the first empty slot of the run is theirs.
+      std::string_view s(at.data, at.size);
+      size_t i = static_cast<size_t>(view_hash(s)) & mask;
+      while (slots[i].data) i = (i + 1) & mask;
+      slots[i] = at;
+    }
+  }
+};
+
+// A map from string views to values on the same plan: open addressing, at
+// most half full, the views outliving the map.
+template <class Value>
+class view_map
+{
+public:
+  explicit view_map(size_t expected = 0) { rehash(expected); }
+
+  // The entry of s, given value when s was not there yet, and whether it is new.
+  std::pair<Value*, bool> emplace(std::string_view s, const Value& value)
+  {
+    if (2 * (used + 1) > slots.size()) rehash(used + 1);
+    entry& e = slots[place(s)];
+    if (e.taken) return {&e.value, false};
+    e = entry{s, value, true};
+    used++;
+    return {&e.value, true};
+  }
+
+  Value& operator[](std::string_view s) { return *emplace(s, Value()).first; }
+
+  // The value of s, or nullptr.
+  const Value* find(std::string_view s) const
+  {
+    const entry& e = slots[place(s)];
+    return e.taken ? &e.value : nullptr;
+  }
+
+  size_t count(std::string_view s) const { return find(s) ? 1 : 0; }
+  size_t size() const { return used; }
+
+private:
+  struct entry
+  {
+    std::string_view key;
+    Value value;
+    bool taken;
+  };
+  std::vector<entry> slots;
+  size_t used = 0;
+
+  size_t place(std::string_view s) const
+  {
+    size_t mask = slots.size() - 1;
+    size_t i = static_cast<size_t>(view_hash(s)) & mask;
+    while (slots[i].taken && slots[i].key != s) i = (i + 1) & mask;
+    return i;
+  }
+
+  void rehash(size_t members)
+  {
+    size_t size = 16;
+    while (size < 2 * members) size *= 2;
+    if (size <= slots.size()) return;
+    std::vector<entry> old(size, entry{std::string_view(), Value(), false});
+    old.swap(slots);
+    for (const entry& e : old)
+      if (e.taken) slots[place(e.key)] = e;
   }
 };
 

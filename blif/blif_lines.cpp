@@ -4,11 +4,11 @@ namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-}  // namespace
-
-std::vector<blif_line> blif_lines(std::string_view text)
+// Calls word(w, line, starts) for every word of text in order, with the line
+// of the file it is on and whether it starts a logical line.
+template <class Word>
+void for_each_word(std::string_view text, Word word)
 {
-  std::vector<blif_line> lines;
   const char* at = text.data();
   const char* end = at + text.size();
   int line = 1;
@@ -33,17 +33,37 @@ std::vector<blif_line> blif_lines(std::string_view text)
     }
     const char* first = at;
     while (at != end && !is_blank(*at) && *at != '\n' && *at != '#') at++;
-    std::string_view word(first, static_cast<size_t>(at - first));
-    if (word.back() == '\\') {
+    std::string_view w(first, static_cast<size_t>(at - first));
+    if (w.back() == '\\') {
       continued = true;
-      word.remove_suffix(1);
-      if (word.empty()) continue;
+      w.remove_suffix(1);
+      if (w.empty()) continue;
     }
-    if (!open) lines.push_back(blif_line{line, {}});
+    word(w, line, !open);
     open = true;
-    lines.back().words.push_back(word);
   }
-  return lines;
+}
+
+}  // namespace
+
+blif_line_list blif_lines(std::string_view text)
+{
+  // Counted first, so that the array is allocated once and the lines can
+  // point into it as it fills.
+  size_t nb_words = 0, nb_lines = 0;
+  for_each_word(text, [&](std::string_view, int, bool starts) {
+    nb_words++;
+    if (starts) nb_lines++;
+  });
+  blif_line_list list;
+  list.words.reserve(nb_words);
+  list.lines.reserve(nb_lines);
+  for_each_word(text, [&](std::string_view w, int line, bool starts) {
+    if (starts) list.lines.push_back(blif_line{line, blif_words{list.words.data() + list.words.size(), 0}});
+    list.words.push_back(w);
+    list.lines.back().words.count++;
+  });
+  return list;
 }
 
 bool blif_is_core_directive(std::string_view word)

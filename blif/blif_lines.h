@@ -7,19 +7,48 @@
 #include <string_view>
 #include <vector>
 
+// The words of one line: a run of the word array of its line list.
+struct blif_words
+{
+  const std::string_view* first = nullptr;
+  size_t count = 0;
+
+  size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  const std::string_view& operator[](size_t k) const { return first[k]; }
+  const std::string_view* begin() const { return first; }
+  const std::string_view* end() const { return first + count; }
+  const std::string_view& back() const { return first[count - 1]; }
+};
+
 // A line of the file with its backslash continuations joined and its comment
 // left out. The words are views into the text, which outlives them.
 struct blif_line
 {
-  int number;                           // line on which it starts
-  std::vector<std::string_view> words;  // never empty
+  int number;        // line on which it starts
+  blif_words words;  // never empty
+};
+
+// The lines of a text, their words in one array (a vector of words per line
+// costs a heap block per line on large models). Moved, never copied: the
+// lines point into the array.
+struct blif_line_list
+{
+  std::vector<std::string_view> words;
+  std::vector<blif_line> lines;
+
+  blif_line_list() = default;
+  blif_line_list(blif_line_list&&) = default;
+  blif_line_list& operator=(blif_line_list&&) = default;
+  blif_line_list(const blif_line_list&) = delete;
+  blif_line_list& operator=(const blif_line_list&) = delete;
 };
 
 // Splits text into logical lines. A word is a run of characters other than
 // blanks, tabs, carriage returns and line feeds; "#" starts a comment; a
 // backslash that ends a word or stands alone continues the line on the next
 // one (the scanner reads it the same way).
-std::vector<blif_line> blif_lines(std::string_view text);
+blif_line_list blif_lines(std::string_view text);
 
 enum class blif_directive {
   not_one,       // a word that does not start with "."

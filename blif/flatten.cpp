@@ -61,7 +61,7 @@ private:
   void read_models()
   {
     for (size_t i = 0; i < lines.size(); i++) {
-      const std::vector<std::string_view>& w = lines[i].words;
+      const blif_words& w = lines[i].words;
       blif_directive d = blif_directive_of(w[0]);
       if (d == blif_directive::model) {
         close_model(i);
@@ -200,7 +200,7 @@ private:
   }
 
   // The words from..to are signals, spelled through the bindings.
-  void emit_words(const std::vector<std::string_view>& words, int number, const bindings* bound,
+  void emit_words(const blif_words& words, int number, const bindings* bound,
                   const std::string& prefix, size_t from = 0, size_t to = 0)
   {
     std::string text;

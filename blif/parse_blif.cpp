@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <iostream>
 #include <set>
 #include <sstream>
@@ -31,9 +32,10 @@ class_blif_parser::~class_blif_parser() {}
 namespace {
 
 // The whole stream, read in large blocks.
-String read_all(std::istream& in)
+String read_all(std::istream& in, size_t expected_size)
 {
   String text;
+  text.reserve(expected_size);
   char block[1 << 16];
   while (in.read(block, sizeof block) || in.gcount() > 0)
     text.append(block, static_cast<size_t>(in.gcount()));
@@ -61,7 +63,11 @@ class preparser
 public:
   explicit preparser(class_blif_parser& reader) : reader(reader) {}
 
-  void run(const std::vector<blif_line>& lines, size_t text_size);
+  // Reads the lines: every name and its role, and every check; false when
+  // the file is refused.
+  bool run(const std::vector<blif_line>& lines, size_t text_size);
+  // The declaration of the names read (the lines may be gone by then).
+  void declare();
 
 private:
   std::ostream& error(int line)
@@ -79,12 +85,11 @@ private:
   void warn_about_registers();
   void drive_undriven_outputs();
   void rename_output_registers();
-  std::set<String> sorted_locals();
+  std::vector<String> sorted_locals();
 
   class_blif_parser& reader;
   enum { before_model, in_model, in_exdc, after_end } state = before_model;
   bool in_cover = false;  // lines that are no directive are rows of a .names block
-  std::vector<std::string_view> cover_inputs;  // the input columns of the current block
   bool failed = false;
   int last_line = 0;
 
@@ -94,7 +99,7 @@ private:
   std::list<String> register_list, next_state_list;
   // Names met in .names blocks: locals unless declared otherwise.
   view_set body_names;
-  std::unordered_map<std::string_view, driver> drivers;
+  view_map<driver> drivers;
   std::vector<std::pair<String, int> > unknown_initial;  // register, line
   std::vector<std::pair<String, int> > clocks;           // distinct "type control", first line
   std::set<String> noted_kinds;
@@ -114,7 +119,7 @@ void preparser::driven(std::string_view name, int line, driver_kind kind)
 {
   auto seen = drivers.emplace(name, driver{line, kind});
   if (seen.second) return;
-  const driver& first = seen.first->second;
+  const driver& first = *seen.first;
   if (first.kind == input_driver && kind == input_driver) return;  // listed twice, one input
   if (first.kind == latch_driver && kind == latch_driver)
     error(line) << "register \"" << name << "\" is already declared by the .latch line at line "
@@ -128,9 +133,7 @@ void preparser::driven(std::string_view name, int line, driver_kind kind)
 void preparser::names_line(const blif_line& l)
 {
   in_cover = true;
-  cover_inputs.clear();
   if (l.words.size() < 2) return;  // the grammar's to report
-  cover_inputs.assign(l.words.begin() + 1, l.words.end() - 1);
   for (size_t k = 1; k < l.words.size(); k++) {
     signal_name(l.words[k], l.number);
     body_names.insert(l.words[k]);
@@ -141,7 +144,7 @@ void preparser::names_line(const blif_line& l)
 // ".latch input output [type control] [init]"
 void preparser::latch_line(const blif_line& l)
 {
-  const std::vector<std::string_view>& w = l.words;
+  const blif_words& w = l.words;
   size_t n = w.size() - 1;
   bool typed = n >= 4 && blif_is_latch_type(w[3]);
   bool well_formed = n == 2 || (n == 3 && is_initial_value(w[3])) || (n == 4 && typed) ||
@@ -177,9 +180,6 @@ void preparser::row_line(const blif_line& l)
         error(l.number) << "character '" << c << "' cannot appear in a cover row !" << std::endl;
         return;
       }
-  if (l.words.size() != 2 || l.words[0].size() != cover_inputs.size()) return;  // the grammar's to judge
-  for (size_t k = 0; k < cover_inputs.size(); k++)
-    if (l.words[0][k] != '-') reader.row_values[cover_inputs[k]]++;
 }
 
 void preparser::directive_line(const blif_line& l, blif_directive d)
@@ -238,9 +238,10 @@ void preparser::directive_line(const blif_line& l, blif_directive d)
   }
 }
 
-void preparser::run(const std::vector<blif_line>& lines, size_t text_size)
+bool preparser::run(const std::vector<blif_line>& lines, size_t text_size)
 {
   body_names = view_set(text_size / 64);
+  drivers = view_map<driver>(text_size / 64);
   for (const blif_line& l : lines) {
     last_line = l.number;
     blif_directive d = blif_directive_of(l.words[0]);
@@ -280,13 +281,19 @@ void preparser::run(const std::vector<blif_line>& lines, size_t text_size)
   }
   if (failed) {
     reader.preparse_ok = 0;
-    return;
+    return false;
   }
   warn_about_registers();
   drive_undriven_outputs();
-  std::set<String> locals = sorted_locals();
+  drivers = view_map<driver>();
+  return true;
+}
+
+void preparser::declare()
+{
+  std::vector<String> locals = sorted_locals();
   rename_output_registers();
-  reader.declaration = new b_autom_dec(register_list, next_state_list, inputs, outputs, locals);
+  reader.declaration = new b_autom_dec(register_list, next_state_list, inputs, outputs, std::move(locals));
   reader.initial_values = new int[register_list.size()]();
   reader.preparse_ok = 1;
 }
@@ -342,11 +349,11 @@ void preparser::rename_output_registers()
   }
 }
 
-// Locals in byte-wise order, as the ordered set of names has them. Each
+// Locals in byte-wise order, each once. Each
 // carries its first 16 bytes as two big-endian numbers (0 past its end):
 // smaller numbers mean a smaller name, so only equal numbers need the names
 // compared.
-std::set<String> preparser::sorted_locals()
+std::vector<String> preparser::sorted_locals()
 {
   view_set ports;
   for (const String& n : inputs) ports.insert(n);
@@ -374,8 +381,9 @@ std::set<String> preparser::sorted_locals()
       local_views.push_back(keyed_name{bytes(n, 0), bytes(n, 8), n});
   });
   std::sort(local_views.begin(), local_views.end());
-  std::set<String> locals;
-  for (const keyed_name& n : local_views) locals.insert(locals.end(), String(n.name));
+  std::vector<String> locals;
+  locals.reserve(local_views.size());
+  for (const keyed_name& n : local_views) locals.emplace_back(n.name);
   return locals;
 }
 
@@ -395,12 +403,12 @@ int class_blif_parser::file_line(int line) const
   return line_map[std::min(static_cast<size_t>(line), line_map.size()) - 1];
 }
 
-int blif_preparse_stream(class_blif_parser& reader, std::istream& in)
+int blif_preparse_stream(class_blif_parser& reader, std::istream& in, size_t expected_size)
 {
-  reader.text = read_all(in);
-  std::vector<blif_line> lines = blif_lines(reader.text);
+  reader.text = read_all(in, expected_size);
+  blif_line_list lines = blif_lines(reader.text);
   blif_flat_model flat;
-  if (!blif_flatten(lines, reader.file_name, flat, std::cerr)) {
+  if (!blif_flatten(lines.lines, reader.file_name, flat, std::cerr)) {
     reader.preparse_ok = 0;
     return 1;
   }
@@ -410,7 +418,12 @@ int blif_preparse_stream(class_blif_parser& reader, std::istream& in)
     reader.flattened = true;
     lines = blif_lines(reader.text);
   }
-  preparser(reader).run(lines, reader.text.size());
+  preparser names(reader);
+  if (!names.run(lines.lines, reader.text.size())) return 1;
+  // The lines are the largest part of the reading: gone before the
+  // declaration takes its memory.
+  lines = blif_line_list();
+  names.declare();
   return 1;
 }
 
@@ -423,7 +436,12 @@ int class_blif_parser::preparse(const char* file_name)
     preparse_ok = 0;
     return 1;
   }
-  blif_preparse_stream(*this, in);
+  // The size of a regular file sizes the text (a directory or a pipe has
+  // none to trust).
+  std::error_code unknown;
+  const bool regular = std::filesystem::is_regular_file(file_name, unknown);
+  const std::uintmax_t size = regular ? std::filesystem::file_size(file_name, unknown) : 0;
+  blif_preparse_stream(*this, in, unknown || size > SIZE_MAX / 2 ? 0 : static_cast<size_t>(size));
   in.close();
   return 1;
 }
@@ -442,9 +460,50 @@ int class_blif_parser::parse(std::fstream& log, int trace)
   return blifparse();
 }
 
+void class_blif_parser::release_text() { String().swap(text); }
+
+namespace {
+
+// For each name read by the .names blocks of the model, how many rows give it
+// a value (0 or 1): the rows the pre-parse takes, of blocks up to .exdc or
+// .end. Views into the text of the lines.
+view_map<long> row_value_counts(const std::vector<blif_line>& lines)
+{
+  view_map<long> counts;
+  bool in_model = false, in_cover = false;
+  const std::string_view* columns = nullptr;  // the input names of the current block
+  size_t nb_columns = 0;
+  for (const blif_line& l : lines) {
+    const blif_directive d = blif_directive_of(l.words[0]);
+    if (!in_model) {
+      if (d == blif_directive::model) in_model = true;
+      continue;
+    }
+    if (d != blif_directive::not_one) {
+      if (d == blif_directive::end || d == blif_directive::exdc) break;
+      in_cover = d == blif_directive::names;
+      columns = l.words.begin() + 1;
+      nb_columns = l.words.size() >= 2 ? l.words.size() - 2 : 0;
+      continue;
+    }
+    if (!in_cover || l.words.size() != 2 || l.words[0].size() != nb_columns) continue;
+    bool row = true;
+    for (std::string_view w : l.words)
+      for (char c : w) row = row && !(is_printable(c) && c != '0' && c != '1' && c != '-');
+    if (!row) continue;
+    for (size_t k = 0; k < nb_columns; k++)
+      if (l.words[0][k] != '-') counts[columns[k]]++;
+  }
+  return counts;
+}
+
+}  // namespace
+
 std::vector<String> class_blif_parser::most_valued_first() const
 {
   const b_autom_dec& d = *declaration;
+  const blif_line_list lines = blif_lines(text);
+  const view_map<long> row_values = row_value_counts(lines.lines);
   struct ranked
   {
     long values;
@@ -455,8 +514,8 @@ std::vector<String> class_blif_parser::most_valued_first() const
   std::vector<ranked> names;
   auto add = [&](const String* group, int count) {
     for (int i = 0; i < count; i++) {
-      auto found = row_values.find(group[i]);
-      names.push_back(ranked{found == row_values.end() ? 0 : found->second, names.size(), &group[i]});
+      const long* found = row_values.find(group[i]);
+      names.push_back(ranked{found ? *found : 0, names.size(), &group[i]});
     }
   };
   add(d.input_names, d.nb_inputs);

@@ -35,14 +35,14 @@ public:
   std::map<String, String> register_renames;  // register that is also an output -> the register's own name
   std::vector<std::pair<String, int> > undriven_outputs;  // output -> line of its .outputs; read as 0
   std::list<String> log_notes;             // written to the log when parsing starts
-  // For each name read by .names blocks, how many rows give it a value (0 or
-  // 1); views into text.
-  std::unordered_map<std::string_view, long> row_values;
 
   class_blif_parser();
   ~class_blif_parser();
   int preparse(const char* file_name);
   int parse(std::fstream& log, int trace);
+  // The text serves the reading alone: its memory goes back once the model
+  // is built.
+  void release_text();
   // The inputs, outputs and locals of the declaration, the names that the
   // rows give a value most often first (ties in the declared order): a
   // two-level cover's diagrams stay small when the variables that nearly
@@ -80,7 +80,8 @@ public:
 // Pre-parse of a stream already open (the pre-parse proper opens the file by
 // name and calls this); the reader's preparse_ok, declaration and
 // initial_values are set as by preparse.
-int blif_preparse_stream(class_blif_parser& reader, std::istream& in);
+// A stream of expected_size bytes is read into text without regrowing it.
+int blif_preparse_stream(class_blif_parser& reader, std::istream& in, size_t expected_size = 0);
 
 int bliflex();
 void bliferror(const char* msg);

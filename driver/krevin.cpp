@@ -253,6 +253,7 @@ static int run(const run_settings& rs)
     // A file that does not parse is a failure, whatever the old exit status said.
     krevin_exit(1);
   }
+  parser.release_text();
 
   b_automaton* a = parser.automaton;
   // A model that no target can write soundly stops here, before any file.

@@ -28,7 +28,7 @@ renamings c_spellings(const b_automaton& a)
   const std::vector<String> names = signal_names(a);
   for (;;) {
     renamings renamed = spell_names(rules, names);
-    std::map<String, const String*> signal_spelled;  // spelling -> name
+    std::unordered_map<std::string_view, const String*> signal_spelled;  // spelling -> name
     for (const String& n : names) signal_spelled.emplace(spelled(renamed, n), &n);
     bool again = false;
     for (int i = 0; i < a.nb_state_vars; i++) {

@@ -58,20 +58,31 @@ renamings csharp_spellings(const b_automaton& a, const String& module)
   const String prefix = module + "_";
   for (;;) {
     renamings renamed = spell_names(rules, names);
-    std::map<String, std::set<String>> signals_of;  // member -> the signals it stands for
-    for (const String& n : ports) signals_of[spelled(renamed, n)].insert(n);
-    for (int i = 0; i < a.nb_inputs; i++) signals_of["P_" + spelled(renamed, a.input_names[i])].insert(a.input_names[i]);
-    for (int k = 0; k < a.nb_outputs; k++)
-      signals_of["GS_" + spelled(renamed, a.output_names[k])].insert(a.output_names[k]);
+    // member -> the greatest of the signals it stands for, and whether there
+    // are several
+    struct standing
+    {
+      const String* last = nullptr;
+      bool several = false;
+    };
+    std::unordered_map<String, standing> signals_of;
+    auto stands = [&](String member, const String& signal) {
+      standing& s = signals_of[std::move(member)];
+      if (s.last && *s.last != signal) s.several = true;
+      if (!s.last || *s.last < signal) s.last = &signal;
+    };
+    for (const String& n : ports) stands(spelled(renamed, n), n);
+    for (int i = 0; i < a.nb_inputs; i++) stands("P_" + spelled(renamed, a.input_names[i]), a.input_names[i]);
+    for (int k = 0; k < a.nb_outputs; k++) stands("GS_" + spelled(renamed, a.output_names[k]), a.output_names[k]);
     for (int i = 0; i < a.nb_state_vars; i++) {
       const String& r = a.state_var_names[i];
-      signals_of[prefix + spelled(renamed, r)].insert(r);
-      signals_of[prefix + spelled(renamed, r) + "next"].insert(r);
+      stands(prefix + spelled(renamed, r), r);
+      stands(prefix + spelled(renamed, r) + "next", r);
     }
     bool again = false;
     for (const auto& member : signals_of) {
-      if (member.second.size() < 2) continue;
-      const String& last = *member.second.rbegin();
+      if (!member.second.several) continue;
+      const String& last = *member.second.last;
       const String& s = spelled(renamed, last);
       again = (ports.count(last) ? rules.added : rules.added_everywhere).insert(s).second || again;
     }

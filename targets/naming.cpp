@@ -1,5 +1,6 @@
 #include "targets/naming.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -61,25 +62,32 @@ bool plain_identifier(const String& s, bool leading_underscore)
 renamings spell_names(const naming_rules& rules, const std::vector<String>& names)
 {
   // The names kept as they are are taken first, so that no mapped name can
-  // take one of them; the others are mapped in byte order.
-  std::set<String> sorted(names.begin(), names.end());
-  std::set<String> taken = rules.added;
-  taken.insert(rules.added_everywhere.begin(), rules.added_everywhere.end());
-  std::vector<const String*> to_map;
-  for (const String& n : sorted) {
+  // take one of them; the others are mapped in byte order. Most models map
+  // none, and then no set of the names is built.
+  auto kept = [&](const String& n) {
     const bool bare = rules.bare == nullptr || rules.bare->count(n) != 0;
-    if (plain_identifier(n, rules.leading_underscore) && !reserved(rules, n, bare))
-      taken.insert(n);
-    else
-      to_map.push_back(&n);
-  }
+    return plain_identifier(n, rules.leading_underscore) && !reserved(rules, n, bare);
+  };
+  std::vector<const String*> to_map;
+  for (const String& n : names)
+    if (!kept(n)) to_map.push_back(&n);
+  if (to_map.empty()) return renamings();
+  std::sort(to_map.begin(), to_map.end(), [](const String* x, const String* y) { return *x < *y; });
+  to_map.erase(std::unique(to_map.begin(), to_map.end(), [](const String* x, const String* y) { return *x == *y; }),
+               to_map.end());
+  // Taken names are views of strings that stay put: the rules', the names',
+  // the spellings in the result.
+  view_set taken(names.size() + rules.added.size() + rules.added_everywhere.size());
+  for (const String& n : rules.added) taken.insert(n);
+  for (const String& n : rules.added_everywhere) taken.insert(n);
+  for (const String& n : names)
+    if (kept(n)) taken.insert(n);
   renamings renamed;
   for (const String* n : to_map) {
     const String form = legal_form(rules, *n);
     String s = form;
     for (int k = 1; taken.count(s) || reserved(rules, s, true); k++) s = form + std::to_string(k);
-    taken.insert(s);
-    renamed.emplace(*n, s);
+    taken.insert(renamed.emplace(*n, std::move(s)).first->second);
   }
   return renamed;
 }
@@ -94,16 +102,21 @@ const String& spelled(const renamings& renamed, const String& s)
 std::vector<String> signal_names(const b_automaton& a)
 {
   std::vector<String> names;
-  std::set<String> seen;
+  names.reserve(static_cast<size_t>(2 * a.nb_state_vars + a.nb_inputs + a.nb_outputs + a.nb_locals));
+  // The locals, the bulk of a large model, are distinct (the declaration
+  // holds them once each): they are looked up in the set of the others,
+  // never entered.
+  view_set seen(static_cast<size_t>(2 * a.nb_state_vars + a.nb_inputs + a.nb_outputs));
   auto add = [&](const String* group, int count) {
     for (int i = 0; i < count; i++)
-      if (seen.insert(group[i]).second) names.push_back(group[i]);
+      if (seen.insert(group[i])) names.push_back(group[i]);
   };
   add(a.state_var_names, a.nb_state_vars);
   add(a.next_state_var_names, a.nb_state_vars);
   add(a.input_names, a.nb_inputs);
   add(a.output_names, a.nb_outputs);
-  add(a.local_names, a.nb_locals);
+  for (int i = 0; i < a.nb_locals; i++)
+    if (!seen.count(a.local_names[i])) names.push_back(a.local_names[i]);
   return names;
 }
 

@@ -115,9 +115,12 @@ struct vhdl_writer
 // The reset and load of each register, which the process writes.
 void vhdl_writer::register_lines()
 {
+  // The outputs in a hash set: a search of the list per register is
+  // quadratic on large models.
+  std::unordered_set<std::string_view> output_set(outputs.begin(), outputs.end());
   for (int i = 0; i < a.nb_state_vars; i++) {
     const String& n = a.next_state_var_names[i];
-    String value = item_in(n, outputs) ? vhdl_output_value(a.wood, m->Index_var_by_name(n), node_array) : spelled(n);
+    String value = output_set.count(n) ? vhdl_output_value(a.wood, m->Index_var_by_name(n), node_array) : spelled(n);
     reset_lines.push_back("  " + spelled(a.state_var_names[i]) + " <= " +
                           initial_word(a.initial_values[i], "'1'", "'0'"));
     transition_lines.push_back("  " + spelled(a.state_var_names[i]) + " <= " + value);

@@ -1,5 +1,6 @@
 #include "targets/vhdl_names.h"
 
+#include <deque>
 #include <iterator>
 #include <map>
 #include <string_view>
@@ -87,21 +88,28 @@ String vhdl_identifier(const String& s)
 
 std::vector<String> vhdl_spellings(const std::vector<String>& names, int count, const std::set<String>& added)
 {
-  // Each name lowered once; the counts and look-ups go through views of those.
-  std::vector<String> lowered(static_cast<size_t>(count));
-  for (int i = 0; i < count; i++) lowered[i] = lower(names[i]);
-  // The vector is filled: views of its strings hold.
+  // Each name lowered once, as a view of the name itself when it has no
+  // capital (a copy of every name would weigh as much as the names).
+  std::deque<String> lowered_copies;
+  std::vector<std::string_view> lowered(static_cast<size_t>(count));
+  for (int i = 0; i < count; i++) {
+    const String& n = names[i];
+    bool capital = false;
+    for (char c : n) capital = capital || (c >= 'A' && c <= 'Z');
+    if (capital) lowered_copies.push_back(lower(n));
+    lowered[i] = capital ? std::string_view(lowered_copies.back()) : std::string_view(n);
+  }
   view_set seen(static_cast<size_t>(count)), shared;
   for (int i = 0; i < count; i++)
     if (!seen.insert(lowered[i])) shared.insert(lowered[i]);
-  std::set<String> added_lower;
+  std::set<String, std::less<>> added_lower;
   for (const String& a : added) added_lower.insert(lower(a));
 
   std::vector<String> spellings;
   spellings.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; i++) {
     const String& n = names[i];
-    const String& l = lowered[i];
+    const std::string_view l = lowered[i];
     bool plain = vhdl_basic_identifier(n) && !lowered_reserved_word(l) && !shared.count(l) &&
                  (added_lower.empty() || added_lower.count(l) == 0);
     spellings.push_back(plain ? n : vhdl_extended(n));
