@@ -538,7 +538,8 @@ std::vector<sifting_cover> model_covers(std::string_view text,
   std::vector<sifting_cover> covers;
   sifting_cover* open = nullptr;  // the block whose rows come
   bool in_model = false;
-  for (const blif_line& l : blif_lines(text)) {
+  const blif_line_list lines = blif_lines(text);
+  for (const blif_line& l : lines.lines) {
     const blif_directive d = blif_directive_of(l.words[0]);
     if (!in_model) {
       in_model = d == blif_directive::model;
