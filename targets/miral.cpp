@@ -17,7 +17,10 @@ naming_rules miral_rules()
 {
   naming_rules rules;
   rules.keywords = &miral_words;
+  // MIRAL files have always carried the reader's names as they are, "@"
+  // and a leading "_" included.
   rules.leading_underscore = true;
+  rules.at_sign = true;
   return rules;
 }
 

@@ -25,10 +25,13 @@ struct identifier_bytes
 
 const identifier_bytes bytes;
 
-bool starts_name(char c, bool leading_underscore)
+bool in_name(char c, const naming_rules& rules) { return bytes.kind[static_cast<unsigned char>(c)] || (rules.at_sign && c == '@'); }
+
+bool starts_name(char c, const naming_rules& rules)
 {
   unsigned char k = bytes.kind[static_cast<unsigned char>(c)];
-  return (k & identifier_bytes::letter) || (leading_underscore && (k & identifier_bytes::underscore));
+  return (k & identifier_bytes::letter) || (rules.leading_underscore && (k & identifier_bytes::underscore)) ||
+         (rules.at_sign && c == '@');
 }
 
 // Whether s, for a name written bare or not, is one the file cannot take.
@@ -43,19 +46,19 @@ String legal_form(const naming_rules& rules, const String& name)
 {
   String s;
   s.reserve(name.size() + 4);
-  for (char c : name) s += bytes.kind[static_cast<unsigned char>(c)] ? c : '_';
-  if (s.empty() || !starts_name(s[0], rules.leading_underscore)) s = rules.prefix + s;
+  for (char c : name) s += in_name(c, rules) ? c : '_';
+  if (s.empty() || !starts_name(s[0], rules)) s = rules.prefix + s;
   if (reserved(rules, s, true)) s += rules.suffix;
   return s;
 }
 
 }  // namespace
 
-bool plain_identifier(const String& s, bool leading_underscore)
+bool plain_identifier(const String& s, const naming_rules& rules)
 {
-  if (s.empty() || !starts_name(s[0], leading_underscore)) return false;
+  if (s.empty() || !starts_name(s[0], rules)) return false;
   for (size_t i = 1; i < s.size(); i++)
-    if (!bytes.kind[static_cast<unsigned char>(s[i])]) return false;
+    if (!in_name(s[i], rules)) return false;
   return true;
 }
 
@@ -66,7 +69,7 @@ renamings spell_names(const naming_rules& rules, const std::vector<String>& name
   // none, and then no set of the names is built.
   auto kept = [&](const String& n) {
     const bool bare = rules.bare == nullptr || rules.bare->count(n) != 0;
-    return plain_identifier(n, rules.leading_underscore) && !reserved(rules, n, bare);
+    return plain_identifier(n, rules) && !reserved(rules, n, bare);
   };
   std::vector<const String*> to_map;
   for (const String& n : names)

@@ -33,6 +33,7 @@ struct naming_rules
   const std::set<String>* bare = nullptr;
   std::set<String> added_everywhere;
   bool leading_underscore = false;                       // "_" may start a name
+  bool at_sign = false;  // "@" is a letter, as in the names the reader has always taken
   const char* prefix = "n_";  // before a name whose first byte cannot start one
   const char* suffix = "_";   // after a keyword or an added name
 };
@@ -41,8 +42,8 @@ struct naming_rules
 using renamings = std::map<String, String>;
 
 // Letters, digits and "_", not starting with a digit (nor with "_" unless
-// allowed).
-bool plain_identifier(const String& s, bool leading_underscore);
+// the rules allow it); "@" among the letters when the rules say so.
+bool plain_identifier(const String& s, const naming_rules& rules);
 
 // The spelling of every name of names under rules: the names it renames.
 renamings spell_names(const naming_rules& rules, const std::vector<String>& names);

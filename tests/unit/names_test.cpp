@@ -214,11 +214,14 @@ const name_case name_cases[] = {
     {"ESTEREL my_pre", "my_pre", ".model m\n.inputs a\n.outputs o\n.names a o\n1 1\n.end\n", "-esterel",
      "% module my_pre is written my_pre_"},
     {"ESTEREL formal names", "m", ".model m\n.inputs a\n.outputs S\n.latch a preS 0\n.names preS S\n1 1\n.end\n", "-esterel", ""},
-    // MIRAL: only its own words.
+    // MIRAL: its own words, and the punctuation the reader has taken only
+    // since names may be any printable word; "@" and a leading "_" stay.
     {"MIRAL operator", "m", ".model m\n.inputs a\n.outputs or\n.names a or\n1 1\n.end\n", "-mi",
      "-- or is written or_"},
-    {"MIRAL other names", "m", ".model m\n.inputs a@b _c\n.outputs o\n.names a@b _c o\n11 1\n.end\n", "-mi",
-     "-- a@b is written a_b"},
+    {"MIRAL names of old", "m", ".model m\n.inputs a@b _c @d\n.outputs o\n.names a@b _c @d o\n111 1\n.end\n", "-mi",
+     ""},
+    {"MIRAL punctuation", "m", ".model m\n.inputs a@b a[1]\n.outputs o\n.names a@b a[1] o\n11 1\n.end\n", "-mi",
+     "-- a[1] is written a_1_"},
     // The punctuation of published names, names that meet once mapped, and
     // digits alone.
     {"C punctuation", "m", ".model m\n.inputs a[3] a(3) a.3 3 a_3_\n.outputs <o>\n.names a[3] a(3) a.3 3 a_3_ <o>\n11111 1\n.end\n",
