@@ -26,6 +26,18 @@ int env_int(const char* name, int fallback)
   return v && *v ? std::atoi(v) : fallback;
 }
 
+bool big_circuit(const std::string& name)
+{
+  static const std::set<std::string> big = {"s13207", "s15850", "s35932", "s38417", "s38584"};
+  return big.count(name) > 0;
+}
+
+bool big_circuits_wanted()
+{
+  const char* v = std::getenv("KREVIN_BIG_CIRCUITS");
+  return v && *v && std::string(v) != "0";
+}
+
 int local_count(const blif_model& m)
 {
   std::set<std::string> others(m.inputs.begin(), m.inputs.end());

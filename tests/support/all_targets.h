@@ -29,6 +29,11 @@ struct scratch_dir
 // random models), or fallback.
 int env_int(const char* name, int fallback);
 
+// The five largest benchmark circuits, whose compile and read-back take
+// minutes: judged in full only when KREVIN_BIG_CIRCUITS is set (bench/soak.sh).
+bool big_circuit(const std::string& name);
+bool big_circuits_wanted();
+
 // What the program counts as locals: the names of the .names blocks that are
 // no input, output, register or next-state signal.
 int local_count(const blif_model& m);

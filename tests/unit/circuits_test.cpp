@@ -11,14 +11,10 @@
 #include <dirent.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <set>
 
 #include "tests/support/all_targets.h"
 
 namespace {
-
-const std::set<std::string> kBigCircuits = {"s13207", "s15850", "s35932", "s38417", "s38584"};
 
 // Under the sanitizers the run of every target is what is checked; the
 // judging, slow there, takes fewer steps.
@@ -44,12 +40,6 @@ std::vector<std::string> circuits()
   return names;
 }
 
-bool big_circuits_wanted()
-{
-  const char* v = std::getenv("KREVIN_BIG_CIRCUITS");
-  return v && *v && std::string(v) != "0";
-}
-
 // Formula files of the run in dir, checked on a few steps.
 void expect_formulas_agree(const std::string& dir, const std::string& base, const blif_model& model, int level,
                            const std::string& label)
@@ -70,7 +60,7 @@ class Circuits : public ::testing::TestWithParam<std::string>
 TEST_P(Circuits, EveryTargetAndTheCOutputBehaveAsTheCircuit)
 {
   const std::string name = GetParam();
-  if (kBigCircuits.count(name) && !big_circuits_wanted()) GTEST_SKIP() << "soak only (KREVIN_BIG_CIRCUITS=1)";
+  if (big_circuit(name) && !big_circuits_wanted()) GTEST_SKIP() << "soak only (KREVIN_BIG_CIRCUITS=1)";
   const std::string blif = read_file(std::string(KREVIN_BENCHMARKS) + "/" + name + ".blif");
   blif_model model;
   std::string error;

@@ -12,8 +12,6 @@
 #include <dirent.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -50,19 +48,11 @@ size_t count_of(const std::string& text, const std::string& part)
 
 std::string base_of(const std::string& file) { return file.substr(file.find('/') + 1, file.size() - file.find('/') - 6); }
 
-const std::set<std::string> kBigCircuits = {"s13207", "s15850", "s35932", "s38417", "s38584"};
-
 #if defined(KREVIN_SANITIZED)
 const int kCSteps = 60, kFormulaSteps = 4;
 #else
 const int kCSteps = 200, kFormulaSteps = 8;
 #endif
-
-bool big_circuits_wanted()
-{
-  const char* v = std::getenv("KREVIN_BIG_CIRCUITS");
-  return v && *v && std::string(v) != "0";
-}
 
 class RawBenchmarks : public ::testing::TestWithParam<std::string>
 {
@@ -112,7 +102,7 @@ TEST_P(RawBenchmarks, BehaveAsTheirTwinInEveryTarget)
   read_as_the_program_does(raw);
   r.files.model = raw;
   r.files.plan = make_plan(raw, kFormulaSteps, 5);
-  const bool whole = !kBigCircuits.count(base) || big_circuits_wanted();
+  const bool whole = !big_circuit(base) || big_circuits_wanted();
   for (formula_target t : kFormulaTargets)
     if (whole || t == formula_target::doc) EXPECT_EQ(formula_file_fault(r, t), "") << file;
 
