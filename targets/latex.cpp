@@ -109,17 +109,6 @@ void latex_writer::equations()
 {
   if (a.nb_equ_def() == 0) return;
   out << "\\section{\\'Equation(s):}\n";
-  // The renderers write names through the manager: names with characters
-  // LaTeX reserves are respelled for the document's time.
-  bddpp_manager* m = a.wood->manager;
-  bool respell = false;
-  for (int32_t id = 0; m && id < m->nb_vars && !respell; id++) respell = has_specials(m->var_names[id]);
-  std::unique_ptr<respelling> spelled;
-  if (respell) {
-    std::vector<String> spellings(static_cast<size_t>(m->nb_vars));
-    for (int32_t id = 0; id < m->nb_vars; id++) spellings[id] = math_specials(m->var_names[id]);
-    spelled = std::make_unique<respelling>(m, std::move(spellings));
-  }
   a.wood->Put_latex(out, level);
   out << '\n';
 }
@@ -150,6 +139,19 @@ void append_latex_filtered(String& text, const String& s)
   text.append(s, from, String::npos);
 }
 
+// The renderers write names through the manager: while the respelling
+// lives, names with characters LaTeX reserves are written escaped (none is
+// made when no name has one).
+std::unique_ptr<respelling> latex_spellings(bddpp_manager* m)
+{
+  bool any = false;
+  for (int32_t id = 0; m && id < m->nb_vars && !any; id++) any = has_specials(m->var_names[id]);
+  if (!any) return nullptr;
+  std::vector<String> spellings(static_cast<size_t>(m->nb_vars));
+  for (int32_t id = 0; id < m->nb_vars; id++) spellings[id] = math_specials(m->var_names[id]);
+  return std::make_unique<respelling>(m, std::move(spellings));
+}
+
 // The text put_latex writes, appended to text; sop is room for the formula.
 void append_latex(Bddexpression& e, String& text, String& sop, int level)
 {
@@ -157,9 +159,8 @@ void append_latex(Bddexpression& e, String& text, String& sop, int level)
   bddpp_manager* m = e.wood->manager;
   String spare;
   const String& name = m->Name_ref_by_bdd(e.bdd_var, spare);
-  const String& left = !m->rename.empty() && e.bdd_var.root->var_id >= 0 ? m->display_name(e.bdd_var.root->var_id)
-                       : has_specials(name)                             ? spare = math_specials(name)
-                                                                        : name;
+  const String& left =
+      !m->rename.empty() && e.bdd_var.root->var_id >= 0 ? m->display_name(e.bdd_var.root->var_id) : name;
   sop.clear();
   m->Append_sop(sop, " + ", ".", "\\overline{", "}", e.bdd_exp, level);
   text += '$';
@@ -173,6 +174,7 @@ void append_latex(Bddexpression& e, String& text, String& sop, int level)
 
 void Bddexpressionwood::Put_latex(std::ostream& out, int level)
 {
+  const std::unique_ptr<respelling> spelled = latex_spellings(manager);
   out << "\\begin{itemize}" << '\n';
   String sop;
   write_equations(out, *this, [&](Bddexpression& e, String& text) {
@@ -185,6 +187,7 @@ void Bddexpressionwood::Put_latex(std::ostream& out, int level)
 
 void Bddexpression::put_latex(std::ostream& out, int level)
 {
+  const std::unique_ptr<respelling> spelled = latex_spellings(wood ? wood->manager : nullptr);
   String text, sop;
   append_latex(*this, text, sop, level);
   out.write(text.data(), static_cast<std::streamsize>(text.size()));

@@ -25,7 +25,11 @@ struct identifier_bytes
 
 const identifier_bytes bytes;
 
-bool in_name(char c, const naming_rules& rules) { return bytes.kind[static_cast<unsigned char>(c)] || (rules.at_sign && c == '@'); }
+// "@" is a letter where the rules say so.
+bool in_name(char c, const naming_rules& rules)
+{
+  return bytes.kind[static_cast<unsigned char>(c)] || (rules.at_sign && c == '@');
+}
 
 bool starts_name(char c, const naming_rules& rules)
 {
