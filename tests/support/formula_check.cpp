@@ -62,21 +62,25 @@ std::string latex_escaped(const std::string& n)
   return e;
 }
 
-// A known name with punctuation of its own (".", "+", "}" among others) at
-// text[i], as latex_escaped writes it, ending where a name cannot go on: the
-// longest, with the length of its text, or "".
-std::string punctuated_name_at(const std::string& text, size_t i, const std::vector<std::string>& punctuated,
-                               size_t& length)
+// A known name with punctuation of its own (".", "+", "}" among others), and
+// its text as latex_escaped writes it.
+struct punctuated_name
 {
-  std::string best;
-  length = 0;
-  for (const std::string& n : punctuated) {
-    const std::string escaped = latex_escaped(n);
-    if (escaped.size() <= length || text.compare(i, escaped.size(), escaped) != 0) continue;
+  std::string name, escaped;
+};
+
+// The punctuated name whose text stands at text[i], ending where a name
+// cannot go on: the longest, or null.
+const punctuated_name* punctuated_name_at(const std::string& text, size_t i,
+                                          const std::vector<punctuated_name>& punctuated)
+{
+  const punctuated_name* best = nullptr;
+  for (const punctuated_name& n : punctuated) {
+    const std::string& escaped = n.escaped;
+    if ((best && escaped.size() <= best->escaped.size()) || text.compare(i, escaped.size(), escaped) != 0) continue;
     size_t end = i + escaped.size();
     if (end < text.size() && ((name_char(text[end]) && text[end] != '_') || text.compare(end, 2, "\\_") == 0)) continue;
-    best = n;
-    length = escaped.size();
+    best = &n;
   }
   return best;
 }
@@ -84,21 +88,19 @@ std::string punctuated_name_at(const std::string& text, size_t i, const std::vec
 bool tokenize_latex(const std::string& text, const std::set<std::string>& known, std::vector<token>& out)
 {
   static const std::string overline = "\\overline{";
-  std::vector<std::string> punctuated;
+  std::vector<punctuated_name> punctuated;
   for (const std::string& n : known)
     for (char c : n)
       if (!name_char(c)) {
-        punctuated.push_back(n);
+        punctuated.push_back({n, latex_escaped(n)});
         break;
       }
   size_t i = 0;
   while (i < text.size()) {
     char c = text[i];
-    size_t length = 0;
-    const std::string named = punctuated.empty() ? std::string() : punctuated_name_at(text, i, punctuated, length);
-    if (!named.empty()) {
-      out.push_back(token{token::name, named, false});
-      i += length;
+    if (const punctuated_name* named = punctuated_name_at(text, i, punctuated)) {
+      out.push_back(token{token::name, named->name, false});
+      i += named->escaped.size();
     } else if (c == ' ') {
       i++;
     } else if (text.compare(i, overline.size(), overline) == 0) {
