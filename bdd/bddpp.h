@@ -83,7 +83,9 @@ private:
 };
 
 // Variables by name: open addressing over variable ids, the names being
-// those of the manager's var_names.
+// those of the manager's var_names. Each slot keeps the high half of the
+// name's hash, so a probe reads a name only when that matches: on large
+// models the names are far apart in memory, and every read is a cache miss.
 class bdd_name_table
 {
 public:
@@ -92,12 +94,19 @@ public:
   int32_t find(const String& name) const;
   // Enters id under its name (known not to be there yet).
   void put(int32_t id);
+  // Room for n names without growing.
+  void reserve(size_t n);
 
 private:
+  struct slot
+  {
+    int32_t id;  // -1 when empty
+    uint32_t tag;
+  };
   const std::vector<String>* names;
-  std::vector<int32_t> slots;  // -1 when empty
+  std::vector<slot> slots;  // at most half full
   size_t used;
-  void grow();
+  void enter(int32_t id, uint64_t hash);
 };
 
 g_longlong bdd_node_signature(int32_t v, int e, bdd_node* t, bdd_node* el);

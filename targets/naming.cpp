@@ -167,6 +167,7 @@ void spelled_signals::respell(const std::function<const String&(const String&)>&
   for (int32_t id = 0; id < m->nb_vars; id++) m->var_names[id] = String(spell(m->var_names[id]));
   // The manager finds variables by name: its table follows the names.
   m->ids_by_name = bdd_name_table(&m->var_names);
+  m->ids_by_name.reserve(static_cast<size_t>(m->nb_vars));
   for (int32_t id = 0; id < m->nb_vars; id++) m->ids_by_name.put(id);
 }
 
