@@ -620,9 +620,8 @@ bool class_blif_parser::sifted_order(std::vector<String>& order) const
 Bddexpression* class_equation_blif::bddexpression_convert(Bddexpressionwood* wood)
 {
   bddpp_manager* m = wood->manager;
-  std::vector<String> names(vars.begin(), vars.end());
-  const size_t n = names.size();
-  const String& output = names[n - 1];
+  const size_t n = vars.size();
+  const String& output = vars.back();
 
   // A row's output value: 0, or 1 for a 1, a "-" or no value at all.
   bool on_rows = false, off_rows = false;
@@ -646,7 +645,7 @@ Bddexpression* class_equation_blif::bddexpression_convert(Bddexpressionwood* woo
   // The input variables, looked up once for all the rows.
   std::vector<bdd> inputs;
   inputs.reserve(n - 1);
-  for (size_t i = 0; i + 1 < n; i++) inputs.push_back(m->Bdd_var_by_name(names[i]));
+  for (auto name = vars.begin(); inputs.size() + 1 < n; ++name) inputs.push_back(m->Bdd_var_by_name(*name));
 
   // Row by row, in source order: node numbers depend on this order.
   bdd f = m->Bdd_zero();
