@@ -239,7 +239,8 @@ public:
   }
 
   // When not empty, the renderers write rename[id] instead of var_names[id]
-  // (a target's own spelling of a name); empty by default.
+  // (a target's own spelling of a name), unless that entry is empty; empty
+  // by default.
   std::vector<String> rename;
 
   // The most nodes the manager may hold; creating one more throws
@@ -393,7 +394,9 @@ public:
   // Name a renderer writes for the variable of id (rename[id] when set).
   const String& display_name(int32_t id) const
   {
-    return rename.empty() ? var_names[id] : rename[id];
+    if (rename.empty()) return var_names[id];
+    const String& r = rename[id];
+    return r.empty() ? var_names[id] : r;
   }
 
 private:
