@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 
 #include "bdd/sifting.h"
 #include "tests/support/all_targets.h"
@@ -93,6 +94,51 @@ TEST(VariableOrder, TheModelIsBuiltInTheSiftedOrder)
   for (const std::string& line : text_lines(g.text)) defined += line.find("_def_node[") != std::string::npos &&
                                                                 line.find("]= ") != std::string::npos;
   EXPECT_LE(defined, 1 + 12 + 12) << g.text;
+}
+
+// Copies of one circuit, every name of copy k prefixed "c<k>_", in one model.
+std::string copies_of(const std::string& blif, int copies)
+{
+  std::string joined;  // continuation lines joined
+  for (size_t i = 0; i < blif.size(); i++) {
+    if (blif[i] == '\\' && i + 1 < blif.size() && blif[i + 1] == '\n') {
+      i++;
+      continue;
+    }
+    joined += blif[i];
+  }
+  std::string inputs, outputs, bodies;
+  for (int k = 0; k < copies; k++) {
+    const std::string prefix = "c" + std::to_string(k) + "_";
+    for (const std::string& line : text_lines(joined)) {
+      std::istringstream words(line);
+      std::string first, w, renamed;
+      words >> first;
+      if (first == ".model" || first == ".end" || first.empty()) continue;
+      if (first != ".inputs" && first != ".outputs" && first != ".names") {
+        bodies += line + "\n";
+        continue;
+      }
+      renamed = first;
+      while (words >> w) renamed += " " + prefix + w;
+      (first == ".inputs" ? inputs : first == ".outputs" ? outputs : bodies) += renamed + "\n";
+    }
+  }
+  return ".model copies\n" + inputs + outputs + bodies + ".end\n";
+}
+
+// Many nodes from a large file are no blow-up: twelve copies of alu4 need
+// more than 500,000 nodes, about three per byte of their file, and are built
+// in the declared order, with no word of another one.
+TEST(VariableOrder, ALargeFileMayNeedManyNodes)
+{
+  const std::string alu4 = read_file(std::string(KREVIN_SOURCE_DIR) + "/benchmarks/hard/alu4.blif");
+  generated g = generate_target("copies", copies_of(alu4, 12), {"-c"}, ".c");
+  EXPECT_EQ(g.run.exit_code, 0) << g.run.err;
+  EXPECT_EQ(g.run.err, "parsing terminated ...\n");
+  const size_t at = g.text.find("copies_def_node[");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_GT(std::stol(g.text.substr(at + 16)), 500000);
 }
 
 TEST(VariableOrder, RebuiltModelsBehaveAsTheModel)
