@@ -116,7 +116,11 @@ int64_t count_prime_implicants(int nb_vars, const std::vector<prime_count_node>&
 {
   if (bdd_isrunning()) return -1;
   failed = false;
-  bdd_init(100000, 10000);
+  // Most counts are of a few cubes: the tables start small (the fixed cost
+  // of a count is their set-up) and grow with the sets, caches alike.
+  bdd_init(1000, 1000);
+  bdd_setcacheratio(4);
+  bdd_setmaxincrease(1000000);
   bdd_error_hook(note_error);
   bdd_gbc_hook(nullptr);
   bdd_resize_hook(nullptr);
