@@ -157,11 +157,12 @@ void check_path_cover_size(const bddpp_manager& m, const bdd& f)
 // leaf cube: the walk follows the prime's literals (the prime without them
 // stays inside the function reached), and the cube it ends with is an
 // implicant containing the prime, so the prime itself. A stored cube is only
-// replaced by a cube that contains it, and nothing but a prime contains a
-// prime, so once stored a prime stays. The list thus ends longer than f's
-// primes, and passes max_products when they do. It never holds more cubes
-// than the walk has leaves, at most 3^k for k variables: only larger
-// functions are counted.
+// replaced by a cube that contains it, and no other implicant contains a
+// prime, so once stored a prime stays. The list thus ends with at least as
+// many cubes as f has primes, and passes max_products when they do. It
+// never holds more cubes than the walk has leaves, at most 3^k for k
+// variables: only larger functions are counted. When the count gives up,
+// the walk goes on as before.
 void check_prime_list_size(bddpp_manager& m, const bdd& f)
 {
   uint64_t leaves = 1;
@@ -183,6 +184,23 @@ uint64_t bddpp_manager::Path_cover_size(bdd f) const { return path_cover_count(*
 // their rank in its support, children before parents.
 int64_t bddpp_manager::Prime_implicant_count(bdd f)
 {
+  // A cube (each node with ZERO on one side) is its only prime: the usual
+  // large function at this level, counted here without the set-up of BuDDy.
+  int link = f.link;
+  const bdd_node* node = f.root;
+  while (node != terminal) {
+    const int else_link = link * node->else_link;
+    if (node->then_node == terminal && link == -1) {
+      link = else_link;
+      node = node->else_node;
+    } else if (node->else_node == terminal && else_link == -1) {
+      node = node->then_node;
+    } else {
+      break;
+    }
+  }
+  if (node == terminal) return link == 1 ? 1 : 0;
+
   std::vector<long> indices;
   for (int32_t id : Support(f.root)) indices.push_back(index_of_id[id]);
   std::sort(indices.begin(), indices.end());
