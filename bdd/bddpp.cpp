@@ -32,7 +32,7 @@ uint64_t node_key_hash(const bdd_node* n)
 
 uint32_t tag_of(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
 
-size_t name_hash(const String& name) { return static_cast<size_t>(view_hash(name)); }
+uint64_t name_hash(const String& name) { return view_hash(name); }
 
 }  // namespace
 
@@ -131,31 +131,41 @@ void bdd_unique_table::grow()
 int32_t bdd_name_table::find(const String& name) const
 {
   if (slots.empty()) return -1;
+  const uint64_t hash = name_hash(name);
+  const uint32_t tag = tag_of(hash);
   const size_t mask = slots.size() - 1;
-  for (size_t i = name_hash(name) & mask;; i = (i + 1) & mask) {
-    int32_t id = slots[i];
-    if (id < 0) return -1;
-    if ((*names)[id] == name) return id;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const slot& s = slots[i];
+    if (s.id < 0) return -1;
+    if (s.tag == tag && (*names)[s.id] == name) return s.id;
   }
 }
 
 void bdd_name_table::put(int32_t id)
 {
-  if (4 * (used + 1) > 3 * slots.size()) grow();  // at most three quarters full
+  reserve(used + 1);
+  enter(id, name_hash((*names)[id]));
+}
+
+void bdd_name_table::enter(int32_t id, uint64_t hash)
+{
   const size_t mask = slots.size() - 1;
-  size_t i = name_hash((*names)[id]) & mask;
-  while (slots[i] >= 0) i = (i + 1) & mask;
-  slots[i] = id;
+  size_t i = hash & mask;
+  while (slots[i].id >= 0) i = (i + 1) & mask;
+  slots[i] = slot{id, tag_of(hash)};
   used++;
 }
 
-void bdd_name_table::grow()
+void bdd_name_table::reserve(size_t n)
 {
-  std::vector<int32_t> old(slots.empty() ? 64 : 2 * slots.size(), -1);
+  size_t size = 64;
+  while (size < 2 * n) size *= 2;
+  if (size <= slots.size()) return;
+  std::vector<slot> old(size, slot{-1, 0});
   old.swap(slots);
   used = 0;
-  for (int32_t id : old)
-    if (id >= 0) put(id);
+  for (const slot& s : old)
+    if (s.id >= 0) enter(s.id, name_hash((*names)[s.id]));
 }
 
 g_longlong bdd_node_signature(int32_t v, int e, bdd_node* t, bdd_node* el)
@@ -288,6 +298,7 @@ void bddpp_manager::Reserve_vars(int32_t n)
 {
   if (n <= var_capacity) return;
   var_capacity = n;
+  ids_by_name.reserve(static_cast<size_t>(n));
   var_names.resize(var_capacity);
   var_nodes.resize(var_capacity, nullptr);
   index_of_id.resize(var_capacity, 0);

@@ -83,7 +83,9 @@ private:
 };
 
 // Variables by name: open addressing over variable ids, the names being
-// those of the manager's var_names.
+// those of the manager's var_names. Each slot keeps the high half of the
+// name's hash, so a probe reads a name only when that matches: on large
+// models the names are far apart in memory, and every read is a cache miss.
 class bdd_name_table
 {
 public:
@@ -92,12 +94,19 @@ public:
   int32_t find(const String& name) const;
   // Enters id under its name (known not to be there yet).
   void put(int32_t id);
+  // Room for n names without growing.
+  void reserve(size_t n);
 
 private:
+  struct slot
+  {
+    int32_t id;  // -1 when empty
+    uint32_t tag;
+  };
   const std::vector<String>* names;
-  std::vector<int32_t> slots;  // -1 when empty
+  std::vector<slot> slots;  // at most half full
   size_t used;
-  void grow();
+  void enter(int32_t id, uint64_t hash);
 };
 
 g_longlong bdd_node_signature(int32_t v, int e, bdd_node* t, bdd_node* el);
@@ -230,7 +239,8 @@ public:
   }
 
   // When not empty, the renderers write rename[id] instead of var_names[id]
-  // (a target's own spelling of a name); empty by default.
+  // (a target's own spelling of a name), unless that entry is empty; empty
+  // by default.
   std::vector<String> rename;
 
   // The most nodes the manager may hold; creating one more throws
@@ -387,7 +397,9 @@ public:
   // Name a renderer writes for the variable of id (rename[id] when set).
   const String& display_name(int32_t id) const
   {
-    return rename.empty() ? var_names[id] : rename[id];
+    if (rename.empty()) return var_names[id];
+    const String& r = rename[id];
+    return r.empty() ? var_names[id] : r;
   }
 
 private:

@@ -65,7 +65,7 @@ public:
 
   // Reads the lines: every name and its role, and every check; false when
   // the file is refused.
-  bool run(const std::vector<blif_line>& lines, size_t text_size);
+  bool run(const std::vector<blif_line>& lines);
   // The declaration of the names read (the lines may be gone by then).
   void declare();
 
@@ -238,10 +238,30 @@ void preparser::directive_line(const blif_line& l, blif_directive d)
   }
 }
 
-bool preparser::run(const std::vector<blif_line>& lines, size_t text_size)
+// About how many signals the lines name: one per .names block, two per
+// .latch, one per declared port. The tables are sized once for them rather
+// than grown step by step, each step a new and larger block.
+size_t expected_signals(const std::vector<blif_line>& lines)
 {
-  body_names = view_set(text_size / 64);
-  drivers = view_map<driver>(text_size / 64);
+  size_t count = 0;
+  for (const blif_line& l : lines) {
+    if (l.words[0].empty() || l.words[0][0] != '.') continue;
+    switch (blif_directive_of(l.words[0])) {
+      case blif_directive::names: count += 1; break;
+      case blif_directive::latch: count += 2; break;
+      case blif_directive::inputs:
+      case blif_directive::outputs: count += l.words.size() - 1; break;
+      default: break;
+    }
+  }
+  return count;
+}
+
+bool preparser::run(const std::vector<blif_line>& lines)
+{
+  const size_t expected = expected_signals(lines);
+  body_names = view_set(expected);
+  drivers = view_map<driver>(expected);
   for (const blif_line& l : lines) {
     last_line = l.number;
     blif_directive d = blif_directive_of(l.words[0]);
@@ -419,7 +439,7 @@ int blif_preparse_stream(class_blif_parser& reader, std::istream& in, size_t exp
     lines = blif_lines(reader.text);
   }
   preparser names(reader);
-  if (!names.run(lines.lines, reader.text.size())) return 1;
+  if (!names.run(lines.lines)) return 1;
   // The lines are the largest part of the reading: gone before the
   // declaration takes its memory.
   lines = blif_line_list();
@@ -600,9 +620,8 @@ bool class_blif_parser::sifted_order(std::vector<String>& order) const
 Bddexpression* class_equation_blif::bddexpression_convert(Bddexpressionwood* wood)
 {
   bddpp_manager* m = wood->manager;
-  std::vector<String> names(vars.begin(), vars.end());
-  const size_t n = names.size();
-  const String& output = names[n - 1];
+  const size_t n = vars.size();
+  const String& output = vars.back();
 
   // A row's output value: 0, or 1 for a 1, a "-" or no value at all.
   bool on_rows = false, off_rows = false;
@@ -626,7 +645,7 @@ Bddexpression* class_equation_blif::bddexpression_convert(Bddexpressionwood* woo
   // The input variables, looked up once for all the rows.
   std::vector<bdd> inputs;
   inputs.reserve(n - 1);
-  for (size_t i = 0; i + 1 < n; i++) inputs.push_back(m->Bdd_var_by_name(names[i]));
+  for (auto name = vars.begin(); inputs.size() + 1 < n; ++name) inputs.push_back(m->Bdd_var_by_name(*name));
 
   // Row by row, in source order: node numbers depend on this order.
   bdd f = m->Bdd_zero();

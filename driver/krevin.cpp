@@ -180,13 +180,21 @@ static void close_output(output_file& o, const String& file_name, std::list<Stri
 }
 
 // The most nodes the build under the declared variable order may make
-// before another order is tried: twelve times what the largest benchmark
-// circuit needs (alu4, 42,507), and reached in about 3 s by a build that
-// explodes. The environment variable KREVIN_NODE_BUDGET sets another (tests
-// use a tiny one).
-static int32_t build_node_budget()
+// before another order is tried. A blow-up is a diagram far larger than the
+// text it comes from, so the budget grows with the file: 500,000 nodes, or
+// four per byte of the file when that is more. Every benchmark circuit
+// needs less than a third of that (alu4 at most, 42,507 nodes for 13,949
+// bytes; s38417 and its scaled copies about 0.035 per byte), and a build
+// that explodes reaches 500,000 in about 3 s. The environment variable
+// KREVIN_NODE_BUDGET sets another (tests use a tiny one).
+static int32_t build_node_budget(std::uintmax_t input_bytes)
 {
+  const std::uintmax_t per_byte = 4;
   int32_t budget = 500000;
+  if (input_bytes > static_cast<std::uintmax_t>(INT32_MAX) / per_byte)
+    budget = INT32_MAX - 1;
+  else if (per_byte * input_bytes > static_cast<std::uintmax_t>(budget))
+    budget = static_cast<int32_t>(per_byte * input_bytes);
   if (const char* set = std::getenv("KREVIN_NODE_BUDGET")) {
     const long long wanted = std::atoll(set);
     if (wanted > 0 && wanted < INT32_MAX) budget = static_cast<int32_t>(wanted);
@@ -198,10 +206,11 @@ static int32_t build_node_budget()
 // variable order, the build is dropped and done again, with no budget, in
 // the order that sifting finds for the covers of the file (or, should the
 // search give up, in an order where the names the rows test most come first).
-static int build_model(class_blif_parser& parser, std::ifstream& input, std::fstream& log, const run_settings& rs)
+static int build_model(class_blif_parser& parser, std::ifstream& input, std::fstream& log, const run_settings& rs,
+                       std::uintmax_t input_bytes)
 {
   bddpp_manager* m = parser.declaration ? parser.declaration->manager_associe() : nullptr;
-  if (m) m->node_budget = build_node_budget();
+  if (m) m->node_budget = build_node_budget(input_bytes);
   int32_t budget = 0;
   try {
     const int result = parser.parse(log, 0);
@@ -246,7 +255,7 @@ static int run(const run_settings& rs)
   parser.scanner = new blifFlexLexer(&input, &log);
   parser.preparse(rs.blif_name.c_str());
   parser.scanner->yyrestart(&input);
-  if (build_model(parser, input, log, rs) != 0) {
+  if (build_model(parser, input, log, rs, no_size ? 0 : input_bytes) != 0) {
     fl_show_Smessages("parsing error in file " + rs.blif_name);
     input.close();
     log.close();

@@ -25,17 +25,21 @@ renamings c_spellings(const b_automaton& a)
   naming_rules rules;
   rules.leading_underscore = true;
   rules.added = {"automaton", "reset_automaton", "def_node"};
-  const std::vector<String> names = signal_names(a);
+  const std::vector<std::string_view> names = signal_names(a);
   for (;;) {
     renamings renamed = spell_names(rules, names);
-    std::unordered_map<std::string_view, const String*> signal_spelled;  // spelling -> name
-    for (const String& n : names) signal_spelled.emplace(spelled(renamed, n), &n);
+    // The companions' spellings, each with its registers; the signals are
+    // then looked up among them (spellings are distinct, so a companion
+    // meets at most one signal).
+    std::unordered_map<String, std::vector<int>> companions;
+    for (int i = 0; i < a.nb_state_vars; i++) companions[spelled(renamed, a.state_var_names[i]) + "next"].push_back(i);
     bool again = false;
-    for (int i = 0; i < a.nb_state_vars; i++) {
-      const String companion = spelled(renamed, a.state_var_names[i]) + "next";
-      auto s = signal_spelled.find(companion);
-      if (s != signal_spelled.end() && *s->second != a.next_state_var_names[i] && rules.added.insert(companion).second)
-        again = true;
+    for (std::string_view n : names) {
+      const String name(n);
+      auto c = companions.find(spelled(renamed, name));
+      if (c == companions.end()) continue;
+      for (int i : c->second)
+        if (name != a.next_state_var_names[i] && rules.added.insert(c->first).second) again = true;
     }
     if (!again) return renamed;
   }

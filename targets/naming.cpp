@@ -58,7 +58,7 @@ String legal_form(const naming_rules& rules, const String& name)
 
 }  // namespace
 
-bool plain_identifier(const String& s, const naming_rules& rules)
+bool plain_identifier(std::string_view s, const naming_rules& rules)
 {
   if (s.empty() || !starts_name(s[0], rules)) return false;
   for (size_t i = 1; i < s.size(); i++)
@@ -66,35 +66,36 @@ bool plain_identifier(const String& s, const naming_rules& rules)
   return true;
 }
 
-renamings spell_names(const naming_rules& rules, const std::vector<String>& names)
+renamings spell_names(const naming_rules& rules, const std::vector<std::string_view>& names)
 {
   // The names kept as they are are taken first, so that no mapped name can
   // take one of them; the others are mapped in byte order. Most models map
   // none, and then no set of the names is built.
-  auto kept = [&](const String& n) {
+  auto kept = [&](std::string_view v) {
+    if (!plain_identifier(v, rules)) return false;
+    const String n(v);
     const bool bare = rules.bare == nullptr || rules.bare->count(n) != 0;
-    return plain_identifier(n, rules) && !reserved(rules, n, bare);
+    return !reserved(rules, n, bare);
   };
-  std::vector<const String*> to_map;
-  for (const String& n : names)
-    if (!kept(n)) to_map.push_back(&n);
+  std::vector<std::string_view> to_map;
+  for (std::string_view n : names)
+    if (!kept(n)) to_map.push_back(n);
   if (to_map.empty()) return renamings();
-  std::sort(to_map.begin(), to_map.end(), [](const String* x, const String* y) { return *x < *y; });
-  to_map.erase(std::unique(to_map.begin(), to_map.end(), [](const String* x, const String* y) { return *x == *y; }),
-               to_map.end());
+  std::sort(to_map.begin(), to_map.end());
+  to_map.erase(std::unique(to_map.begin(), to_map.end()), to_map.end());
   // Taken names are views of strings that stay put: the rules', the names',
   // the spellings in the result.
   view_set taken(names.size() + rules.added.size() + rules.added_everywhere.size());
   for (const String& n : rules.added) taken.insert(n);
   for (const String& n : rules.added_everywhere) taken.insert(n);
-  for (const String& n : names)
+  for (std::string_view n : names)
     if (kept(n)) taken.insert(n);
   renamings renamed;
-  for (const String* n : to_map) {
-    const String form = legal_form(rules, *n);
+  for (std::string_view n : to_map) {
+    const String form = legal_form(rules, String(n));
     String s = form;
     for (int k = 1; taken.count(s) || reserved(rules, s, true); k++) s = form + std::to_string(k);
-    taken.insert(renamed.emplace(*n, std::move(s)).first->second);
+    taken.insert(renamed.emplace(String(n), std::move(s)).first->second);
   }
   return renamed;
 }
@@ -106,9 +107,9 @@ const String& spelled(const renamings& renamed, const String& s)
   return r == renamed.end() ? s : r->second;
 }
 
-std::vector<String> signal_names(const b_automaton& a)
+std::vector<std::string_view> signal_names(const b_automaton& a)
 {
-  std::vector<String> names;
+  std::vector<std::string_view> names;
   names.reserve(static_cast<size_t>(2 * a.nb_state_vars + a.nb_inputs + a.nb_outputs + a.nb_locals));
   // The locals, the bulk of a large model, are distinct (the declaration
   // holds them once each): they are looked up in the set of the others,
@@ -167,6 +168,7 @@ void spelled_signals::respell(const std::function<const String&(const String&)>&
   for (int32_t id = 0; id < m->nb_vars; id++) m->var_names[id] = String(spell(m->var_names[id]));
   // The manager finds variables by name: its table follows the names.
   m->ids_by_name = bdd_name_table(&m->var_names);
+  m->ids_by_name.reserve(static_cast<size_t>(m->nb_vars));
   for (int32_t id = 0; id < m->nb_vars; id++) m->ids_by_name.put(id);
 }
 

@@ -14,6 +14,7 @@
 #include <map>
 #include <ostream>
 #include <set>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -43,16 +44,17 @@ using renamings = std::map<String, String>;
 
 // Letters, digits and "_", not starting with a digit (nor with "_" unless
 // the rules allow it); "@" among the letters when the rules say so.
-bool plain_identifier(const String& s, const naming_rules& rules);
+bool plain_identifier(std::string_view s, const naming_rules& rules);
 
 // The spelling of every name of names under rules: the names it renames.
-renamings spell_names(const naming_rules& rules, const std::vector<String>& names);
+renamings spell_names(const naming_rules& rules, const std::vector<std::string_view>& names);
 
 // s as renamed gives it.
 const String& spelled(const renamings& renamed, const String& s);
 
-// Every distinct signal name of the automaton, registers first.
-std::vector<String> signal_names(const b_automaton& a);
+// Every distinct signal name of the automaton, registers first: views of
+// the automaton's names, valid while they are not respelled.
+std::vector<std::string_view> signal_names(const b_automaton& a);
 
 // The renamings, one line each ("<open> a[3] is written a_3_<close>"), then
 // an empty line; nothing when there are none. The module's line comes first.

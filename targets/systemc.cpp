@@ -191,10 +191,13 @@ void systemc_writer::outputs_read_back(const naming_rules& rules)
     id_of_member.emplace(n + "_value", id);
   }
   if (id_of_member.empty()) return;
-  // The members' names meet neither a signal nor a name of the module.
+  // The members' names meet neither a signal nor a name of the module. Every
+  // spelling tried for a member holds "_value" (its bytes are kept as they
+  // are), so only the signals that hold it can meet one.
   naming_rules members = rules;
-  for (int32_t id = 0; id < m->nb_vars; id++) members.added.insert(m->var_names[id]);
-  std::vector<String> wanted;
+  for (int32_t id = 0; id < m->nb_vars; id++)
+    if (m->var_names[id].find("_value") != String::npos) members.added.insert(m->var_names[id]);
+  std::vector<std::string_view> wanted;
   for (const auto& h : id_of_member) wanted.push_back(h.first);
   const renamings renamed = spell_names(members, wanted);
   for (const auto& h : id_of_member) held[h.second] = spelled(renamed, h.first);

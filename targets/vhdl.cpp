@@ -156,23 +156,15 @@ void vhdl_writer::signal_declarations()
 {
   out << "architecture " << architecture << " of " << entity << " is\n";
   out << "TYPE " << array_type << " IS ARRAY (" << m->Bdd_total_size() << " downto 0) OF " << bit_type << " ;\n";
-  std::vector<char> declared(static_cast<size_t>(m->nb_vars), 0);  // by variable index
-  // Indices found by name: a next-state signal may also be a register, an
-  // input or an output, which the ports and the other signals already declare.
+  // Every variable is a register, a next-state signal, a port or a local,
+  // and one name is one variable: those that are no port are declared. A
+  // next-state signal may also be a register, an input or an output, which
+  // the ports and the other signals already declare.
   std::unordered_set<std::string_view> ports(a.input_names, a.input_names + a.nb_inputs);
   ports.insert(a.output_names, a.output_names + a.nb_outputs);
-  auto declare = [&](const String& s) {
-    long index = m->Index_var_by_name(s);
-    if (index >= 0 && !ports.count(s)) declared[static_cast<size_t>(index)] = 1;
-  };
-  for (int i = 0; i < a.nb_state_vars; i++) {
-    declare(a.state_var_names[i]);
-    declare(a.next_state_var_names[i]);
-  }
-  for (int j = 0; j < a.nb_locals; j++) declare(a.local_names[j]);
   String lines;
   for (long index = 0; index < m->nb_vars; index++) {
-    if (!declared[static_cast<size_t>(index)]) continue;
+    if (ports.count(m->var_names[m->id_of_index[index]])) continue;
     lines += "signal ";
     lines += m->display_name(m->id_of_index[index]);
     lines += " : ";

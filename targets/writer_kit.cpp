@@ -40,24 +40,34 @@ void write_template(std::ostream& out, std::string_view text, std::initializer_l
 respelling::respelling(bddpp_manager* m) : manager(m)
 {
   if (!manager) return;
-  saved.swap(manager->rename);
-  if (saved.empty())
-    manager->rename.assign(manager->var_names.begin(), manager->var_names.begin() + manager->nb_vars);
-  else
-    manager->rename = saved;
+  was_empty = manager->rename.empty();
+  if (was_empty) manager->rename.resize(static_cast<size_t>(manager->nb_vars));
 }
 
-respelling::respelling(bddpp_manager* m, std::vector<String> spellings) : manager(m)
+respelling::respelling(bddpp_manager* m, std::vector<String> spellings) : manager(m), replaced(true)
 {
   if (!manager) return;
   saved.swap(manager->rename);
   spellings.resize(static_cast<size_t>(manager->nb_vars));
-  for (int32_t id = 0; id < manager->nb_vars; id++)
-    if (spellings[id].empty()) spellings[id] = manager->var_names[id];
   manager->rename = std::move(spellings);
+}
+
+String& respelling::operator[](int32_t id)
+{
+  String& s = manager->rename[id];
+  if (!replaced) changed.emplace_back(id, s);
+  if (s.empty()) s = manager->var_names[id];
+  return s;
 }
 
 respelling::~respelling()
 {
-  if (manager) manager->rename.swap(saved);
+  if (!manager) return;
+  if (replaced) {
+    manager->rename.swap(saved);
+  } else if (was_empty) {
+    manager->Forget_rename();
+  } else {
+    for (auto c = changed.rbegin(); c != changed.rend(); ++c) manager->rename[c->first].swap(c->second);
+  }
 }

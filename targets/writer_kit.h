@@ -77,8 +77,10 @@ inline const char* initial_word(int value, const char* one, const char* zero, co
 }
 
 // While it lives, the manager's renderers write variables by the spellings
-// held here, starting from the table in force (or the names themselves);
-// the table in force before is back on every path out.
+// held here; the table in force before is back on every path out.
+// Without spellings given, it starts from the table in force (or the names
+// themselves) and changes only the entries asked for through [], which it
+// puts back one by one: no copy of every name.
 class respelling
 {
 public:
@@ -89,11 +91,15 @@ public:
   respelling(const respelling&) = delete;
   respelling& operator=(const respelling&) = delete;
 
-  String& operator[](int32_t id) { return manager->rename[id]; }
+  // The spelling of id, to change.
+  String& operator[](int32_t id);
 
 private:
   bddpp_manager* manager;
+  bool replaced = false;  // the whole table was replaced: saved holds the old one
+  bool was_empty = false;
   std::vector<String> saved;
+  std::vector<std::pair<int32_t, String>> changed;  // old entries, in the order changed
 };
 
 #endif
