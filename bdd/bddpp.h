@@ -331,6 +331,9 @@ public:
   // The number of products of Bdd_sop_0(f), found without building them
   // (saturating far above the product limit).
   uint64_t Path_cover_size(bdd f) const;
+  // The number of prime implicants of f, found without listing them
+  // (saturating at 2^62); -1 when the count needs too many nodes.
+  int64_t Prime_implicant_count(bdd f);
   void Present_variables(bdd f, int* present);
   int Bdd_prime_implicants(bdd f, std::vector<bdd>& implicants);
   void Bdd_essential_implicants(bdd f, int* n_essential, std::vector<bdd>& essential, int* n_other,

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "bdd/bddpp.h"
+#include "bdd/prime_count.h"
 #include "base/process.h"
 
 namespace {
@@ -152,9 +153,80 @@ void check_path_cover_size(const bddpp_manager& m, const bdd& f)
   krevin_exit(1);
 }
 
+// Every prime implicant of f comes out of the implicant walk of Tdd as a
+// leaf cube: the walk follows the prime's literals (the prime without them
+// stays inside the function reached), and the cube it ends with is an
+// implicant containing the prime, so the prime itself. A stored cube is only
+// replaced by a cube that contains it, and no other implicant contains a
+// prime, so once stored a prime stays. The list thus ends with at least as
+// many cubes as f has primes, and passes max_products when they do. It
+// never holds more cubes than the walk has leaves, at most 3^k for k
+// variables: only larger functions are counted. When the count gives up,
+// the walk goes on as before.
+void check_prime_list_size(bddpp_manager& m, const bdd& f)
+{
+  uint64_t leaves = 1;
+  for (size_t k = m.Support(f.root).size(); k > 0 && leaves <= static_cast<uint64_t>(max_products); k--)
+    leaves *= 3;
+  if (leaves <= static_cast<uint64_t>(max_products)) return;
+  if (m.Prime_implicant_count(f) <= max_products) return;
+  std::cerr << "error in Tdd::Bdd_implicants_loc() " << std::endl;
+  std::cerr << "excessive number of products ..." << std::endl;
+  std::cerr << suggest_level_3 << std::endl;
+  krevin_exit(1);
+}
+
 }  // namespace
 
 uint64_t bddpp_manager::Path_cover_size(bdd f) const { return path_cover_count(*this).count(f.link, f.root); }
+
+// f's nodes are copied by value (no node is created here): its variables by
+// their rank in its support, children before parents.
+int64_t bddpp_manager::Prime_implicant_count(bdd f)
+{
+  // A cube (each node with ZERO on one side) is its only prime: the usual
+  // large function at this level, counted here without the set-up of BuDDy.
+  int link = f.link;
+  const bdd_node* node = f.root;
+  while (node != terminal) {
+    const int else_link = link * node->else_link;
+    if (node->then_node == terminal && link == -1) {
+      link = else_link;
+      node = node->else_node;
+    } else if (node->else_node == terminal && else_link == -1) {
+      node = node->then_node;
+    } else {
+      break;
+    }
+  }
+  if (node == terminal) return link == 1 ? 1 : 0;
+
+  std::vector<long> indices;
+  for (int32_t id : Support(f.root)) indices.push_back(index_of_id[id]);
+  std::sort(indices.begin(), indices.end());
+  std::unordered_map<long, int> rank;
+  for (size_t i = 0; i < indices.size(); i++) rank[indices[i]] = static_cast<int>(i);
+
+  std::vector<prime_count_node> nodes(1);
+  std::unordered_map<const bdd_node*, int> position{{terminal, 0}};
+  auto edge = [&position](int link, const bdd_node* n) { return 2 * position.at(n) + (link == 1 ? 0 : 1); };
+  std::vector<const bdd_node*> todo{f.root};
+  while (!todo.empty()) {
+    const bdd_node* n = todo.back();
+    if (position.count(n)) {
+      todo.pop_back();
+      continue;
+    }
+    const bool then_ready = position.count(n->then_node), else_ready = position.count(n->else_node);
+    if (!then_ready) todo.push_back(n->then_node);
+    if (!else_ready) todo.push_back(n->else_node);
+    if (!then_ready || !else_ready) continue;
+    todo.pop_back();
+    nodes.push_back({rank.at(n->var_index()), edge(1, n->then_node), edge(n->else_link, n->else_node)});
+    position[n] = static_cast<int>(nodes.size()) - 1;
+  }
+  return count_prime_implicants(static_cast<int>(indices.size()), nodes, edge(f.link, f.root));
+}
 
 int bddpp_manager::Bdd_sop(bdd f, std::vector<bdd>& products, int method)
 {
@@ -337,6 +409,7 @@ int bddpp_manager::Bdd_prime_implicants(bdd f, std::vector<bdd>& implicants)
     put_at(implicants, 0, f);
     return 1;
   }
+  check_prime_list_size(*this, f);
   Tdd* tree = new Tdd(this, f);
   int n = tree->Bdd_prime_implicants(implicants);
   delete tree;

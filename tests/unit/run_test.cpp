@@ -257,6 +257,27 @@ TEST(Run, ScannerReadFailureEndsWithCodeTwo)
   EXPECT_EQ((std::set<std::string>{"counter.blif", "counter.log"}), files_in(dir));
 }
 
+// Not all equal on each of eight triples of inputs, all eight together: 6^8
+// prime implicants, more than the million that level 2 lists. The limit's
+// message comes before the implicant walk would list them.
+TEST(Run, PrimeImplicantLimitIsReportedAtOnce)
+{
+  std::string inputs, rows;
+  for (int i = 0; i < 24; i++) inputs += " v" + std::to_string(i);
+  for (int block = 0; block < 8; block++)
+    for (char bit : {'1', '0'}) {
+      std::string row(24, '-');
+      row.replace(3 * block, 3, 3, bit);
+      rows += row + " 0\n";
+    }
+  std::string dir = model_dir("primes", ".model m\n.inputs" + inputs + "\n.outputs f\n.names" + inputs + " f\n" + rows + ".end\n");
+  run_result r = run_krevin({"counter", "-O2", "-doc"}, dir);
+  EXPECT_EQ(1, r.exit_code);
+  EXPECT_EQ("parsing terminated ...\nerror in Tdd::Bdd_implicants_loc() \nexcessive number of products ...\n"
+            "try -O3: it writes an irredundant cover computed from the diagram, without this limit's blow-up\n",
+            r.err);
+}
+
 // Layouts that tools and hand editing produce read into the same automaton as
 // the plain layout: every target is the same.
 TEST(Run, ToolLayoutReadsLikePlainLayout)

@@ -326,6 +326,101 @@ bool cube_inside(const std::vector<int>& lits, const std::vector<int>& f)
   return true;
 }
 
+// The prime implicants of a function by trying every cube over its
+// variables vars: cubes are numbered in base 3 (digit 2: variable absent),
+// and a cube is an implicant when it is a true point or both its halves on
+// its first absent variable are implicants.
+int64_t brute_force_primes(const std::vector<int>& f, const std::vector<int>& vars)
+{
+  const int n = static_cast<int>(vars.size());
+  std::vector<int> power(n + 1, 1);
+  for (int v = 0; v < n; v++) power[v + 1] = 3 * power[v];
+  std::vector<char> implicant(power[n]);
+  int64_t primes = 0;
+  for (int code = 0; code < power[n]; code++) {
+    int v = 0;
+    while (v < n && code / power[v] % 3 != 2) v++;
+    if (v < n) {
+      implicant[code] = implicant[code - 2 * power[v]] && implicant[code - power[v]];
+    } else {
+      unsigned point = 0;
+      for (int u = 0; u < n; u++) point |= static_cast<unsigned>(code / power[u] % 3) << vars[u];
+      implicant[code] = static_cast<char>(f[point]);
+    }
+  }
+  for (int code = 0; code < power[n]; code++) {
+    bool prime = implicant[code];
+    for (int v = 0; v < n && prime; v++) {
+      const int digit = code / power[v] % 3;
+      if (digit != 2) prime = !implicant[code + (2 - digit) * power[v]];
+    }
+    primes += prime;
+  }
+  return primes;
+}
+
+TEST(PrimeImplicantCount, EqualsTheCubesThatCannotGrow)
+{
+  // Sums of random cubes (many overlaps, so many primes) over up to 8 of 10
+  // variables, the others left out at random places of the order.
+  std::mt19937 rng(19);
+  for (int round = 0; round < 80; round++) {
+    SCOPED_TRACE(round);
+    const int nvars = 10;
+    bddpp_manager m;
+    std::vector<bdd> vars;
+    for (int v = 0; v < nvars; v++) vars.push_back(m.New_var_last("v" + std::to_string(v)));
+    std::vector<int> used;
+    for (int v = 0; v < nvars; v++)
+      if (used.size() < 8 && rng() % 5 != 0) used.push_back(v);
+    bdd f = m.Bdd_zero();
+    for (int cube = 0, cubes = 1 + round % 12; cube < cubes; cube++) {
+      bdd c = m.Bdd_one();
+      for (int v : used)
+        if (rng() % 3 != 0) c = m.Bdd_and(c, rng() % 2 ? vars[v] : m.Bdd_not(vars[v]));
+      f = m.Bdd_or(f, c);
+    }
+    if (round % 4 == 3) f = m.Bdd_not(f);
+    const int32_t nodes_before = m.next_number;
+    const int64_t count = m.Prime_implicant_count(f);
+    EXPECT_EQ(m.next_number, nodes_before);
+    EXPECT_EQ(count, brute_force_primes(table(m, f, nvars), used));
+    // The implicant walk ends with the same primes.
+    std::vector<bdd> primes;
+    if (!m.Bdd_is_tautology(f)) EXPECT_EQ(m.Bdd_prime_implicants(f, primes), count);
+  }
+}
+
+// Not all equal, on each of `blocks` triples of fresh variables, and all
+// blocks together: 6^blocks primes, products of one prime of each block.
+bdd not_all_equal_blocks(bddpp_manager& m, int blocks)
+{
+  bdd f = m.Bdd_one();
+  for (int b = 0; b < blocks; b++) {
+    bdd x = m.New_var_last("x" + std::to_string(b)), y = m.New_var_last("y" + std::to_string(b)),
+        z = m.New_var_last("z" + std::to_string(b));
+    bdd equal = m.Bdd_or(m.Bdd_and(m.Bdd_and(x, y), z), m.Bdd_and(m.Bdd_and(m.Bdd_not(x), m.Bdd_not(y)), m.Bdd_not(z)));
+    f = m.Bdd_and(f, m.Bdd_not(equal));
+  }
+  return f;
+}
+
+TEST(PrimeImplicantCount, ImplicantLimitIsKnownBeforeTheWalk)
+{
+  // 6^7 primes stay under the limit; 6^8 pass it, and the walk's message
+  // comes at once.
+  {
+    bddpp_manager m;
+    EXPECT_EQ(m.Prime_implicant_count(not_all_equal_blocks(m, 7)), 279936);
+  }
+  bddpp_manager m;
+  bdd f = not_all_equal_blocks(m, 8);
+  EXPECT_EQ(m.Prime_implicant_count(f), 1679616);
+  std::vector<bdd> list;
+  EXPECT_EXIT(m.Bdd_sop(f, list, 2), ::testing::ExitedWithCode(1),
+              "^error in Tdd::Bdd_implicants_loc\\(\\) \nexcessive number of products ...\n" + suggestion + "$");
+}
+
 TEST(SopRandomTest, EveryMethodCoversTheFunctionWithCubes)
 {
   std::mt19937 rng(20240611);
