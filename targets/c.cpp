@@ -35,6 +35,8 @@ renamings c_spellings(const b_automaton& a)
     for (int i = 0; i < a.nb_state_vars; i++) companions[spelled(renamed, a.state_var_names[i]) + "next"].push_back(i);
     bool again = false;
     for (std::string_view n : names) {
+      // A companion's spelling ends in "next", and most signals are not renamed.
+      if (renamed.empty() && (n.size() < 4 || n.compare(n.size() - 4, 4, "next") != 0)) continue;
       const String name(n);
       auto c = companions.find(spelled(renamed, name));
       if (c == companions.end()) continue;
