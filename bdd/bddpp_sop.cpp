@@ -22,6 +22,25 @@ const int max_products = 1000000;
 // Written after the messages of the product limits of methods 0 to 2.
 const char* const suggest_level_3 = "try -O3: it writes an irredundant cover computed from the diagram, without this limit's blow-up";
 
+// The end of a run whose path cover (methods 0 and 1) passes max_products,
+// whether found by counting first or while the cover is built.
+[[noreturn]] void path_cover_limit_passed()
+{
+  std::cerr << "ERREUR: number of products exceeds limit of " << max_products << std::endl;
+  std::cerr << "process aborted !" << std::endl;
+  std::cerr << suggest_level_3 << std::endl;
+  krevin_exit(1);
+}
+
+// The same for the implicant list of method 2.
+[[noreturn]] void implicant_limit_passed()
+{
+  std::cerr << "error in Tdd::Bdd_implicants_loc() " << std::endl;
+  std::cerr << "excessive number of products ..." << std::endl;
+  std::cerr << suggest_level_3 << std::endl;
+  krevin_exit(1);
+}
+
 // Lists are written from index 0 on; a caller's vector may be shorter.
 void put_at(std::vector<bdd>& list, int i, const bdd& b)
 {
@@ -147,10 +166,7 @@ void check_path_cover_size(const bddpp_manager& m, const bdd& f)
   path_cover_count c(m);
   if (c.paths(f.link, f.root) <= static_cast<uint64_t>(max_products)) return;
   if (c.count(f.link, f.root) <= static_cast<uint64_t>(max_products)) return;
-  std::cerr << "ERREUR: number of products exceeds limit of " << max_products << std::endl;
-  std::cerr << "process aborted !" << std::endl;
-  std::cerr << suggest_level_3 << std::endl;
-  krevin_exit(1);
+  path_cover_limit_passed();
 }
 
 // Every prime implicant of f comes out of the implicant walk of Tdd as a
@@ -170,10 +186,7 @@ void check_prime_list_size(bddpp_manager& m, const bdd& f)
     leaves *= 3;
   if (leaves <= static_cast<uint64_t>(max_products)) return;
   if (m.Prime_implicant_count(f) <= max_products) return;
-  std::cerr << "error in Tdd::Bdd_implicants_loc() " << std::endl;
-  std::cerr << "excessive number of products ..." << std::endl;
-  std::cerr << suggest_level_3 << std::endl;
-  krevin_exit(1);
+  implicant_limit_passed();
 }
 
 }  // namespace
@@ -301,12 +314,7 @@ int bddpp_manager::Bdd_sop_0(bdd f, std::vector<bdd>& products)
   while (!Bdd_is_zero_tautologic(g)) {
     bdd p = Bdd_satisfy(g);
     g = Bdd_and(g, Bdd_not(p));
-    if (i >= max_products) {
-      std::cerr << "ERREUR: number of products exceeds limit of " << max_products << std::endl;
-      std::cerr << "process aborted !" << std::endl;
-      std::cerr << suggest_level_3 << std::endl;
-      krevin_exit(1);
-    }
+    if (i >= max_products) path_cover_limit_passed();
     put_at(products, i, p);
     i++;
   }
@@ -480,12 +488,7 @@ int Tdd::Bdd_implicants_loc(bdd cube, int count, std::vector<bdd>& implicants)
       implicants[i] = cube;
       return count;
     }
-  if (count >= max_products) {
-    std::cerr << "error in Tdd::Bdd_implicants_loc() " << std::endl;
-    std::cerr << "excessive number of products ..." << std::endl;
-    std::cerr << suggest_level_3 << std::endl;
-    krevin_exit(1);
-  }
+  if (count >= max_products) implicant_limit_passed();
   put_at(implicants, count, cube);
   return count + 1;
 }
