@@ -594,7 +594,6 @@ std::vector<sifting_cover> model_covers(std::string_view text,
 bool class_blif_parser::sifted_order(std::vector<String>& order) const
 {
   const b_autom_dec& d = *declaration;
-  const std::vector<String> start = most_valued_first();
   // Positions in the order the manager would give them: a name met twice
   // is one variable.
   std::unordered_map<std::string_view, int> position;
@@ -605,15 +604,16 @@ bool class_blif_parser::sifted_order(std::vector<String>& order) const
   for (int i = 0; i < d.nb_state_vars; i++) place(d.state_var_names[i]);
   for (int i = 0; i < d.nb_state_vars; i++) place(d.next_state_var_names[i]);
   const int fixed = static_cast<int>(name_at.size());
-  for (const String& name : start) place(name);
+  for (const String& name : order) place(name);
 
   sifting_result found;
   if (!sift_variable_order(static_cast<int>(name_at.size()), fixed, model_covers(text, position), found))
     return false;
-  order.clear();
-  order.reserve(name_at.size() - static_cast<size_t>(fixed));
+  std::vector<String> sifted;
+  sifted.reserve(name_at.size() - static_cast<size_t>(fixed));
   for (int p : found.order)
-    if (p >= fixed) order.push_back(*name_at[static_cast<size_t>(p)]);
+    if (p >= fixed) sifted.push_back(*name_at[static_cast<size_t>(p)]);
+  order.swap(sifted);
   return true;
 }
 

@@ -48,9 +48,9 @@ public:
   // two-level cover's diagrams stay small when the variables that nearly
   // every row tests come first.
   std::vector<String> most_valued_first() const;
-  // The same names in the order that sifting finds for the covers of the
-  // model, starting from most_valued_first (the registers and next-state
-  // signals staying first); false when the search gave up.
+  // Reorders order (most_valued_first's names) as sifting finds for the
+  // covers of the model, the registers and next-state signals staying
+  // first; false, and order as it was, when the search gave up.
   bool sifted_order(std::vector<String>& order) const;
 
   // The file and its line, for the start of a message: "m.blif: line 7: ".

@@ -219,9 +219,8 @@ static int build_model(class_blif_parser& parser, std::ifstream& input, std::fst
   } catch (const bdd_node_budget_passed& passed) {
     budget = passed.budget;
   }
-  std::vector<String> order;
+  std::vector<String> order = parser.most_valued_first();
   const bool sifted = parser.sifted_order(order);
-  if (!sifted) order = parser.most_valued_first();
   std::cerr << "WARNING: " << parser.file_prefix() << "the diagrams passed " << budget
             << " nodes in the declared variable order: built again "
             << (sifted ? "in the order found by sifting" : "with the names the rows test most first") << std::endl;
