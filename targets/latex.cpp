@@ -140,15 +140,18 @@ void append_latex_filtered(String& text, const String& s)
 }
 
 // The renderers write names through the manager: while the respelling
-// lives, names with characters LaTeX reserves are written escaped (none is
-// made when no name has one).
+// lives, names with characters LaTeX reserves are written escaped; the
+// others keep no entry, which writes them as they are (and none is made
+// when no name has one).
 std::unique_ptr<respelling> latex_spellings(bddpp_manager* m)
 {
-  bool any = false;
-  for (int32_t id = 0; m && id < m->nb_vars && !any; id++) any = has_specials(m->var_names[id]);
-  if (!any) return nullptr;
-  std::vector<String> spellings(static_cast<size_t>(m->nb_vars));
-  for (int32_t id = 0; id < m->nb_vars; id++) spellings[id] = math_specials(m->var_names[id]);
+  std::vector<String> spellings;
+  for (int32_t id = 0; m && id < m->nb_vars; id++) {
+    if (!has_specials(m->var_names[id])) continue;
+    if (spellings.empty()) spellings.resize(static_cast<size_t>(m->nb_vars));
+    spellings[id] = escaped(m->var_names[id], true);
+  }
+  if (spellings.empty()) return nullptr;
   return std::make_unique<respelling>(m, std::move(spellings));
 }
 
