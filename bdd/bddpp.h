@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <map>
 #include <memory>
 #include <ostream>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -213,6 +215,48 @@ struct bdd_node_budget_passed
   int32_t budget;
 };
 
+// Spellings of variables by id. A table of strings by id would weigh as
+// much as the names, where a target often respells few of a large model's
+// names (its ports, say): each id has a 32-bit slot, and only the ids
+// respelt a string. A variable without a spelling is written as prefix + its
+// name.
+class name_spellings
+{
+public:
+  String prefix;
+
+  bool empty() const { return texts.empty() && prefix.empty(); }
+  // The spelling of id, or null (an empty spelling is none).
+  const String* find(int32_t id) const
+  {
+    if (id < 0 || static_cast<size_t>(id) >= slot.size() || slot[static_cast<size_t>(id)] == 0) return nullptr;
+    const String& s = texts[slot[static_cast<size_t>(id)] - 1];
+    return s.empty() ? nullptr : &s;
+  }
+  // The spelling of id (0 <= id), made empty if it had none. The reference
+  // stays valid while the table lives.
+  String& operator[](int32_t id)
+  {
+    const size_t k = static_cast<size_t>(id);
+    if (k >= slot.size()) slot.resize(k + 1);
+    if (slot[k] == 0) {
+      texts.emplace_back();
+      slot[k] = static_cast<uint32_t>(texts.size());
+    }
+    return texts[slot[k] - 1];
+  }
+  void swap(name_spellings& o)
+  {
+    prefix.swap(o.prefix);
+    slot.swap(o.slot);
+    texts.swap(o.texts);
+  }
+
+private:
+  std::vector<uint32_t> slot;  // by id: 1 + the place of its text, 0 for none
+  std::deque<String> texts;    // never moved, so references stay
+};
+
 class bddpp_manager
 {
 public:
@@ -238,10 +282,9 @@ public:
     return node_chunks[k / node_chunk_size] + k % node_chunk_size;
   }
 
-  // When not empty, the renderers write rename[id] instead of var_names[id]
-  // (a target's own spelling of a name), unless that entry is empty; empty
-  // by default.
-  std::vector<String> rename;
+  // A target's spellings, which the renderers write in place of the names
+  // while its file is written; none by default.
+  name_spellings rename;
 
   // The most nodes the manager may hold; creating one more throws
   // bdd_node_budget_passed. No limit by default.
@@ -389,17 +432,39 @@ public:
 
   // Gives back the computed-result table (a megabyte on a large model) once
   // the model is built; the next operation starts a new one.
-  void Bdd_forget_results() { std::vector<op_entry>().swap(op_cache); }
+  void Bdd_forget_results()
+  {
+    std::vector<op_entry>().swap(op_cache);
+    op_stored = 0;
+  }
 
   // Ends a target's spellings and gives back their memory.
-  void Forget_rename() { std::vector<String>().swap(rename); }
+  void Forget_rename() { name_spellings().swap(rename); }
 
-  // Name a renderer writes for the variable of id (rename[id] when set).
+  // Name a renderer writes for the variable of id: its spelling when it has
+  // one. Without a prefix in force; a renderer appends through append_name.
   const String& display_name(int32_t id) const
   {
-    if (rename.empty()) return var_names[id];
-    const String& r = rename[id];
-    return r.empty() ? var_names[id] : r;
+    const String* own = rename.find(id);
+    return own ? *own : var_names[id];
+  }
+  // What a renderer writes for the variable of id, in two parts: the prefix
+  // in force (none for a variable with a spelling of its own), then the
+  // spelling or the name.
+  struct written_name
+  {
+    std::string_view prefix, name;
+  };
+  written_name name_written(int32_t id) const
+  {
+    if (const String* own = rename.find(id)) return {std::string_view(), *own};
+    return {rename.prefix, var_names[id]};
+  }
+  void append_name(String& text, int32_t id) const
+  {
+    const written_name w = name_written(id);
+    text.append(w.prefix);
+    text.append(w.name);
   }
 
 private:
@@ -414,6 +479,7 @@ private:
     int32_t node;
   };
   std::vector<op_entry> op_cache;
+  size_t op_stored = 0;  // results stored since the table began
 
   // Nodes live in chunks of node_chunk_size, never moved and never freed
   // before the manager.

@@ -61,7 +61,7 @@ static void append_product(const bddpp_manager* m, String& s, int link, const bd
     first = false;
     if (value == 0 && !t.not_open.empty()) s += t.not_open;
     if (!t.prefix.empty()) s += t.prefix;
-    s += m->display_name(n->var_id);
+    m->append_name(s, n->var_id);
     if (!t.suffix.empty()) s += t.suffix;
     if (value == 0 && !t.not_close.empty()) s += t.not_close;
     n = next;
@@ -238,10 +238,11 @@ void bddpp_manager::Append_node_for_eval(String& line, const String& or_op, cons
     b.flush();
     return;
   }
-  const String& name = display_name(n->var_id);
+  const written_name name = name_written(n->var_id);
   if (is_variable_node(this, n)) {
     line_builder b(line);
-    b << "  " << array_name << "[" << n->number << "]= " << var_prefix << name << var_suffix << terminator << "\n";
+    b << "  " << array_name << "[" << n->number << "]= " << var_prefix << name.prefix << name.name << var_suffix
+      << terminator << "\n";
     b.flush();
     return;
   }
@@ -255,9 +256,10 @@ void bddpp_manager::Append_node_for_eval(String& line, const String& or_op, cons
 
   line_builder b(line);
   b << "  " << array_name << "[" << n->number << "]= ";
-  b << var_prefix << name << var_suffix << and_op << array_name << "[" << n->then_node->number << "]";
+  b << var_prefix << name.prefix << name.name << var_suffix << and_op << array_name << "[" << n->then_node->number
+    << "]";
   b << or_op;
-  b << not_open << var_prefix << name << var_suffix << not_close << and_op;
+  b << not_open << var_prefix << name.prefix << name.name << var_suffix << not_close << and_op;
   if (n->else_link == 1)
     b << array_name << "[" << n->else_node->number << "]";
   else

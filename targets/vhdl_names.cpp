@@ -1,10 +1,13 @@
 #include "targets/vhdl_names.h"
 
+#include <algorithm>
 #include <deque>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "base/view_set.h"
 
@@ -86,7 +89,7 @@ String vhdl_identifier(const String& s)
   return vhdl_basic_identifier(s) && !vhdl_reserved_word(s) ? s : vhdl_extended(s);
 }
 
-std::vector<String> vhdl_spellings(const std::vector<String>& names, int count, const std::set<String>& added)
+name_spellings vhdl_spellings(const std::vector<String>& names, int count, const std::set<String>& added)
 {
   // Each name lowered once, as a view of the name itself when it has no
   // capital (a copy of every name would weigh as much as the names).
@@ -99,20 +102,28 @@ std::vector<String> vhdl_spellings(const std::vector<String>& names, int count, 
     if (capital) lowered_copies.push_back(lower(n));
     lowered[i] = capital ? std::string_view(lowered_copies.back()) : std::string_view(n);
   }
-  view_set seen(static_cast<size_t>(count)), shared;
-  for (int i = 0; i < count; i++)
-    if (!seen.insert(lowered[i])) shared.insert(lowered[i]);
+  // The names met twice, found by sorting their hashes: a set of every
+  // name would weigh more than the spellings.
+  std::vector<std::pair<size_t, int32_t>> by_hash(static_cast<size_t>(count));
+  for (int i = 0; i < count; i++) by_hash[i] = {std::hash<std::string_view>()(lowered[i]), i};
+  std::sort(by_hash.begin(), by_hash.end());
+  view_set shared;
+  for (size_t first = 0, last; first < by_hash.size(); first = last) {
+    for (last = first + 1; last < by_hash.size() && by_hash[last].first == by_hash[first].first; last++)
+      for (size_t k = first; k < last; k++)
+        if (lowered[by_hash[k].second] == lowered[by_hash[last].second]) shared.insert(lowered[by_hash[last].second]);
+  }
+  std::vector<std::pair<size_t, int32_t>>().swap(by_hash);
   std::set<String, std::less<>> added_lower;
   for (const String& a : added) added_lower.insert(lower(a));
 
-  std::vector<String> spellings;
-  spellings.reserve(static_cast<size_t>(count));
+  name_spellings spellings;
   for (int i = 0; i < count; i++) {
     const String& n = names[i];
     const std::string_view l = lowered[i];
     bool plain = vhdl_basic_identifier(n) && !lowered_reserved_word(l) && !shared.count(l) &&
                  (added_lower.empty() || added_lower.count(l) == 0);
-    spellings.push_back(plain ? n : vhdl_extended(n));
+    if (!plain) spellings[i] = vhdl_extended(n);
   }
   return spellings;
 }

@@ -37,19 +37,13 @@ void write_template(std::ostream& out, std::string_view text, std::initializer_l
   out << filled;
 }
 
-respelling::respelling(bddpp_manager* m) : manager(m)
-{
-  if (!manager) return;
-  was_empty = manager->rename.empty();
-  if (was_empty) manager->rename.resize(static_cast<size_t>(manager->nb_vars));
-}
+respelling::respelling(bddpp_manager* m) : manager(m) {}
 
-respelling::respelling(bddpp_manager* m, std::vector<String> spellings) : manager(m), replaced(true)
+respelling::respelling(bddpp_manager* m, name_spellings spellings) : manager(m), replaced(true)
 {
   if (!manager) return;
   saved.swap(manager->rename);
-  spellings.resize(static_cast<size_t>(manager->nb_vars));
-  manager->rename = std::move(spellings);
+  manager->rename.swap(spellings);
 }
 
 String& respelling::operator[](int32_t id)
@@ -63,11 +57,8 @@ String& respelling::operator[](int32_t id)
 respelling::~respelling()
 {
   if (!manager) return;
-  if (replaced) {
+  if (replaced)
     manager->rename.swap(saved);
-  } else if (was_empty) {
-    manager->Forget_rename();
-  } else {
+  else
     for (auto c = changed.rbegin(); c != changed.rend(); ++c) manager->rename[c->first].swap(c->second);
-  }
 }

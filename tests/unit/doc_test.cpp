@@ -337,7 +337,8 @@ TEST(DocWriters, BasicWriterFollowsTheEvaluationOrderAndTheManagersSpelling)
   wood->Put_basic_doc(os, 1);
   EXPECT_EQ(os.str(), "l = a or b;\no = not a and l;\n");
 
-  m->rename = {"A", "B", "O", "L"};
+  const char* const spelled[] = {"A", "B", "O", "L"};
+  for (int32_t id = 0; id < 4; id++) m->rename[id] = spelled[id];
   os.str("");
   wood->Put_basic_doc(os, 1);
   EXPECT_EQ(os.str(), "L = A or B;\nO = not A and L;\n");

@@ -413,9 +413,11 @@ TEST(VhdlNames, SpellingOfEachKindOfName)
   std::vector<String> names;
   for (const row& r : rows) names.push_back(r.name);
   std::set<String> added = {"reset", "clk", "m_node", "array_m_node", "m", "m_a", "std_logic", "bit"};
-  std::vector<String> spelled = vhdl_spellings(names, static_cast<int>(names.size()), added);
-  ASSERT_EQ(spelled.size(), names.size());
-  for (size_t i = 0; i < names.size(); i++) EXPECT_EQ(spelled[i], rows[i].spelled) << rows[i].name;
+  const name_spellings spelled = vhdl_spellings(names, static_cast<int>(names.size()), added);
+  for (size_t i = 0; i < names.size(); i++) {
+    const String* own = spelled.find(static_cast<int32_t>(i));
+    EXPECT_EQ(own ? *own : names[i], rows[i].spelled) << rows[i].name;
+  }
 }
 
 TEST(VhdlNames, EscapedNamesInTheFile)
