@@ -219,42 +219,63 @@ struct bdd_node_budget_passed
 // much as the names, where a target often respells few of a large model's
 // names (its ports, say): each id has a 32-bit slot, and only the ids
 // respelt a string. A variable without a spelling is written as prefix + its
-// name.
+// name; one marked wrapped as wrap_open + its name + wrap_close (a language's
+// escaped form of names, when a great many need it).
 class name_spellings
 {
 public:
   String prefix;
+  String wrap_open, wrap_close;
 
-  bool empty() const { return texts.empty() && prefix.empty(); }
+  bool empty() const { return texts.empty() && prefix.empty() && !any_wrapped; }
   // The spelling of id, or null (an empty spelling is none).
   const String* find(int32_t id) const
   {
-    if (id < 0 || static_cast<size_t>(id) >= slot.size() || slot[static_cast<size_t>(id)] == 0) return nullptr;
-    const String& s = texts[slot[static_cast<size_t>(id)] - 1];
+    const uint32_t k = slot_of(id);
+    if (k == 0 || k == wrapped_slot) return nullptr;
+    const String& s = texts[k - 1];
     return s.empty() ? nullptr : &s;
   }
-  // The spelling of id (0 <= id), made empty if it had none. The reference
-  // stays valid while the table lives.
+  bool wrapped(int32_t id) const { return slot_of(id) == wrapped_slot; }
+  // The spelling of id (0 <= id), made empty if it had none (or was
+  // wrapped). The reference stays valid while the table lives.
   String& operator[](int32_t id)
   {
     const size_t k = static_cast<size_t>(id);
     if (k >= slot.size()) slot.resize(k + 1);
-    if (slot[k] == 0) {
+    if (slot[k] == 0 || slot[k] == wrapped_slot) {
       texts.emplace_back();
       slot[k] = static_cast<uint32_t>(texts.size());
     }
     return texts[slot[k] - 1];
   }
+  // Marks id (0 <= id) wrapped, in place of any spelling.
+  void wrap(int32_t id)
+  {
+    const size_t k = static_cast<size_t>(id);
+    if (k >= slot.size()) slot.resize(k + 1);
+    slot[k] = wrapped_slot;
+    any_wrapped = true;
+  }
   void swap(name_spellings& o)
   {
     prefix.swap(o.prefix);
+    wrap_open.swap(o.wrap_open);
+    wrap_close.swap(o.wrap_close);
     slot.swap(o.slot);
     texts.swap(o.texts);
+    std::swap(any_wrapped, o.any_wrapped);
   }
 
 private:
-  std::vector<uint32_t> slot;  // by id: 1 + the place of its text, 0 for none
+  static const uint32_t wrapped_slot = UINT32_MAX;
+  std::vector<uint32_t> slot;  // by id: 1 + the place of its text, wrapped_slot, or 0 for none
   std::deque<String> texts;    // never moved, so references stay
+  bool any_wrapped = false;
+  uint32_t slot_of(int32_t id) const
+  {
+    return id < 0 || static_cast<size_t>(id) >= slot.size() ? 0 : slot[static_cast<size_t>(id)];
+  }
 };
 
 class bddpp_manager
@@ -442,29 +463,32 @@ public:
   void Forget_rename() { name_spellings().swap(rename); }
 
   // Name a renderer writes for the variable of id: its spelling when it has
-  // one. Without a prefix in force; a renderer appends through append_name.
+  // one. For a table without a prefix or wrapped names; a renderer appends
+  // through append_name.
   const String& display_name(int32_t id) const
   {
     const String* own = rename.find(id);
     return own ? *own : var_names[id];
   }
-  // What a renderer writes for the variable of id, in two parts: the prefix
-  // in force (none for a variable with a spelling of its own), then the
-  // spelling or the name.
+  // What a renderer writes for the variable of id, in three parts: what
+  // goes before (the prefix or the wrap's opening), the spelling or the
+  // name, what goes after (the wrap's closing).
   struct written_name
   {
-    std::string_view prefix, name;
+    std::string_view before, name, after;
   };
   written_name name_written(int32_t id) const
   {
-    if (const String* own = rename.find(id)) return {std::string_view(), *own};
-    return {rename.prefix, var_names[id]};
+    if (const String* own = rename.find(id)) return {std::string_view(), *own, std::string_view()};
+    if (rename.wrapped(id)) return {rename.wrap_open, var_names[id], rename.wrap_close};
+    return {rename.prefix, var_names[id], std::string_view()};
   }
   void append_name(String& text, int32_t id) const
   {
     const written_name w = name_written(id);
-    text.append(w.prefix);
+    text.append(w.before);
     text.append(w.name);
+    text.append(w.after);
   }
 
 private:

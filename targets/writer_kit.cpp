@@ -48,9 +48,16 @@ respelling::respelling(bddpp_manager* m, name_spellings spellings) : manager(m),
 
 String& respelling::operator[](int32_t id)
 {
+  // Starts from what is written now (a wrapped name keeps its wrap). The
+  // entry itself is what is put back: the names may be respelt meanwhile.
+  String written;
+  manager->append_name(written, id);
+  if (!replaced) {
+    const String* own = manager->rename.find(id);
+    changed.push_back(old_entry{id, own ? *own : String(), manager->rename.wrapped(id)});
+  }
   String& s = manager->rename[id];
-  if (!replaced) changed.emplace_back(id, s);
-  if (s.empty()) s = manager->var_names[id];
+  s = std::move(written);
   return s;
 }
 
@@ -60,5 +67,10 @@ respelling::~respelling()
   if (replaced)
     manager->rename.swap(saved);
   else
-    for (auto c = changed.rbegin(); c != changed.rend(); ++c) manager->rename[c->first].swap(c->second);
+    for (auto c = changed.rbegin(); c != changed.rend(); ++c) {
+      if (c->wrapped)
+        manager->rename.wrap(c->id);
+      else
+        manager->rename[c->id].swap(c->text);
+    }
 }

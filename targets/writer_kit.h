@@ -97,7 +97,13 @@ private:
   bddpp_manager* manager;
   bool replaced = false;  // the whole table was replaced: saved holds the old one
   name_spellings saved;
-  std::vector<std::pair<int32_t, String>> changed;  // old entries, in the order changed
+  struct old_entry
+  {
+    int32_t id;
+    String text;
+    bool wrapped;
+  };
+  std::vector<old_entry> changed;  // in the order changed
 };
 
 #endif

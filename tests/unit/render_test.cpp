@@ -121,6 +121,14 @@ TEST_F(RenderTest, PrefixGoesBeforeTheNamesWithoutASpelling)
   m.rename[2] = "";
   EXPECT_EQ(doc(o(x, n(y)), 0), "p_x or not p_x and not Y");
   EXPECT_EQ(c_nodes(x), "  A[2]= p_x;\n");
+  // A wrapped name goes between the wrap's two parts, in place of a spelling.
+  m.rename.wrap_open = "\\";
+  m.rename.wrap_close = "/";
+  m.rename.wrap(1);
+  EXPECT_EQ(doc(o(x, n(y)), 0), "p_x or not p_x and not \\y/");
+  EXPECT_EQ(m.rename.find(1), nullptr);
+  m.rename[1] = "Y";
+  EXPECT_FALSE(m.rename.wrapped(1));
   name_spellings none;
   m.rename.swap(none);
   EXPECT_TRUE(m.rename.empty());

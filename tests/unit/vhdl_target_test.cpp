@@ -415,8 +415,10 @@ TEST(VhdlNames, SpellingOfEachKindOfName)
   std::set<String> added = {"reset", "clk", "m_node", "array_m_node", "m", "m_a", "std_logic", "bit"};
   const name_spellings spelled = vhdl_spellings(names, static_cast<int>(names.size()), added);
   for (size_t i = 0; i < names.size(); i++) {
-    const String* own = spelled.find(static_cast<int32_t>(i));
-    EXPECT_EQ(own ? *own : names[i], rows[i].spelled) << rows[i].name;
+    const int32_t id = static_cast<int32_t>(i);
+    const String* own = spelled.find(id);
+    const String written = own ? *own : spelled.wrapped(id) ? spelled.wrap_open + names[i] + spelled.wrap_close : names[i];
+    EXPECT_EQ(written, rows[i].spelled) << rows[i].name;
   }
 }
 
