@@ -41,8 +41,9 @@ bool check_signal_roles(b_automaton& a, std::ostream& err)
   }
   for (int k = 0; k < a.nb_inputs; k++)
     if (defined(a.input_names[k])) defined_sources.insert(a.input_names[k]);
+  // Most signals have an equation: that one look-up settles them.
   auto needs_driver = [&](const String& n) {
-    if (!inputs.count(n) && !registers.count(n) && !defined(n)) undriven.insert(n);
+    if (!defined(n) && !inputs.count(n) && !registers.count(n)) undriven.insert(n);
   };
   for (int k = 0; k < a.nb_outputs; k++) needs_driver(a.output_names[k]);
   for (int i = 0; i < a.nb_state_vars; i++) needs_driver(a.next_state_var_names[i]);
