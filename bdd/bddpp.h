@@ -136,13 +136,13 @@ class bdd_node
 public:
   bdd_node* then_node;
   bdd_node* else_node;
-  const int32_t* support_first;  // the support's ids (see support_count)
+  const int32_t* support_first;  // ids of the variables of the graph, ascending
   int32_t var_id;                // -1 for the terminal
   int32_t number;                // creation number; 1 for the terminal
   int32_t visit_number;
   int32_t refs;
-  int32_t support_count;         // -1 until computed: read the support through
-                                 // bddpp_manager::Support
+  int32_t support_count;         // how many; -1 until computed: read the support
+                                 // through bddpp_manager::Support
   bool mark;
   int8_t else_link;              // +1 or -1
 
@@ -153,7 +153,8 @@ public:
   long var_index() const { return var_id; }
   g_longlong signature() const { return bdd_node_signature(var_id, else_link, then_node, else_node); }
 };
-static_assert(sizeof(bdd_node) <= 48, "a node grows the memory of every large model");
+// Every byte here is a megabyte for each million nodes of a large model.
+static_assert(sizeof(bdd_node) <= 48, "bdd_node grew past 48 bytes");
 
 class bdd
 {
@@ -487,7 +488,10 @@ private:
   bdd noted_literals_to_bdd();
 
   // Whether n is one of this manager's nodes.
-  bool owns(const bdd_node* n) const { return n->number >= 1 && n->number < next_number && node_by_number(n->number) == n; }
+  bool owns(const bdd_node* n) const
+  {
+    return n->number >= 1 && n->number < next_number && node_by_number(n->number) == n;
+  }
   bdd_node* new_node(int32_t var_id, int refs, int else_link, bdd_node* t, bdd_node* e);
   // The last step of Find_or_create_bdd_node, for a node known not to exist
   // (links already settled).
