@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <map>
 #include <memory>
 #include <ostream>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -220,6 +222,69 @@ struct bdd_node_budget_passed
   int32_t budget;
 };
 
+// Spellings of variables by id. A table of strings by id would weigh as
+// much as the names, where a target often respells few of a large model's
+// names (its ports, say): each id has a 32-bit slot, and only the ids
+// respelt a string. A variable without a spelling is written as prefix + its
+// name; one marked wrapped as wrap_open + its name + wrap_close (a language's
+// escaped form of names, when a great many need it).
+class name_spellings
+{
+public:
+  String prefix;
+  String wrap_open, wrap_close;
+
+  bool empty() const { return texts.empty() && prefix.empty() && !any_wrapped; }
+  // The spelling of id, or null (an empty spelling is none).
+  const String* find(int32_t id) const
+  {
+    const uint32_t k = slot_of(id);
+    if (k == 0 || k == wrapped_slot) return nullptr;
+    const String& s = texts[k - 1];
+    return s.empty() ? nullptr : &s;
+  }
+  bool wrapped(int32_t id) const { return slot_of(id) == wrapped_slot; }
+  // The spelling of id (0 <= id), made empty if it had none (or was
+  // wrapped). The reference stays valid while the table lives.
+  String& operator[](int32_t id)
+  {
+    const size_t k = static_cast<size_t>(id);
+    if (k >= slot.size()) slot.resize(k + 1);
+    if (slot[k] == 0 || slot[k] == wrapped_slot) {
+      texts.emplace_back();
+      slot[k] = static_cast<uint32_t>(texts.size());
+    }
+    return texts[slot[k] - 1];
+  }
+  // Marks id (0 <= id) wrapped, in place of any spelling.
+  void wrap(int32_t id)
+  {
+    const size_t k = static_cast<size_t>(id);
+    if (k >= slot.size()) slot.resize(k + 1);
+    slot[k] = wrapped_slot;
+    any_wrapped = true;
+  }
+  void swap(name_spellings& o)
+  {
+    prefix.swap(o.prefix);
+    wrap_open.swap(o.wrap_open);
+    wrap_close.swap(o.wrap_close);
+    slot.swap(o.slot);
+    texts.swap(o.texts);
+    std::swap(any_wrapped, o.any_wrapped);
+  }
+
+private:
+  static const uint32_t wrapped_slot = UINT32_MAX;
+  std::vector<uint32_t> slot;  // by id: 1 + the place of its text, wrapped_slot, or 0 for none
+  std::deque<String> texts;    // never moved, so references stay
+  bool any_wrapped = false;
+  uint32_t slot_of(int32_t id) const
+  {
+    return id < 0 || static_cast<size_t>(id) >= slot.size() ? 0 : slot[static_cast<size_t>(id)];
+  }
+};
+
 class bddpp_manager
 {
 public:
@@ -245,10 +310,9 @@ public:
     return node_chunks[k / node_chunk_size] + k % node_chunk_size;
   }
 
-  // When not empty, the renderers write rename[id] instead of var_names[id]
-  // (a target's own spelling of a name), unless that entry is empty; empty
-  // by default.
-  std::vector<String> rename;
+  // A target's spellings, which the renderers write in place of the names
+  // while its file is written; none by default.
+  name_spellings rename;
 
   // The most nodes the manager may hold; creating one more throws
   // bdd_node_budget_passed. No limit by default.
@@ -396,17 +460,42 @@ public:
 
   // Gives back the computed-result table (a megabyte on a large model) once
   // the model is built; the next operation starts a new one.
-  void Bdd_forget_results() { std::vector<op_entry>().swap(op_cache); }
+  void Bdd_forget_results()
+  {
+    std::vector<op_entry>().swap(op_cache);
+    op_stored = 0;
+  }
 
   // Ends a target's spellings and gives back their memory.
-  void Forget_rename() { std::vector<String>().swap(rename); }
+  void Forget_rename() { name_spellings().swap(rename); }
 
-  // Name a renderer writes for the variable of id (rename[id] when set).
+  // Name a renderer writes for the variable of id: its spelling when it has
+  // one. For a table without a prefix or wrapped names; a renderer appends
+  // through append_name.
   const String& display_name(int32_t id) const
   {
-    if (rename.empty()) return var_names[id];
-    const String& r = rename[id];
-    return r.empty() ? var_names[id] : r;
+    const String* own = rename.find(id);
+    return own ? *own : var_names[id];
+  }
+  // What a renderer writes for the variable of id, in three parts: what
+  // goes before (the prefix or the wrap's opening), the spelling or the
+  // name, what goes after (the wrap's closing).
+  struct written_name
+  {
+    std::string_view before, name, after;
+  };
+  written_name name_written(int32_t id) const
+  {
+    if (const String* own = rename.find(id)) return {std::string_view(), *own, std::string_view()};
+    if (rename.wrapped(id)) return {rename.wrap_open, var_names[id], rename.wrap_close};
+    return {rename.prefix, var_names[id], std::string_view()};
+  }
+  void append_name(String& text, int32_t id) const
+  {
+    const written_name w = name_written(id);
+    text.append(w.before);
+    text.append(w.name);
+    text.append(w.after);
   }
 
 private:
@@ -421,6 +510,7 @@ private:
     int32_t node;
   };
   std::vector<op_entry> op_cache;
+  size_t op_stored = 0;  // results stored since the table began
 
   // Nodes live in chunks of node_chunk_size, never moved and never freed
   // before the manager.

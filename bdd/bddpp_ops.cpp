@@ -169,9 +169,12 @@ bdd_node* bddpp_manager::combine(bool conj, int la, bdd_node* x, int lb, bdd_nod
   }
 
   if (use_cache && r) {
-    // Grow with the node count; a new table starts empty.
+    // Grow with the results stored since the table began, not with the
+    // nodes: a writer's few operations on a large model would otherwise
+    // make a table of megabytes. A new table starts empty.
+    op_stored++;
     size_t wanted = op_cache.size() < op_cache_min ? op_cache_min : op_cache.size();
-    while (wanted < op_cache_max && wanted < static_cast<size_t>(next_number)) wanted *= 2;
+    while (wanted < op_cache_max && wanted < op_stored) wanted *= 2;
     if (wanted != op_cache.size()) op_cache.assign(wanted, op_entry{0, 0, 0, 0});
     op_cache[op_slot(kx->number, ky->number, links)] =
         op_entry{kx->number, ky->number, links | (link == 1 ? op_result_plain : 0), r->number};

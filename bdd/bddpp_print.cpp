@@ -61,7 +61,7 @@ static void append_product(const bddpp_manager* m, String& s, int link, const bd
     first = false;
     if (value == 0 && !t.not_open.empty()) s += t.not_open;
     if (!t.prefix.empty()) s += t.prefix;
-    s += m->display_name(n->var_id);
+    m->append_name(s, n->var_id);
     if (!t.suffix.empty()) s += t.suffix;
     if (value == 0 && !t.not_close.empty()) s += t.not_close;
     n = next;
@@ -238,10 +238,11 @@ void bddpp_manager::Append_node_for_eval(String& line, const String& or_op, cons
     b.flush();
     return;
   }
-  const String& name = display_name(n->var_id);
+  const written_name name = name_written(n->var_id);
   if (is_variable_node(this, n)) {
     line_builder b(line);
-    b << "  " << array_name << "[" << n->number << "]= " << var_prefix << name << var_suffix << terminator << "\n";
+    b << "  " << array_name << "[" << n->number << "]= " << var_prefix << name.before << name.name << name.after
+      << var_suffix << terminator << "\n";
     b.flush();
     return;
   }
@@ -255,9 +256,10 @@ void bddpp_manager::Append_node_for_eval(String& line, const String& or_op, cons
 
   line_builder b(line);
   b << "  " << array_name << "[" << n->number << "]= ";
-  b << var_prefix << name << var_suffix << and_op << array_name << "[" << n->then_node->number << "]";
+  b << var_prefix << name.before << name.name << name.after << var_suffix << and_op << array_name << "["
+    << n->then_node->number << "]";
   b << or_op;
-  b << not_open << var_prefix << name << var_suffix << not_close << and_op;
+  b << not_open << var_prefix << name.before << name.name << name.after << var_suffix << not_close << and_op;
   if (n->else_link == 1)
     b << array_name << "[" << n->else_node->number << "]";
   else
@@ -288,10 +290,11 @@ void bddpp_manager::Append_node_for_eval_VHDL(String& line, const String& var_pr
     b.flush();
     return;
   }
-  const String& name = display_name(n->var_id);
+  const written_name name = name_written(n->var_id);
   if (is_variable_node(this, n)) {
     line_builder b(line);
-    b << "      " << array_name << "(" << n->number << ") <= " << var_prefix << name << var_suffix << ";\n";
+    b << "      " << array_name << "(" << n->number << ") <= " << var_prefix << name.before << name.name << name.after
+      << var_suffix << ";\n";
     b.flush();
     return;
   }
@@ -301,8 +304,9 @@ void bddpp_manager::Append_node_for_eval_VHDL(String& line, const String& var_pr
 
   line_builder b(line);
   b << "      " << array_name << "(" << n->number << ") <= (";
-  b << var_prefix << name << var_suffix << " and " << array_name << "(" << n->then_node->number << ")) or (not ";
-  b << var_prefix << name << var_suffix << " and ";
+  b << var_prefix << name.before << name.name << name.after << var_suffix << " and " << array_name << "("
+    << n->then_node->number << ")) or (not ";
+  b << var_prefix << name.before << name.name << name.after << var_suffix << " and ";
   if (n->else_link != 1) b << "not ";
   b << array_name << "(" << n->else_node->number << "));\n";
   b.flush();
@@ -320,8 +324,9 @@ void bddpp_manager::Print_node_for_eval_VHDL_input(const String& var_prefix, con
   int32_t id = id_of_index[index];
   bdd_node* n = var_nodes[id];
   n->mark = true;
-  os << "      " << array_name << "(" << n->number << ") <= " << var_prefix << display_name(id)
-     << var_suffix << ";" << '\n';
+  String written;
+  append_name(written, id);
+  os << "      " << array_name << "(" << n->number << ") <= " << var_prefix << written << var_suffix << ";" << '\n';
 }
 
 void bddpp_manager::Print_node_for_eval_VHDL_reset_input(const String& array_name, std::ostream& os,

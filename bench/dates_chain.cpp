@@ -38,9 +38,9 @@ static void run(chain_shape shape, long length)
   for (long k = 0; k < length; k++) {
     bdd source = k == 0 ? input : m->Bdd_not(link(k - 1));
     if (k == 1 && shape == behind_a_loop) source = m->Bdd_and(source, link(1));
-    new Bddexpression(m->Name_var_by_bdd(link(k)), w, link(k), source, 0, 0);
+    new Bddexpression(w, link(k), source, 0, 0);
   }
-  new Bddexpression("o", w, m->Bdd_var_by_name("o"), link(length - 1), 0, 0);
+  new Bddexpression(w, m->Bdd_var_by_name("o"), link(length - 1), 0, 0);
   b_automaton* a = new b_automaton(dec, nullptr, m->Bdd_one(), m->Bdd_zero());
 
   auto start = std::chrono::steady_clock::now();

@@ -463,7 +463,19 @@ int class_blif_parser::preparse(const char* file_name)
   const std::uintmax_t size = regular ? std::filesystem::file_size(file_name, unknown) : 0;
   blif_preparse_stream(*this, in, unknown || size > SIZE_MAX / 2 ? 0 : static_cast<size_t>(size));
   in.close();
+  // The scan reads the file itself; a large model's text would otherwise
+  // stay beside all its diagrams.
+  if (regular && !unknown && !flattened) release_text();
   return 1;
+}
+
+void class_blif_parser::reload_text()
+{
+  if (!text.empty() || flattened) return;
+  std::ifstream in(file_name, std::ios::in);
+  std::error_code unknown;
+  const std::uintmax_t size = std::filesystem::file_size(file_name, unknown);
+  text = read_all(in, unknown || size > SIZE_MAX / 2 ? 0 : static_cast<size_t>(size));
 }
 
 int class_blif_parser::parse(std::fstream& log, int trace)
@@ -664,7 +676,7 @@ Bddexpression* class_equation_blif::bddexpression_convert(Bddexpressionwood* woo
   }
   if (off_rows) f = m->Bdd_not(f);
 
-  return new Bddexpression(output, wood, m->Bdd_var_by_name(output), f, 0, 0);
+  return new Bddexpression(wood, m->Bdd_var_by_name(output), f, 0, 0);
 }
 
 int bliflex() { return pblif_parser->scanner->yylex(); }

@@ -41,8 +41,12 @@ public:
   int preparse(const char* file_name);
   int parse(std::fstream& log, int trace);
   // The text serves the reading alone: its memory goes back once the model
-  // is built.
+  // is built, or at the end of the pre-parse for a regular file that the
+  // scanner reads again itself.
   void release_text();
+  // The file's text again, when the pre-parse gave it back, for the search
+  // of a second variable order.
+  void reload_text();
   // The inputs, outputs and locals of the declaration, the names that the
   // rows give a value most often first (ties in the declared order): a
   // two-level cover's diagrams stay small when the variables that nearly

@@ -219,6 +219,7 @@ static int build_model(class_blif_parser& parser, std::ifstream& input, std::fst
   } catch (const bdd_node_budget_passed& passed) {
     budget = passed.budget;
   }
+  parser.reload_text();
   std::vector<String> order = parser.most_valued_first();
   const bool sifted = parser.sifted_order(order);
   std::cerr << "WARNING: " << parser.file_prefix() << "the diagrams passed " << budget

@@ -10,9 +10,8 @@ static const int capacity_limit = 536870911;
 
 // ---------------------------------------------------------------- Bddexpression
 
-Bddexpression::Bddexpression(String name_, Bddexpressionwood* wood_, bdd var, bdd exp, long date,
-                             long late_date)
-    : wood(wood_), name(name_), abstraction(0), early_date(date), user_type(0)
+Bddexpression::Bddexpression(Bddexpressionwood* wood_, bdd var, bdd exp, long date, long late_date)
+    : wood(wood_), early_date(date), abstraction(0), user_type(0)
 {
   if (!wood) {
     abstraction = 1;

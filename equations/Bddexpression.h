@@ -18,16 +18,18 @@ class Bddexpressionwood;
 class Bddexpression
 {
 public:
+  // The equation defines bdd_var's variable (its name is the variable's in
+  // the manager). Large models hold hundreds of thousands of these: keep the
+  // fields few and the ints side by side.
   Bddexpressionwood* wood;
-  String name;
   bdd bdd_var;
-  int abstraction;
   bdd bdd_exp;
   index_set dependances;
   long early_date;
+  int abstraction;
   int user_type;
 
-  Bddexpression(String name, Bddexpressionwood* wood, bdd var, bdd exp, long date, long late_date);
+  Bddexpression(Bddexpressionwood* wood, bdd var, bdd exp, long date, long late_date);
   void build_normal_dependances();
   void internal_build_dependances();
   void setUserType(int t);

@@ -96,35 +96,36 @@ renamings csharp_spellings(const b_automaton& a, const String& module)
 class csharp_names
 {
 public:
-  // Spellings by variable index (every signal is a variable); empty when
-  // not given. While the equations are written, the manager reads them as its
-  // rename table.
-  std::vector<String> by_index;
+  // The spellings by variable id, which the manager's renderers read while
+  // the equations are written: a variable without an entry is written as
+  // prefix + its name, as most locals and every register field are.
+  name_spellings spellings;
 
-  csharp_names(const b_automaton& a, const String& prefix)
-      : manager(a.wood ? a.wood->manager : nullptr)
+  csharp_names(const b_automaton& a, const String& prefix_)
+      : manager(a.wood ? a.wood->manager : nullptr), prefix(prefix_)
   {
-    if (manager) by_index.resize(static_cast<size_t>(manager->nb_vars));
-    // Names in use, as views of strings that stay put: the automaton's, the
-    // composed ones kept in owned, the locals' spellings.
-    view_set used(static_cast<size_t>(2 * a.nb_inputs + 2 * a.nb_outputs + 2 * a.nb_state_vars + a.nb_locals));
+    spellings.prefix = prefix;
+    if (manager) given.resize(static_cast<size_t>(manager->nb_vars));
+    // The members every local's spelling must miss, as views of strings
+    // that stay put: the automaton's names and the composed ones in owned.
+    view_set members(static_cast<size_t>(2 * a.nb_inputs + 2 * a.nb_outputs + 2 * a.nb_state_vars));
     auto compose = [&](String text) -> const String& {
       owned.push_back(std::move(text));
       return owned.back();
     };
     for (int i = 0; i < a.nb_inputs; i++) {
-      used.insert(a.input_names[i]);
-      used.insert(compose("P_" + a.input_names[i]));
+      members.insert(a.input_names[i]);
+      members.insert(compose("P_" + a.input_names[i]));
     }
     for (int k = 0; k < a.nb_outputs; k++) {
-      used.insert(a.output_names[k]);
-      used.insert(compose("GS_" + a.output_names[k]));
+      members.insert(a.output_names[k]);
+      members.insert(compose("GS_" + a.output_names[k]));
     }
     std::vector<const String*> register_field(static_cast<size_t>(a.nb_state_vars));
     for (int j = 0; j < a.nb_state_vars; j++) {
       register_field[j] = &compose(prefix + a.state_var_names[j]);
-      used.insert(*register_field[j]);
-      used.insert(compose(prefix + a.state_var_names[j] + "next"));
+      members.insert(*register_field[j]);
+      members.insert(compose(prefix + a.state_var_names[j] + "next"));
     }
 
     for (int k = 0; k < a.nb_outputs; k++) spell(a.output_names[k], a.output_names[k]);
@@ -150,46 +151,90 @@ public:
       int owner = named == named_companion.end() ? j : named->second;
       spell(n, prefix + a.state_var_names[owner] + "next");
     }
-    // Locals must not hide a field of the class. A local's spelling is given
-    // last and never changes after: the set may hold a view of it.
-    for (int l = 0; l < a.nb_locals; l++) {
-      String s = prefix + a.local_names[l];
-      while (used.count(s)) s += "_";
-      used.insert(spell(a.local_names[l], std::move(s)));
-    }
+    spell_locals(a, members);
+    // A variable given no spelling at all is written as its name.
+    for (int32_t id = 0; manager && id < manager->nb_vars; id++)
+      if (!given[static_cast<size_t>(id)]) spellings[id] = manager->var_names[id];
   }
 
   // The spelling of a name; one never given is the name itself.
-  const String& of(const String& name) const
+  String of(const String& name) const
   {
-    const String* e = find(name);
-    return e && !e->empty() ? *e : name;
+    const long index = index_of(name);
+    if (index >= 0) {
+      const int32_t id = manager->id_of_index[index];
+      if (const String* own = spellings.find(id)) return *own;
+      return prefix + name;
+    }
+    auto found = others.find(name);
+    return found == others.end() || found->second.empty() ? name : found->second;
   }
 
 private:
-  // A name without a variable, if any, has its spelling in others.
   bddpp_manager* manager;
+  const String prefix;
+  std::vector<bool> given;  // by variable id: a spelling was given
+  // A name without a variable, if any, has its spelling in others.
   std::unordered_map<String, String> others;
   std::deque<String> owned;
 
-  const String* find(const String& name) const
+  long index_of(const String& name) const
   {
-    long index = manager ? manager->Index_var_by_name(name) : -1;
-    if (index >= 0 && static_cast<size_t>(index) < by_index.size()) return &by_index[index];
-    auto found = others.find(name);
-    return found == others.end() ? nullptr : &found->second;
+    const long index = manager ? manager->Index_var_by_name(name) : -1;
+    return index >= 0 && index < manager->nb_vars ? index : -1;
   }
   bool spelled(const String& name) const
   {
-    const String* e = find(name);
-    return e && !e->empty();
+    const long index = index_of(name);
+    if (index >= 0) return given[static_cast<size_t>(manager->id_of_index[index])];
+    auto found = others.find(name);
+    return found != others.end() && !found->second.empty();
   }
-  const String& spell(const String& name, String text)
+  void spell(const String& name, String text)
   {
-    long index = manager ? manager->Index_var_by_name(name) : -1;
-    String& at = index >= 0 && static_cast<size_t>(index) < by_index.size() ? by_index[index] : others[name];
-    at = std::move(text);
-    return at;
+    const long index = index_of(name);
+    if (index < 0) {
+      others[name] = std::move(text);
+      return;
+    }
+    const int32_t id = manager->id_of_index[index];
+    given[static_cast<size_t>(id)] = true;
+    // The default spelling needs no entry, unless one is there to replace.
+    if (text.size() == prefix.size() + name.size() && text.compare(0, prefix.size(), prefix) == 0 &&
+        text.compare(prefix.size(), String::npos, name) == 0) {
+      if (spellings.find(id)) spellings[id] = std::move(text);
+      return;
+    }
+    spellings[id] = std::move(text);
+  }
+
+  // Locals must not hide a member of the class nor meet one another: each is
+  // prefix + its name, with "_" added until it is taken by none of them. The
+  // spellings taken are the members, the locals' plain spellings (prefix +
+  // name, found through the name's variable) and the few others (in longer).
+  void spell_locals(const b_automaton& a, const view_set& members)
+  {
+    std::vector<bool> plain(given.size());  // by variable id: local spelt prefix + its name
+    view_set longer;
+    auto taken = [&](const String& s) {
+      if (members.count(s) || longer.count(s)) return true;
+      if (s.compare(0, prefix.size(), prefix) != 0) return false;
+      const long index = index_of(s.substr(prefix.size()));
+      return index >= 0 && plain[static_cast<size_t>(manager->id_of_index[index])];
+    };
+    for (int l = 0; l < a.nb_locals; l++) {
+      const String& name = a.local_names[l];
+      String s = prefix + name;
+      while (taken(s)) s += "_";
+      const long index = index_of(name);
+      if (index >= 0 && s.size() == prefix.size() + name.size()) {
+        plain[static_cast<size_t>(manager->id_of_index[index])] = true;
+      } else {
+        owned.push_back(s);
+        longer.insert(owned.back());
+      }
+      spell(name, std::move(s));
+    }
   }
 };
 
@@ -206,10 +251,10 @@ void put_csharp_equations(std::ostream& out, Bddexpressionwood* wood, const Stri
     line.clear();
     if (equation_complete(e)) {
       line = "   ";
-      line += m->display_name(e.bdd_var.root->var_id);
+      m->append_name(line, e.bdd_var.root->var_id);
       if (m->Bdd_is_var(e.bdd_exp)) {
         line += "= ";
-        line += m->display_name(e.bdd_exp.root->var_id);
+        m->append_name(line, e.bdd_exp.root->var_id);
         line += ';';
       } else {
         m->Append_node_for_eval(text, or_op, and_op, not_open, none, none, none, false_const, terminator,
@@ -465,7 +510,7 @@ private void  React()
   if (a.nb_equ_def() > 0) {
     out << "// internal definitions \n";
     {
-      respelling spelled(manager, names.by_index);
+      respelling spelled(manager, names.spellings);
       put_csharp_equations(out, a.wood, node_array);
     }
     out << '\n';

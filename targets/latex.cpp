@@ -145,12 +145,9 @@ void append_latex_filtered(String& text, const String& s)
 // when no name has one).
 std::unique_ptr<respelling> latex_spellings(bddpp_manager* m)
 {
-  std::vector<String> spellings;
-  for (int32_t id = 0; m && id < m->nb_vars; id++) {
-    if (!has_specials(m->var_names[id])) continue;
-    if (spellings.empty()) spellings.resize(static_cast<size_t>(m->nb_vars));
-    spellings[id] = escaped(m->var_names[id], true);
-  }
+  name_spellings spellings;
+  for (int32_t id = 0; m && id < m->nb_vars; id++)
+    if (has_specials(m->var_names[id])) spellings[id] = escaped(m->var_names[id], true);
   if (spellings.empty()) return nullptr;
   return std::make_unique<respelling>(m, std::move(spellings));
 }

@@ -128,7 +128,7 @@ struct verilog_writer
     reset = added_name("reset", taken);
   }
 
-  std::vector<String> spellings() const;
+  name_spellings spellings() const;
   void head();
   void ports();
   void declarations();
@@ -150,10 +150,14 @@ struct verilog_writer
   void write_list(const String& head, const std::vector<String>& names, std::string_view tail);
 };
 
-std::vector<String> verilog_writer::spellings() const
+// Only the names Verilog cannot take as they are have an entry.
+name_spellings verilog_writer::spellings() const
 {
-  std::vector<String> names(static_cast<size_t>(m->nb_vars));
-  for (int32_t id = 0; id < m->nb_vars; id++) names[id] = verilog_name(m->var_names[id]);
+  name_spellings names;
+  for (int32_t id = 0; id < m->nb_vars; id++) {
+    const String& n = m->var_names[id];
+    if (!verilog_simple_identifier(n) || verilog_keywords.count(n)) names[id] = verilog_name(n);
+  }
   return names;
 }
 

@@ -19,12 +19,17 @@ namespace {
 // while the writer has set one).
 String vhdl_var(bddpp_manager* m, long index)
 {
-  return m->display_name(m->id_of_index[index]);
+  String name;
+  m->append_name(name, m->id_of_index[index]);
+  return name;
 }
 
 String vhdl_var(bddpp_manager* m, const bdd& f)
 {
-  return f.node()->var_id >= 0 ? m->display_name(f.node()->var_id) : m->Name_var_by_bdd(f);
+  if (f.node()->var_id < 0) return m->Name_var_by_bdd(f);
+  String name;
+  m->append_name(name, f.node()->var_id);
+  return name;
 }
 
 // What an equation reads for an output: an output port cannot be read back,
@@ -166,7 +171,7 @@ void vhdl_writer::signal_declarations()
   for (long index = 0; index < m->nb_vars; index++) {
     if (ports.count(m->var_names[m->id_of_index[index]])) continue;
     lines += "signal ";
-    lines += m->display_name(m->id_of_index[index]);
+    m->append_name(lines, m->id_of_index[index]);
     lines += " : ";
     lines += bit_type;
     lines += ";\n";

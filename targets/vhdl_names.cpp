@@ -1,10 +1,13 @@
 #include "targets/vhdl_names.h"
 
+#include <algorithm>
 #include <deque>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "base/view_set.h"
 
@@ -86,33 +89,57 @@ String vhdl_identifier(const String& s)
   return vhdl_basic_identifier(s) && !vhdl_reserved_word(s) ? s : vhdl_extended(s);
 }
 
-std::vector<String> vhdl_spellings(const std::vector<String>& names, int count, const std::set<String>& added)
+// The name in lower case: itself when it has no capital, else lowered into
+// scratch (a table of every name lowered would weigh as much as the names).
+static std::string_view lowered_name(const String& name, String& scratch)
 {
-  // Each name lowered once, as a view of the name itself when it has no
-  // capital (a copy of every name would weigh as much as the names).
-  std::deque<String> lowered_copies;
-  std::vector<std::string_view> lowered(static_cast<size_t>(count));
-  for (int i = 0; i < count; i++) {
-    const String& n = names[i];
-    bool capital = false;
-    for (char c : n) capital = capital || (c >= 'A' && c <= 'Z');
-    if (capital) lowered_copies.push_back(lower(n));
-    lowered[i] = capital ? std::string_view(lowered_copies.back()) : std::string_view(n);
-  }
-  view_set seen(static_cast<size_t>(count)), shared;
+  bool capital = false;
+  for (char c : name) capital = capital || (c >= 'A' && c <= 'Z');
+  if (!capital) return name;
+  scratch = lower(name);
+  return scratch;
+}
+
+name_spellings vhdl_spellings(const std::vector<String>& names, int count, const std::set<String>& added)
+{
+  // The names met twice in any case, found by sorting their hashes: a set of
+  // every name would weigh more than the spellings.
+  String scratch, other_scratch;
+  std::vector<std::pair<size_t, int32_t>> by_hash(static_cast<size_t>(count));
   for (int i = 0; i < count; i++)
-    if (!seen.insert(lowered[i])) shared.insert(lowered[i]);
+    by_hash[i] = {std::hash<std::string_view>()(lowered_name(names[i], scratch)), i};
+  std::sort(by_hash.begin(), by_hash.end());
+  std::deque<String> shared_names;
+  view_set shared;
+  for (size_t first = 0, last; first < by_hash.size(); first = last) {
+    for (last = first + 1; last < by_hash.size() && by_hash[last].first == by_hash[first].first; last++) {
+      const std::string_view l = lowered_name(names[by_hash[last].second], scratch);
+      for (size_t k = first; k < last; k++)
+        if (lowered_name(names[by_hash[k].second], other_scratch) == l && !shared.count(l)) {
+          shared_names.emplace_back(l);
+          shared.insert(shared_names.back());
+        }
+    }
+  }
+  std::vector<std::pair<size_t, int32_t>>().swap(by_hash);
   std::set<String, std::less<>> added_lower;
   for (const String& a : added) added_lower.insert(lower(a));
 
-  std::vector<String> spellings;
-  spellings.reserve(static_cast<size_t>(count));
+  name_spellings spellings;
+  spellings.wrap_open = "\\";
+  spellings.wrap_close = "\\";
   for (int i = 0; i < count; i++) {
     const String& n = names[i];
-    const std::string_view l = lowered[i];
+    const std::string_view l = lowered_name(n, scratch);
     bool plain = vhdl_basic_identifier(n) && !lowered_reserved_word(l) && !shared.count(l) &&
                  (added_lower.empty() || added_lower.count(l) == 0);
-    spellings.push_back(plain ? n : vhdl_extended(n));
+    if (plain) continue;
+    // An extended name is the name between backslashes, a backslash in it
+    // doubled: most are written by the wrap, with no string of their own.
+    if (n.find('\\') == String::npos)
+      spellings.wrap(i);
+    else
+      spellings[i] = vhdl_extended(n);
   }
   return spellings;
 }

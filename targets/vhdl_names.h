@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/Stringpp.h"
+#include "bdd/bddpp.h"
 
 // letter { [ "_" ] letter_or_digit }, ASCII letters.
 bool vhdl_basic_identifier(const String& s);
@@ -23,9 +24,10 @@ String vhdl_extended(const String& s);
 // its extended form.
 String vhdl_identifier(const String& s);
 
-// The spelling of each of the first count names: extended when the name is not
-// a basic identifier, is a reserved word, equals one of the added names or
-// another of the names in any letter case, as it is otherwise.
-std::vector<String> vhdl_spellings(const std::vector<String>& names, int count, const std::set<String>& added);
+// The spellings of the first count names, by position: extended when the name
+// is not a basic identifier, is a reserved word, equals one of the added names
+// or another of the names in any letter case. A name written as it is has no
+// entry.
+name_spellings vhdl_spellings(const std::vector<String>& names, int count, const std::set<String>& added);
 
 #endif

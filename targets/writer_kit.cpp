@@ -37,37 +37,40 @@ void write_template(std::ostream& out, std::string_view text, std::initializer_l
   out << filled;
 }
 
-respelling::respelling(bddpp_manager* m) : manager(m)
-{
-  if (!manager) return;
-  was_empty = manager->rename.empty();
-  if (was_empty) manager->rename.resize(static_cast<size_t>(manager->nb_vars));
-}
+respelling::respelling(bddpp_manager* m) : manager(m) {}
 
-respelling::respelling(bddpp_manager* m, std::vector<String> spellings) : manager(m), replaced(true)
+respelling::respelling(bddpp_manager* m, name_spellings spellings) : manager(m), replaced(true)
 {
   if (!manager) return;
   saved.swap(manager->rename);
-  spellings.resize(static_cast<size_t>(manager->nb_vars));
-  manager->rename = std::move(spellings);
+  manager->rename.swap(spellings);
 }
 
 String& respelling::operator[](int32_t id)
 {
+  // Starts from what is written now (a wrapped name keeps its wrap). The
+  // entry itself is what is put back: the names may be respelt meanwhile.
+  String written;
+  manager->append_name(written, id);
+  if (!replaced) {
+    const String* own = manager->rename.find(id);
+    changed.push_back(old_entry{id, own ? *own : String(), manager->rename.wrapped(id)});
+  }
   String& s = manager->rename[id];
-  if (!replaced) changed.emplace_back(id, s);
-  if (s.empty()) s = manager->var_names[id];
+  s = std::move(written);
   return s;
 }
 
 respelling::~respelling()
 {
   if (!manager) return;
-  if (replaced) {
+  if (replaced)
     manager->rename.swap(saved);
-  } else if (was_empty) {
-    manager->Forget_rename();
-  } else {
-    for (auto c = changed.rbegin(); c != changed.rend(); ++c) manager->rename[c->first].swap(c->second);
-  }
+  else
+    for (auto c = changed.rbegin(); c != changed.rend(); ++c) {
+      if (c->wrapped)
+        manager->rename.wrap(c->id);
+      else
+        manager->rename[c->id].swap(c->text);
+    }
 }

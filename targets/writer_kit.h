@@ -80,13 +80,12 @@ inline const char* initial_word(int value, const char* one, const char* zero, co
 // held here; the table in force before is back on every path out.
 // Without spellings given, it starts from the table in force (or the names
 // themselves) and changes only the entries asked for through [], which it
-// puts back one by one: no copy of every name.
+// puts back one by one: no copy of the table.
 class respelling
 {
 public:
   explicit respelling(bddpp_manager* manager);
-  // The spellings given, by variable id; an empty one is the name itself.
-  respelling(bddpp_manager* manager, std::vector<String> spellings);
+  respelling(bddpp_manager* manager, name_spellings spellings);
   ~respelling();
   respelling(const respelling&) = delete;
   respelling& operator=(const respelling&) = delete;
@@ -97,9 +96,14 @@ public:
 private:
   bddpp_manager* manager;
   bool replaced = false;  // the whole table was replaced: saved holds the old one
-  bool was_empty = false;
-  std::vector<String> saved;
-  std::vector<std::pair<int32_t, String>> changed;  // old entries, in the order changed
+  name_spellings saved;
+  struct old_entry
+  {
+    int32_t id;
+    String text;
+    bool wrapped;
+  };
+  std::vector<old_entry> changed;  // in the order changed
 };
 
 #endif

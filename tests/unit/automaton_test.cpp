@@ -143,9 +143,9 @@ struct small_automaton
     bddpp_manager* m = dec->manager_associe();
     Bddexpressionwood* w = dec->wood_associee();
     bdd r = m->Bdd_var_by_name("r"), i = m->Bdd_var_by_name("i"), t = m->Bdd_var_by_name("t");
-    t_eq = new Bddexpression("t", w, t, m->Bdd_and(i, r), 0, 0);
-    o_eq = new Bddexpression("o", w, m->Bdd_var_by_name("o"), t, 0, 0);
-    n_eq = new Bddexpression("n", w, m->Bdd_var_by_name("n"), m->Bdd_or(m->Bdd_not(r), i), 0, 0);
+    t_eq = new Bddexpression(w, t, m->Bdd_and(i, r), 0, 0);
+    o_eq = new Bddexpression(w, m->Bdd_var_by_name("o"), t, 0, 0);
+    n_eq = new Bddexpression(w, m->Bdd_var_by_name("n"), m->Bdd_or(m->Bdd_not(r), i), 0, 0);
     int values[1] = {init};
     automaton = new b_automaton(dec, values, m->Bdd_one(), m->Bdd_zero());
   }
@@ -213,9 +213,9 @@ TEST(Automaton, SortReturnsTheCycle)
   b_autom_dec d(n.registers, n.next_states, n.inputs, n.outputs, n.locals);
   bddpp_manager* m = d.manager_associe();
   bdd i = m->Bdd_var_by_name("i"), p = m->Bdd_var_by_name("p"), q = m->Bdd_var_by_name("q");
-  new Bddexpression("p", d.wood, p, m->Bdd_and(i, q), 0, 0);
-  new Bddexpression("q", d.wood, q, m->Bdd_or(i, p), 0, 0);
-  new Bddexpression("o", d.wood, m->Bdd_var_by_name("o"), i, 0, 0);
+  new Bddexpression(d.wood, p, m->Bdd_and(i, q), 0, 0);
+  new Bddexpression(d.wood, q, m->Bdd_or(i, p), 0, 0);
+  new Bddexpression(d.wood, m->Bdd_var_by_name("o"), i, 0, 0);
   b_automaton a(&d, nullptr, m->Bdd_one(), m->Bdd_zero());
   EXPECT_EQ(as_vector(a.sort()), (std::vector<long>{2, 3}));
 }

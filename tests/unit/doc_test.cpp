@@ -312,7 +312,7 @@ TEST(DocWriters, UndefinedInitialValueIsWrittenAsQuestionMarks)
 
 TEST(DocWriters, EquationOutsideANetworkWritesNothing)
 {
-  Bddexpression e("lonely", nullptr, bdd(), bdd(), 0, 0);
+  Bddexpression e(nullptr, bdd(), bdd(), 0, 0);
   std::ostringstream os;
   e.put_basic_doc(os, 0);
   e.put_latex(os, 0);
@@ -327,8 +327,8 @@ TEST(DocWriters, BasicWriterFollowsTheEvaluationOrderAndTheManagersSpelling)
   bddpp_manager* m = dec->manager_associe();
   Bddexpressionwood* wood = dec->wood_associee();
   bdd a = m->Bdd_var_by_name("a"), b = m->Bdd_var_by_name("b"), l = m->Bdd_var_by_name("l");
-  new Bddexpression("o", wood, m->Bdd_var_by_name("o"), m->Bdd_and(l, m->Bdd_not(a)), 0, 0);
-  new Bddexpression("l", wood, l, m->Bdd_or(a, b), 0, 0);
+  new Bddexpression(wood, m->Bdd_var_by_name("o"), m->Bdd_and(l, m->Bdd_not(a)), 0, 0);
+  new Bddexpression(wood, l, m->Bdd_or(a, b), 0, 0);
   int none = 0;
   b_automaton* automaton = new b_automaton(dec, &none, m->Bdd_one(), m->Bdd_zero());
   automaton->sort();
@@ -337,7 +337,8 @@ TEST(DocWriters, BasicWriterFollowsTheEvaluationOrderAndTheManagersSpelling)
   wood->Put_basic_doc(os, 1);
   EXPECT_EQ(os.str(), "l = a or b;\no = not a and l;\n");
 
-  m->rename = {"A", "B", "O", "L"};
+  const char* const spelled[] = {"A", "B", "O", "L"};
+  for (int32_t id = 0; id < 4; id++) m->rename[id] = spelled[id];
   os.str("");
   wood->Put_basic_doc(os, 1);
   EXPECT_EQ(os.str(), "L = A or B;\nO = not A and L;\n");

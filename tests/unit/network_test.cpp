@@ -50,7 +50,7 @@ struct network
 
   Bddexpression* define(long var, const std::vector<long>& read)
   {
-    return new Bddexpression("v" + std::to_string(var), wood, vars[var], reading(read), 0, 0);
+    return new Bddexpression(wood, vars[var], reading(read), 0, 0);
   }
 
   long early(long var) const { return wood->exp_table[var]->early_date; }
@@ -219,7 +219,7 @@ TEST(NetworkTables, ASecondEquationReplacesTheFirst)
 TEST(NetworkTables, DatesGivenToTheConstructor)
 {
   network n(3);
-  Bddexpression* e = new Bddexpression("v2", n.wood, n.vars[2], n.vars[0], 3, 5);
+  Bddexpression* e = new Bddexpression(n.wood, n.vars[2], n.vars[0], 3, 5);
   EXPECT_EQ(e->early_date, 3);
   EXPECT_EQ(e->user_type, 0);
   EXPECT_EQ(e->abstraction, 0);
@@ -234,7 +234,7 @@ TEST(NetworkTables, DatesGivenToTheConstructor)
 TEST(NetworkTables, EquationWithoutNetwork)
 {
   network n(2);
-  Bddexpression e("x", nullptr, n.vars[0], n.vars[1], 0, 0);
+  Bddexpression e(nullptr, n.vars[0], n.vars[1], 0, 0);
   EXPECT_EQ(e.abstraction, 1);
   EXPECT_EQ(e.wood, nullptr);
   EXPECT_EQ(e.bdd_var.node(), nullptr);
@@ -254,7 +254,7 @@ TEST(NetworkTables, LearnRejectsWhatIsNoVariable)
             "INTERNAL ERROR in Bddexpressionwood::learn_expression():\nno expression !!!\n\n");
 
   CaptureStderr();
-  new Bddexpression("one", n.wood, n.manager->Bdd_one(), n.vars[0], 0, 0);
+  new Bddexpression(n.wood, n.manager->Bdd_one(), n.vars[0], 0, 0);
   EXPECT_EQ(GetCapturedStderr(),
             "INTERNAL ERROR in Bddexpressionwood::learn_expression():\nno left member in expression\n\n");
   EXPECT_EQ(n.wood->exp_number(), 0);

@@ -103,12 +103,36 @@ TEST_F(RenderTest, ProductOfManyVariablesNamesOnlyItsLiterals)
 
 TEST_F(RenderTest, RenameRespellsEveryRenderedName)
 {
-  m.rename = {"X_", "Y_", "Z_"};
+  const char* const spelled[] = {"X_", "Y_", "Z_"};
+  for (int32_t id = 0; id < 3; id++) m.rename[id] = spelled[id];
   EXPECT_EQ(doc(o(x, n(y)), 0), "X_ or not X_ and not Y_");
   EXPECT_EQ(c_nodes(x), "  A[2]= X_;\n");
   std::ostringstream os;
   m.Print_node_for_eval_VHDL_input("", "", "S", os, "y");
   EXPECT_EQ(os.str(), "      S(3) <= Y_;\n");
+}
+
+// A prefix in force goes before every name without a spelling of its own,
+// in products and in node lines alike; an empty spelling is none.
+TEST_F(RenderTest, PrefixGoesBeforeTheNamesWithoutASpelling)
+{
+  m.rename.prefix = "p_";
+  m.rename[1] = "Y";
+  m.rename[2] = "";
+  EXPECT_EQ(doc(o(x, n(y)), 0), "p_x or not p_x and not Y");
+  EXPECT_EQ(c_nodes(x), "  A[2]= p_x;\n");
+  // A wrapped name goes between the wrap's two parts, in place of a spelling.
+  m.rename.wrap_open = "\\";
+  m.rename.wrap_close = "/";
+  m.rename.wrap(1);
+  EXPECT_EQ(doc(o(x, n(y)), 0), "p_x or not p_x and not \\y/");
+  EXPECT_EQ(m.rename.find(1), nullptr);
+  m.rename[1] = "Y";
+  EXPECT_FALSE(m.rename.wrapped(1));
+  name_spellings none;
+  m.rename.swap(none);
+  EXPECT_TRUE(m.rename.empty());
+  EXPECT_EQ(doc(o(x, n(y)), 0), "x or not x and not y");
 }
 
 TEST_F(RenderTest, NodeAssignmentsForC)

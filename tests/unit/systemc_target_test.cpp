@@ -241,10 +241,10 @@ b_automaton* build_gold(int initial_value)
   Bddexpressionwood* w = d->wood_associee();
   bdd a = m->Bdd_var_by_name("a"), b = m->Bdd_var_by_name("b"), r = m->Bdd_var_by_name("r");
   bdd t = m->Bdd_var_by_name("t");
-  new Bddexpression("t", w, t, m->Bdd_and(a, b), 0, 0);
-  new Bddexpression("y", w, m->Bdd_var_by_name("y"), m->Bdd_or(t, r), 0, 0);
-  new Bddexpression("z", w, m->Bdd_var_by_name("z"), m->Bdd_not(a), 0, 0);
-  new Bddexpression("n", w, m->Bdd_var_by_name("n"), t, 0, 0);
+  new Bddexpression(w, t, m->Bdd_and(a, b), 0, 0);
+  new Bddexpression(w, m->Bdd_var_by_name("y"), m->Bdd_or(t, r), 0, 0);
+  new Bddexpression(w, m->Bdd_var_by_name("z"), m->Bdd_not(a), 0, 0);
+  new Bddexpression(w, m->Bdd_var_by_name("n"), t, 0, 0);
   int init[] = {initial_value};
   b_automaton* aut = new b_automaton(d, init, m->Bdd_one(), m->Bdd_zero());
   aut->sort();

@@ -264,10 +264,10 @@ b_automaton* build_gold(int initial_value)
   Bddexpressionwood* w = d->wood_associee();
   bdd a = m->Bdd_var_by_name("a"), b = m->Bdd_var_by_name("b"), r = m->Bdd_var_by_name("r");
   bdd t = m->Bdd_var_by_name("t");
-  new Bddexpression("t", w, t, m->Bdd_and(a, b), 0, 0);
-  new Bddexpression("y", w, m->Bdd_var_by_name("y"), m->Bdd_or(t, r), 0, 0);
-  new Bddexpression("z", w, m->Bdd_var_by_name("z"), m->Bdd_not(a), 0, 0);
-  new Bddexpression("n", w, m->Bdd_var_by_name("n"), t, 0, 0);
+  new Bddexpression(w, t, m->Bdd_and(a, b), 0, 0);
+  new Bddexpression(w, m->Bdd_var_by_name("y"), m->Bdd_or(t, r), 0, 0);
+  new Bddexpression(w, m->Bdd_var_by_name("z"), m->Bdd_not(a), 0, 0);
+  new Bddexpression(w, m->Bdd_var_by_name("n"), t, 0, 0);
   int init[] = {initial_value};
   b_automaton* aut = new b_automaton(d, init, m->Bdd_one(), m->Bdd_zero());
   aut->sort();
@@ -413,9 +413,13 @@ TEST(VhdlNames, SpellingOfEachKindOfName)
   std::vector<String> names;
   for (const row& r : rows) names.push_back(r.name);
   std::set<String> added = {"reset", "clk", "m_node", "array_m_node", "m", "m_a", "std_logic", "bit"};
-  std::vector<String> spelled = vhdl_spellings(names, static_cast<int>(names.size()), added);
-  ASSERT_EQ(spelled.size(), names.size());
-  for (size_t i = 0; i < names.size(); i++) EXPECT_EQ(spelled[i], rows[i].spelled) << rows[i].name;
+  const name_spellings spelled = vhdl_spellings(names, static_cast<int>(names.size()), added);
+  for (size_t i = 0; i < names.size(); i++) {
+    const int32_t id = static_cast<int32_t>(i);
+    const String* own = spelled.find(id);
+    const String written = own ? *own : spelled.wrapped(id) ? spelled.wrap_open + names[i] + spelled.wrap_close : names[i];
+    EXPECT_EQ(written, rows[i].spelled) << rows[i].name;
+  }
 }
 
 TEST(VhdlNames, EscapedNamesInTheFile)
