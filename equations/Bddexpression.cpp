@@ -37,15 +37,17 @@ void Bddexpression::internal_build_dependances()
 {
   if (abstraction != 0 || !wood) return;
   bddpp_manager* m = wood->manager;
-  dependances.clear();
   if (bdd_exp.manager != m || !bdd_exp.root) {
-    dependances = m->set_of_index_depend_on(bdd_exp);  // its warning, an empty set
+    m->set_of_index_depend_on(bdd_exp);  // its warning; such an expression reads nothing
     return;
   }
-  // The support is ascending by id, and ids are indices here.
-  const bdd_support& ids = m->Support(bdd_exp.root);
-  dependances.reserve(ids.size());
-  for (int32_t id : ids) dependances.push_back_ascending(m->index_of_id[id]);
+  m->Support(bdd_exp.root);  // computed once here, read by dependances()
+}
+
+bdd_support Bddexpression::dependances() const
+{
+  if (abstraction != 0 || !wood || bdd_exp.manager != wood->manager || !bdd_exp.root) return bdd_support();
+  return wood->manager->Support(bdd_exp.root);
 }
 
 void Bddexpression::setUserType(int t) { user_type = t; }
@@ -134,7 +136,7 @@ void Bddexpressionwood::learn_expression(Bddexpression* e)
   Bddexpression* old = exp_table[a];
   if (old == e) return;
   if (old) {
-    for (long b : old->dependances)
+    for (long b : old->dependances())
       if (b >= 0 && b < nb_bdd_vars) readers[b].erase(a);
   } else {
     defined_count++;
@@ -142,7 +144,7 @@ void Bddexpressionwood::learn_expression(Bddexpression* e)
   exp_table[a] = e;
   // The reader fills the table in file order: a goes last, or is sorted in
   // when the readers are next read.
-  for (long c : e->dependances)
+  for (long c : e->dependances())
     if (c >= 0 && c < nb_bdd_vars) readers[c].insert(a);
   if (nb_level < e->early_date) nb_level = e->early_date;
   if (nb_level < late_dates[a]) nb_level = late_dates[a];

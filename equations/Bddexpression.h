@@ -24,7 +24,6 @@ public:
   Bddexpressionwood* wood;
   bdd bdd_var;
   bdd bdd_exp;
-  index_set dependances;
   long early_date;
   int abstraction;
   int user_type;
@@ -32,6 +31,10 @@ public:
   Bddexpression(Bddexpressionwood* wood, bdd var, bdd exp, long date, long late_date);
   void build_normal_dependances();
   void internal_build_dependances();
+  // The indices the expression reads, ascending: its diagram's support,
+  // which the manager keeps for every node (variable ids are indices). None
+  // for an equation outside a network or an expression of another manager.
+  bdd_support dependances() const;
   void setUserType(int t);
 
   // writers, one per target (targets/)

@@ -50,7 +50,7 @@ void Bddexpressionwood::late_propagation(long index, long date)
   struct frame
   {
     long date;
-    index_set::const_iterator next, end;
+    bdd_support::const_iterator next, end;
   };
   std::vector<frame> stack;
   auto enter = [&](long i, long d) {
@@ -60,7 +60,10 @@ void Bddexpressionwood::late_propagation(long index, long date)
     if (nb_level < d + 1) nb_level = d + 1;
     Bddexpression* e = exp_table[i];
     if (e && nb_level <= 2 * count)  // cycle guard
-      stack.push_back(frame{d, e->dependances.begin(), e->dependances.end()});
+      {
+      const bdd_support reads = e->dependances();
+      stack.push_back(frame{d, reads.begin(), reads.end()});
+    }
   };
   enter(index, date);
   while (!stack.empty()) {
@@ -112,7 +115,7 @@ bool Bddexpressionwood::compute_dates_acyclic()
     if (!exp_table[a]) continue;
     any_equation = true;
     if (exp_table[a]->early_date != 0) return false;
-    for (long c : exp_table[a]->dependances) {
+    for (long c : exp_table[a]->dependances()) {
       if (c < 0) return false;
       if (c < count) deps.push_back(c);
     }
@@ -170,7 +173,7 @@ long Bddexpressionwood::compute_dates()
       nb_level = eq->early_date + 1;
     }
     if (eq)
-      for (long c : eq->dependances)
+      for (long c : eq->dependances())
         if (c < count) late_propagation(c, late_dates[i] + 1);
   }
   return nb_level;

@@ -59,6 +59,7 @@ struct network
 std::vector<long> as_vector(const std::list<long>& l) { return std::vector<long>(l.begin(), l.end()); }
 std::vector<long> as_vector(const std::set<long>& s) { return std::vector<long>(s.begin(), s.end()); }
 std::vector<long> as_vector(const index_set& s) { return std::vector<long>(s.begin(), s.end()); }
+std::vector<long> as_vector(const bdd_support& s) { return std::vector<long>(s.begin(), s.end()); }
 
 }  // namespace
 
@@ -156,7 +157,7 @@ TEST(NetworkTables, GrowthKeepsEquationsAndReaders)
   EXPECT_EQ(n.wood->capacity, 32);
   EXPECT_EQ(n.wood->Nb_bdd_vars(), 17);
   EXPECT_EQ(n.wood->Exp_table()[2], e);
-  EXPECT_EQ(as_vector(e->dependances), (std::vector<long>{0, 1}));
+  EXPECT_EQ(as_vector(e->dependances()), (std::vector<long>{0, 1}));
   EXPECT_EQ(as_vector(n.wood->readers[0]), (std::vector<long>{2}));
   EXPECT_EQ(as_vector(n.wood->readers[1]), (std::vector<long>{2}));
   EXPECT_EQ(n.wood->late_dates[1], 7);
@@ -179,10 +180,10 @@ TEST(NetworkTables, ReadersFollowDependances)
   Bddexpression* d = n.define(0, {0});   // reads itself
   EXPECT_EQ(n.wood->exp_number(), 4);
   EXPECT_EQ(as_vector(n.wood->Defined_vars()), (std::vector<long>{0, 1, 3, 4}));
-  EXPECT_EQ(as_vector(a->dependances), (std::vector<long>{0, 2}));
-  EXPECT_EQ(as_vector(b->dependances), (std::vector<long>{2, 4}));
-  EXPECT_TRUE(c->dependances.empty());
-  EXPECT_EQ(as_vector(d->dependances), (std::vector<long>{0}));
+  EXPECT_EQ(as_vector(a->dependances()), (std::vector<long>{0, 2}));
+  EXPECT_EQ(as_vector(b->dependances()), (std::vector<long>{2, 4}));
+  EXPECT_TRUE(c->dependances().empty());
+  EXPECT_EQ(as_vector(d->dependances()), (std::vector<long>{0}));
   EXPECT_EQ(as_vector(n.wood->readers[0]), (std::vector<long>{0, 4}));
   EXPECT_TRUE(n.wood->readers[1].empty());
   EXPECT_EQ(as_vector(n.wood->readers[2]), (std::vector<long>{3, 4}));
@@ -239,9 +240,9 @@ TEST(NetworkTables, EquationWithoutNetwork)
   EXPECT_EQ(e.wood, nullptr);
   EXPECT_EQ(e.bdd_var.node(), nullptr);
   EXPECT_EQ(e.bdd_exp.node(), nullptr);
-  EXPECT_TRUE(e.dependances.empty());
+  EXPECT_TRUE(e.dependances().empty());
   e.internal_build_dependances();
-  EXPECT_TRUE(e.dependances.empty());
+  EXPECT_TRUE(e.dependances().empty());
   EXPECT_EQ(n.wood->exp_number(), 0);
 }
 
@@ -471,7 +472,8 @@ struct reference_dates
     for (long i = 0; i < count; i++) {
       if (w.exp_table[i]) {
         defined[i] = true;
-        deps[i] = w.exp_table[i]->dependances;
+        const bdd_support reads = w.exp_table[i]->dependances();
+        deps[i] = std::set<long>(reads.begin(), reads.end());
         early[i] = w.exp_table[i]->early_date;
       }
     }
