@@ -69,7 +69,6 @@ Bddexpressionwood::Bddexpressionwood(bddpp_manager* manager_)
     capacity *= 2;
   }
   exp_table.assign(capacity, nullptr);
-  readers.assign(capacity, index_set());
   late_dates.assign(capacity, 0);
 }
 
@@ -94,10 +93,10 @@ void Bddexpressionwood::update_bdd_vars()
   }
   for (int i = nb_bdd_vars; i < v; i++) {
     exp_table[i] = nullptr;
-    readers[i].clear();
     late_dates[i] = 0;
   }
   nb_bdd_vars = v;
+  readers_built = false;
 }
 
 void Bddexpressionwood::reserve_vars(int n)
@@ -110,7 +109,6 @@ void Bddexpressionwood::resize_tables(int n)
 {
   capacity = n;
   exp_table.resize(capacity, nullptr);
-  readers.resize(capacity);
   late_dates.resize(capacity, 0);
   for (int i = 0; i < nb_bdd_vars; i++)
     if (exp_table[i]) exp_table[i]->internal_build_dependances();
@@ -135,17 +133,9 @@ void Bddexpressionwood::learn_expression(Bddexpression* e)
   if (a >= nb_bdd_vars) update_bdd_vars();
   Bddexpression* old = exp_table[a];
   if (old == e) return;
-  if (old) {
-    for (long b : old->dependances())
-      if (b >= 0 && b < nb_bdd_vars) readers[b].erase(a);
-  } else {
-    defined_count++;
-  }
+  if (!old) defined_count++;
   exp_table[a] = e;
-  // The reader fills the table in file order: a goes last, or is sorted in
-  // when the readers are next read.
-  for (long c : e->dependances())
-    if (c >= 0 && c < nb_bdd_vars) readers[c].insert(a);
+  readers_built = false;
   if (nb_level < e->early_date) nb_level = e->early_date;
   if (nb_level < late_dates[a]) nb_level = late_dates[a];
 }
@@ -177,3 +167,30 @@ Bddexpression* Bddexpressionwood::exp(int n)
 }
 
 long Bddexpressionwood::Bdd_if_index(bdd b) const { return manager->Bdd_if_index(b); }
+
+index_range Bddexpressionwood::readers(long i)
+{
+  if (!readers_built) build_readers();
+  if (i < 0 || i >= nb_bdd_vars) return index_range();
+  return index_range{reader_list.data() + reader_first[i], reader_list.data() + reader_first[i + 1]};
+}
+
+void Bddexpressionwood::build_readers()
+{
+  // Counted, then placed: the equations in ascending order give each
+  // variable its readers ascending.
+  const long count = nb_bdd_vars;
+  reader_first.assign(static_cast<size_t>(count) + 1, 0);
+  for (long a = 0; a < count; a++)
+    if (exp_table[a])
+      for (long c : exp_table[a]->dependances())
+        if (c >= 0 && c < count) reader_first[c + 1]++;
+  for (long i = 0; i < count; i++) reader_first[i + 1] += reader_first[i];
+  reader_list.assign(static_cast<size_t>(reader_first[count]), 0);
+  std::vector<int32_t> placed(reader_first.begin(), reader_first.end() - 1);
+  for (long a = 0; a < count; a++)
+    if (exp_table[a])
+      for (long c : exp_table[a]->dependances())
+        if (c >= 0 && c < count) reader_list[placed[c]++] = static_cast<int32_t>(a);
+  readers_built = true;
+}

@@ -15,6 +15,19 @@
 
 class Bddexpressionwood;
 
+// A run of indices, ascending, in storage owned by the network.
+struct index_range
+{
+  using const_iterator = const int32_t*;
+  using iterator = const int32_t*;
+  const int32_t* first = nullptr;
+  const int32_t* last = nullptr;
+  const int32_t* begin() const { return first; }
+  const int32_t* end() const { return last; }
+  bool empty() const { return first == last; }
+  size_t size() const { return static_cast<size_t>(last - first); }
+};
+
 class Bddexpression
 {
 public:
@@ -56,7 +69,6 @@ public:
   int nb_bdd_vars;
   int capacity;
   std::vector<Bddexpression*> exp_table;   // capacity entries
-  std::vector<index_set> readers;          // capacity entries
   std::vector<long> late_dates;            // capacity entries
   long nb_level;
 
@@ -70,6 +82,8 @@ public:
   int exp_number();
   // The indices of the variables that have an equation, ascending.
   const index_set& Defined_vars();
+  // The indices of the equations that read variable i, ascending.
+  index_range readers(long i);
   Bddexpression** Exp_table() { return exp_table.data(); }
   int Nb_bdd_vars() const { return nb_bdd_vars; }
   long Nb_level() const { return nb_level; }
@@ -109,6 +123,13 @@ private:
   // The three per-variable tables at n entries.
   void resize_tables(int n);
   std::vector<long> order_buffer;
+  // The readers of every variable in one block, built from the equations'
+  // supports when first asked after a change (a set per variable would weigh
+  // more than the equations): those of i are reader_list[reader_first[i]..
+  // reader_first[i + 1]).
+  bool readers_built = false;
+  std::vector<int32_t> reader_first, reader_list;
+  void build_readers();
 };
 
 #endif

@@ -18,7 +18,7 @@ void Bddexpressionwood::early_propagation(long index, long date)
   struct frame
   {
     long date;
-    index_set::const_iterator next, end;
+    index_range::const_iterator next, end;
   };
   std::vector<frame> stack;
   // Steps 1 to 3 of one call; the pushed frame is its loop over the readers.
@@ -29,7 +29,10 @@ void Bddexpressionwood::early_propagation(long index, long date)
     e->early_date = d;
     if (nb_level < d + 1) nb_level = d + 1;
     if (nb_level > 2 * count) return;  // cycle guard
-    stack.push_back(frame{d, readers[i].begin(), readers[i].end()});
+    {
+      const index_range r = readers(i);
+      stack.push_back(frame{d, r.begin(), r.end()});
+    }
   };
   enter(index, date);
   while (!stack.empty()) {
@@ -122,12 +125,12 @@ bool Bddexpressionwood::compute_dates_acyclic()
   }
   first[count] = static_cast<long>(deps.size());
   for (long i = 0; i < count; i++)
-    for (long e : readers[i])
+    for (long e : readers(i))
       if (e < 0 || e >= count || !exp_table[e]) return false;
 
   std::vector<long> forward, backward;
   auto readers_of = [&](long i, auto visit) {
-    for (long e : readers[i]) visit(e);
+    for (long e : readers(i)) visit(e);
   };
   auto deps_of = [&](long a, auto visit) {
     for (long k = first[a]; k < first[a + 1]; k++) visit(deps[k]);
@@ -138,7 +141,7 @@ bool Bddexpressionwood::compute_dates_acyclic()
   long highest = 0;
   for (long i : forward) {
     long s = exp_table[i] ? exp_table[i]->early_date + 1 : 1;
-    for (long e : readers[i])
+    for (long e : readers(i))
       if (exp_table[e]->early_date < s) exp_table[e]->early_date = s;
     if (exp_table[i]) highest = std::max(highest, exp_table[i]->early_date);
   }
@@ -161,8 +164,8 @@ long Bddexpressionwood::compute_dates()
 
   for (long i = 0; i < count; i++) {
     Bddexpression* eq = exp_table[i];
-    if (!readers[i].empty()) {
-      for (long e : readers[i]) {
+    if (!readers(i).empty()) {
+      for (long e : readers(i)) {
         if (e < count)
           early_propagation(e, eq ? eq->early_date + 1 : 1);
         else

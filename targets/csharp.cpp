@@ -193,11 +193,13 @@ private:
   void spell(const String& name, String text)
   {
     const long index = index_of(name);
-    if (index < 0) {
+    if (index < 0)
       others[name] = std::move(text);
-      return;
-    }
-    const int32_t id = manager->id_of_index[index];
+    else
+      spell_variable(manager->id_of_index[index], name, std::move(text));
+  }
+  void spell_variable(int32_t id, const String& name, String text)
+  {
     given[static_cast<size_t>(id)] = true;
     // The default spelling needs no entry, unless one is there to replace.
     if (text.size() == prefix.size() + name.size() && text.compare(0, prefix.size(), prefix) == 0 &&
@@ -216,24 +218,31 @@ private:
   {
     std::vector<bool> plain(given.size());  // by variable id: local spelt prefix + its name
     view_set longer;
-    auto taken = [&](const String& s) {
-      if (members.count(s) || longer.count(s)) return true;
-      if (s.compare(0, prefix.size(), prefix) != 0) return false;
-      const long index = index_of(s.substr(prefix.size()));
-      return index >= 0 && plain[static_cast<size_t>(manager->id_of_index[index])];
+    auto plain_local = [&](std::string_view name) {
+      const long index = manager ? manager->Index_var_by_name(String(name)) : -1;
+      return index >= 0 && index < manager->nb_vars && plain[static_cast<size_t>(manager->id_of_index[index])];
     };
     for (int l = 0; l < a.nb_locals; l++) {
       const String& name = a.local_names[l];
-      String s = prefix + name;
-      while (taken(s)) s += "_";
       const long index = index_of(name);
-      if (index >= 0 && s.size() == prefix.size() + name.size()) {
-        plain[static_cast<size_t>(manager->id_of_index[index])] = true;
+      const int32_t id = index >= 0 ? manager->id_of_index[index] : -1;
+      String s = prefix + name;
+      // The plain spelling is taken by a local only if that local is this one.
+      bool taken = members.count(s) || longer.count(s) || (id >= 0 && plain[static_cast<size_t>(id)]);
+      while (taken) {
+        s += "_";
+        taken = members.count(s) || longer.count(s) || plain_local(std::string_view(s).substr(prefix.size()));
+      }
+      if (id >= 0 && s.size() == prefix.size() + name.size()) {
+        plain[static_cast<size_t>(id)] = true;
       } else {
         owned.push_back(s);
         longer.insert(owned.back());
       }
-      spell(name, std::move(s));
+      if (id >= 0)
+        spell_variable(id, name, std::move(s));
+      else
+        others[name] = std::move(s);
     }
   }
 };

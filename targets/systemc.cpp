@@ -187,7 +187,7 @@ void systemc_writer::outputs_read_back(const naming_rules& rules)
     const int32_t id = m->id_of_index[index];
     const String& n = m->var_names[id];
     if (e == nullptr || e->bdd_exp.node() == nullptr || outputs.count(n) == 0) continue;
-    if (a.wood->readers[index].empty() && loaded.count(n) == 0) continue;
+    if (a.wood->readers(index).empty() && loaded.count(n) == 0) continue;
     id_of_member.emplace(n + "_value", id);
   }
   if (id_of_member.empty()) return;

@@ -60,6 +60,7 @@ std::vector<long> as_vector(const std::list<long>& l) { return std::vector<long>
 std::vector<long> as_vector(const std::set<long>& s) { return std::vector<long>(s.begin(), s.end()); }
 std::vector<long> as_vector(const index_set& s) { return std::vector<long>(s.begin(), s.end()); }
 std::vector<long> as_vector(const bdd_support& s) { return std::vector<long>(s.begin(), s.end()); }
+std::vector<long> as_vector(const index_range& s) { return std::vector<long>(s.begin(), s.end()); }
 
 }  // namespace
 
@@ -124,7 +125,7 @@ TEST(NetworkTables, ReservedTablesTakeTheVariablesAndStillGrow)
   for (int i = 0; i < 21; i++) {
     EXPECT_EQ(n.wood->manager->Index_var_by_name("x" + std::to_string(i)), i);
     EXPECT_EQ(n.wood->Exp_table()[i], nullptr);
-    EXPECT_TRUE(n.wood->readers[i].empty());
+    EXPECT_TRUE(n.wood->readers(i).empty());
   }
   n.wood->reserve_vars(10);  // below what is there: nothing changes
   EXPECT_EQ(n.wood->capacity, 40);
@@ -141,7 +142,7 @@ TEST(NetworkTables, ConstructorOnAManagerWithVariables)
   EXPECT_EQ(w.exp_number(), 0);
   for (int i = 0; i < 5; i++) {
     EXPECT_EQ(w.Exp_table()[i], nullptr);
-    EXPECT_TRUE(w.readers[i].empty());
+    EXPECT_TRUE(w.readers(i).empty());
     EXPECT_EQ(w.late_dates[i], 0);
   }
 }
@@ -158,16 +159,16 @@ TEST(NetworkTables, GrowthKeepsEquationsAndReaders)
   EXPECT_EQ(n.wood->Nb_bdd_vars(), 17);
   EXPECT_EQ(n.wood->Exp_table()[2], e);
   EXPECT_EQ(as_vector(e->dependances()), (std::vector<long>{0, 1}));
-  EXPECT_EQ(as_vector(n.wood->readers[0]), (std::vector<long>{2}));
-  EXPECT_EQ(as_vector(n.wood->readers[1]), (std::vector<long>{2}));
+  EXPECT_EQ(as_vector(n.wood->readers(0)), (std::vector<long>{2}));
+  EXPECT_EQ(as_vector(n.wood->readers(1)), (std::vector<long>{2}));
   EXPECT_EQ(n.wood->late_dates[1], 7);
   for (int i = 3; i < 17; i++) {
     EXPECT_EQ(n.wood->Exp_table()[i], nullptr);
-    EXPECT_TRUE(n.wood->readers[i].empty());
+    EXPECT_TRUE(n.wood->readers(i).empty());
   }
   Bddexpression* f = n.define(16, {2, 15});
   EXPECT_EQ(n.wood->Exp_table()[16], f);
-  EXPECT_EQ(as_vector(n.wood->readers[15]), (std::vector<long>{16}));
+  EXPECT_EQ(as_vector(n.wood->readers(15)), (std::vector<long>{16}));
   EXPECT_EQ(n.wood->exp_number(), 2);
 }
 
@@ -184,13 +185,13 @@ TEST(NetworkTables, ReadersFollowDependances)
   EXPECT_EQ(as_vector(b->dependances()), (std::vector<long>{2, 4}));
   EXPECT_TRUE(c->dependances().empty());
   EXPECT_EQ(as_vector(d->dependances()), (std::vector<long>{0}));
-  EXPECT_EQ(as_vector(n.wood->readers[0]), (std::vector<long>{0, 4}));
-  EXPECT_TRUE(n.wood->readers[1].empty());
-  EXPECT_EQ(as_vector(n.wood->readers[2]), (std::vector<long>{3, 4}));
-  EXPECT_TRUE(n.wood->readers[3].empty());
-  EXPECT_EQ(as_vector(n.wood->readers[4]), (std::vector<long>{3}));
+  EXPECT_EQ(as_vector(n.wood->readers(0)), (std::vector<long>{0, 4}));
+  EXPECT_TRUE(n.wood->readers(1).empty());
+  EXPECT_EQ(as_vector(n.wood->readers(2)), (std::vector<long>{3, 4}));
+  EXPECT_TRUE(n.wood->readers(3).empty());
+  EXPECT_EQ(as_vector(n.wood->readers(4)), (std::vector<long>{3}));
   for (long i = 0; i < 5; i++)
-    for (long r : n.wood->readers[i]) EXPECT_NE(r, 1) << "the constant equation reads nothing";
+    for (long r : n.wood->readers(i)) EXPECT_NE(r, 1) << "the constant equation reads nothing";
 }
 
 TEST(NetworkTables, LearningTheSameEquationTwiceChangesNothing)
@@ -200,8 +201,8 @@ TEST(NetworkTables, LearningTheSameEquationTwiceChangesNothing)
   n.wood->learn_expression(e);
   EXPECT_EQ(n.wood->exp_number(), 1);
   EXPECT_EQ(n.wood->Exp_table()[2], e);
-  EXPECT_EQ(as_vector(n.wood->readers[0]), (std::vector<long>{2}));
-  EXPECT_EQ(as_vector(n.wood->readers[1]), (std::vector<long>{2}));
+  EXPECT_EQ(as_vector(n.wood->readers(0)), (std::vector<long>{2}));
+  EXPECT_EQ(as_vector(n.wood->readers(1)), (std::vector<long>{2}));
 }
 
 TEST(NetworkTables, ASecondEquationReplacesTheFirst)
@@ -211,9 +212,9 @@ TEST(NetworkTables, ASecondEquationReplacesTheFirst)
   Bddexpression* second = n.define(3, {1, 2});
   EXPECT_EQ(n.wood->exp_number(), 1);
   EXPECT_EQ(n.wood->Exp_table()[3], second);
-  EXPECT_TRUE(n.wood->readers[0].empty());
-  EXPECT_EQ(as_vector(n.wood->readers[1]), (std::vector<long>{3}));
-  EXPECT_EQ(as_vector(n.wood->readers[2]), (std::vector<long>{3}));
+  EXPECT_TRUE(n.wood->readers(0).empty());
+  EXPECT_EQ(as_vector(n.wood->readers(1)), (std::vector<long>{3}));
+  EXPECT_EQ(as_vector(n.wood->readers(2)), (std::vector<long>{3}));
   EXPECT_EQ(n.wood->exp(0), second);
 }
 
@@ -259,7 +260,7 @@ TEST(NetworkTables, LearnRejectsWhatIsNoVariable)
   EXPECT_EQ(GetCapturedStderr(),
             "INTERNAL ERROR in Bddexpressionwood::learn_expression():\nno left member in expression\n\n");
   EXPECT_EQ(n.wood->exp_number(), 0);
-  EXPECT_TRUE(n.wood->readers[0].empty());
+  EXPECT_TRUE(n.wood->readers(0).empty());
 }
 
 // ------------------------------------------------------------- exp(n)
@@ -463,7 +464,7 @@ struct reference_dates
   std::vector<long> early, late;
   long nb_level = 0;
 
-  explicit reference_dates(const Bddexpressionwood& w)
+  explicit reference_dates(Bddexpressionwood& w)
   {
     count = w.nb_bdd_vars;
     defined.assign(count, false);
@@ -477,7 +478,10 @@ struct reference_dates
         early[i] = w.exp_table[i]->early_date;
       }
     }
-    for (long i = 0; i < count; i++) readers.push_back(w.readers[i]);
+    for (long i = 0; i < count; i++) {
+      const index_range r = w.readers(i);
+      readers.emplace_back(r.begin(), r.end());
+    }
     late.assign(w.late_dates.begin(), w.late_dates.begin() + count);
     nb_level = w.nb_level;
   }
