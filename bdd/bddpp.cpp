@@ -180,54 +180,55 @@ g_longlong bdd_node_signature(int32_t v, int e, bdd_node* t, bdd_node* el)
   return s;
 }
 
-bdd_node::bdd_node(bddpp_manager* manager, int32_t number, int32_t var_id, int refs, int else_link,
-                   bdd_node* then_node, bdd_node* else_node)
-    : manager(manager), var_id(var_id), visit_number(0), number(number), mark(0), refs(refs),
-      else_link(else_link), then_node(then_node), else_node(else_node)
+bdd_node::bdd_node(int32_t number, int32_t var_id, int refs, int else_link, bdd_node* then_node,
+                   bdd_node* else_node)
+    : then_node(then_node), else_node(else_node), support_first(nullptr), var_id(var_id), number(number),
+      visit_number(0), refs(refs),
+      // The support is computed when first asked for (Support): most nodes
+      // are intermediate results that nobody asks about, and on long chains
+      // the sets would take memory quadratic in the chain.
+      support_count(var_id >= 0 ? -1 : 0), mark(false), else_link(static_cast<int8_t>(else_link))
 {
-  // The support is computed when first asked for (Support): most nodes are
-  // intermediate results that nobody asks about, and on long chains the
-  // sets would take memory quadratic in the chain.
-  if (var_id >= 0) support.count = -1;
-  signature = bdd_node_signature(var_id, else_link, then_node, else_node);
 }
 
-const bdd_support& bddpp_manager::Support(bdd_node* n)
+bdd_support bddpp_manager::Support(bdd_node* n)
 {
-  if (n->support.count >= 0) return n->support;
   // Children before parents, without recursion (chains can be long).
-  std::vector<bdd_node*> todo{n};
+  std::vector<bdd_node*> todo;
+  if (n->support_count < 0) todo.push_back(n);
   while (!todo.empty()) {
     bdd_node* m = todo.back();
-    if (m->support.count >= 0) {
+    if (m->support_count >= 0) {
       todo.pop_back();
       continue;
     }
     bdd_node* t = m->then_node;
     bdd_node* e = m->else_node;
-    if (t->support.count < 0 || e->support.count < 0) {
-      if (t->support.count < 0) todo.push_back(t);
-      if (e->support.count < 0) todo.push_back(e);
+    if (t->support_count < 0 || e->support_count < 0) {
+      if (t->support_count < 0) todo.push_back(t);
+      if (e->support_count < 0) todo.push_back(e);
       continue;
     }
     std::vector<int32_t>& ids = support_scratch;
     ids.clear();
-    std::set_union(t->support.begin(), t->support.end(), e->support.begin(), e->support.end(),
-                   std::back_inserter(ids));
+    std::set_union(t->support_first, t->support_first + t->support_count, e->support_first,
+                   e->support_first + e->support_count, std::back_inserter(ids));
     auto at = std::lower_bound(ids.begin(), ids.end(), m->var_id);
     if (at == ids.end() || *at != m->var_id) ids.insert(at, m->var_id);
-    m->support = store_support(ids);
+    m->support_first = store_support(ids);
+    m->support_count = static_cast<int32_t>(ids.size());
     todo.pop_back();
   }
-  return n->support;
+  bdd_support s;
+  s.first = n->support_first;
+  s.count = n->support_count;
+  return s;
 }
 
-bdd_support bddpp_manager::store_support(const std::vector<int32_t>& ids)
+const int32_t* bddpp_manager::store_support(const std::vector<int32_t>& ids)
 {
   const size_t block = 1 << 16;
-  bdd_support out;
-  out.count = static_cast<int32_t>(ids.size());
-  if (ids.empty()) return out;
+  if (ids.empty()) return nullptr;
   if (ids.size() > support_room) {
     // A support larger than a quarter block gets a block of its own, so the
     // room left in the current block is not thrown away.
@@ -235,24 +236,16 @@ bdd_support bddpp_manager::store_support(const std::vector<int32_t>& ids)
     support_blocks.emplace_back(new int32_t[size]);
     if (size != block) {
       std::copy(ids.begin(), ids.end(), support_blocks.back().get());
-      out.first = support_blocks.back().get();
-      return out;
+      return support_blocks.back().get();
     }
     support_free = support_blocks.back().get();
     support_room = block;
   }
+  const int32_t* first = support_free;
   std::copy(ids.begin(), ids.end(), support_free);
-  out.first = support_free;
   support_free += ids.size();
   support_room -= ids.size();
-  return out;
-}
-
-long bdd_node::var_index() const
-{
-  if (!manager) return -3;
-  if (var_id < 0) return var_id;
-  return manager->index_of_id[var_id];
+  return first;
 }
 
 bddpp_manager::bddpp_manager()
@@ -285,7 +278,7 @@ bdd_node* bddpp_manager::new_node(int32_t var_id, int refs, int else_link, bdd_n
     node_chunks.push_back(static_cast<bdd_node*>(::operator new(node_chunk_size * sizeof(bdd_node))));
     chunk_used = 0;
   }
-  bdd_node* n = new (node_chunks.back() + chunk_used) bdd_node(this, next_number, var_id, refs, else_link, t, e);
+  bdd_node* n = new (node_chunks.back() + chunk_used) bdd_node(next_number, var_id, refs, else_link, t, e);
   if (var_id >= 0) unique_map->put_new(n);
   chunk_used++;
   next_number++;
@@ -442,7 +435,7 @@ std::set<long> bddpp_manager::set_of_id_depend_on(bdd f)
     std::cerr << "Warning: call  bddpp_manager::set_of_index_depend_on() with a bad manager" << std::endl;
     return std::set<long>();
   }
-  const bdd_support& ids = Support(f.root);
+  const bdd_support ids = Support(f.root);
   return std::set<long>(ids.begin(), ids.end());
 }
 
@@ -460,22 +453,22 @@ int bddpp_manager::Bdd_depends_on(bdd f, bdd v) { return Bdd_node_depends_on(f.r
 
 int bddpp_manager::Bdd_node_depends_on(bdd_node* n, bdd_node* m)
 {
-  if (!n || !m || n->manager != this || m->manager != this) {
+  if (!n || !m || !owns(n) || !owns(m)) {
     std::cerr << "Error in bddpp_manager::Bdd_node_depends_on():  bad Bdd manager or bdd(s) not initialized!"
               << std::endl;
     return 0;
   }
   if (n->var_id == m->var_id) return 1;
   if (n == terminal) return 0;
-  const bdd_support& ids = Support(n);
+  const bdd_support ids = Support(n);
   return std::binary_search(ids.begin(), ids.end(), m->var_id) ? 1 : 0;
 }
 
 int bddpp_manager::exists_common_variables(bdd& f, bdd& g)
 {
   if (!f.root || !g.root) return 0;
-  const bdd_support& a = Support(f.root);
-  const bdd_support& b = Support(g.root);
+  const bdd_support a = Support(f.root);
+  const bdd_support b = Support(g.root);
   auto i = a.begin();
   auto j = b.begin();
   while (i != a.end() && j != b.end()) {
@@ -534,7 +527,7 @@ void bddpp_manager::Bdd_global_clear_marks()
 {
   if (!unique_map) return;
   // The terminal and every node of the unique table, by number.
-  for (int32_t n = 1; n < next_number; n++) node_by_number(n)->mark = 0;
+  for (int32_t n = 1; n < next_number; n++) node_by_number(n)->mark = false;
 }
 
 void bddpp_manager::Bdd_clear_marks(bdd_node* n)
@@ -548,7 +541,7 @@ void bddpp_manager::Bdd_clear_marks(bdd_node* n)
     bdd_node* m = todo.back();
     todo.pop_back();
     if (!seen.insert(m).second) continue;
-    m->mark = 0;
+    m->mark = false;
     long index = m->var_index();
     if (index < 0 || index >= nb_vars) continue;
     if (m->else_node) todo.push_back(m->else_node);
@@ -563,7 +556,7 @@ long bddpp_manager::Bdd_incremental_id(bdd_node* n, long start)
     return start;
   }
   if (n->mark) return start;
-  n->mark = 1;
+  n->mark = true;
   n->visit_number = static_cast<int>(start);
   if (n == terminal) return start + 1;
   long s = Bdd_incremental_id(n->then_node, start + 1);

@@ -130,26 +130,33 @@ struct bdd_support
   bool operator==(const std::vector<int32_t>& v) const { return std::equal(begin(), end(), v.begin(), v.end()); }
 };
 
+// A node of a manager. Large models hold millions of them, most of the
+// manager's memory: keep the fields few and packed (48 bytes). The node's
+// manager and its signature are not stored; both are found when needed.
 class bdd_node
 {
 public:
-  bddpp_manager* manager;
-  g_longlong signature;
-  int32_t var_id;               // -1 for the terminal
-  bdd_support support;          // ids of the variables of the graph, ascending; count -1 until
-                                // computed: read it through bddpp_manager::Support
-  int visit_number;
-  int32_t number;               // creation number; 1 for the terminal
-  int mark;
-  int refs;
-  int else_link;                // +1 or -1
   bdd_node* then_node;
   bdd_node* else_node;
+  const int32_t* support_first;  // ids of the variables of the graph, ascending
+  int32_t var_id;                // -1 for the terminal
+  int32_t number;                // creation number; 1 for the terminal
+  int32_t visit_number;
+  int32_t refs;
+  int32_t support_count;         // how many; -1 until computed: read the support
+                                 // through bddpp_manager::Support
+  bool mark;
+  int8_t else_link;              // +1 or -1
 
-  bdd_node(bddpp_manager* manager, int32_t number, int32_t var_id, int refs, int else_link,
-           bdd_node* then_node, bdd_node* else_node);
-  long var_index() const;
+  bdd_node(int32_t number, int32_t var_id, int refs, int else_link, bdd_node* then_node,
+           bdd_node* else_node);
+  // Variables are never reordered within a manager (a new order is a new
+  // manager), so a variable's index is its id.
+  long var_index() const { return var_id; }
+  g_longlong signature() const { return bdd_node_signature(var_id, else_link, then_node, else_node); }
 };
+// Every byte here is a megabyte for each million nodes of a large model.
+static_assert(sizeof(bdd_node) <= 48, "bdd_node grew past 48 bytes");
 
 class bdd
 {
@@ -343,7 +350,7 @@ public:
   int Bdd_is_one_tautologic(bdd f);
   int Bdd_is_zero_tautologic(bdd f);
   // The support of n, computed (for n and the nodes below it) when first asked.
-  const bdd_support& Support(bdd_node* n);
+  bdd_support Support(bdd_node* n);
   std::set<long> set_of_id_depend_on(bdd f);
   std::set<long> set_of_index_depend_on(bdd f);
   int Bdd_depends_on(bdd f, bdd v);
@@ -515,8 +522,7 @@ private:
   int32_t* support_free = nullptr;
   size_t support_room = 0;
   std::vector<int32_t> support_scratch;
-  friend class bdd_node;
-  bdd_support store_support(const std::vector<int32_t>& ids);
+  const int32_t* store_support(const std::vector<int32_t>& ids);
 
   // Covers already computed. Computing the cover of a function again would
   // repeat the same operations on the same nodes and create none, so the
@@ -571,6 +577,11 @@ private:
   int one_sat_noted(bdd_node* n, int link);
   bdd noted_literals_to_bdd();
 
+  // Whether n is one of this manager's nodes.
+  bool owns(const bdd_node* n) const
+  {
+    return n->number >= 1 && n->number < next_number && node_by_number(n->number) == n;
+  }
   bdd_node* new_node(int32_t var_id, int refs, int else_link, bdd_node* t, bdd_node* e);
   // The last step of Find_or_create_bdd_node, for a node known not to exist
   // (links already settled).

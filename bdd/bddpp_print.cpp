@@ -229,7 +229,7 @@ void bddpp_manager::Append_node_for_eval(String& line, const String& or_op, cons
                                          const String& array_name, bdd_node* n)
 {
   if (n == nullptr || n->mark) return;
-  n->mark = 1;
+  n->mark = true;
 
   if (n == terminal) {
     line_builder b(line);
@@ -282,7 +282,7 @@ void bddpp_manager::Append_node_for_eval_VHDL(String& line, const String& var_pr
                                               const String& array_name, bdd_node* n)
 {
   if (n == nullptr || n->mark) return;
-  n->mark = 1;
+  n->mark = true;
 
   if (n == terminal) {
     line_builder b(line);
@@ -323,7 +323,7 @@ void bddpp_manager::Print_node_for_eval_VHDL_input(const String& var_prefix, con
   if (index < 0 || index >= nb_vars) return;
   int32_t id = id_of_index[index];
   bdd_node* n = var_nodes[id];
-  n->mark = 1;
+  n->mark = true;
   String written;
   append_name(written, id);
   os << "      " << array_name << "(" << n->number << ") <= " << var_prefix << written << var_suffix << ";" << '\n';
@@ -382,7 +382,7 @@ void bddpp_manager::Print_bdd_structure_loc(std::ostream& os, int indent, bdd_no
     os << name << " (node: " << n->visit_number << ",index: " << n->var_index() << ")" << std::endl;
     return;
   }
-  n->mark = 1;
+  n->mark = true;
   os << "if " << name << " (node: " << n->visit_number << ",index: " << n->var_index() << ")"
      << std::endl;
   Print_bdd_structure_loc(os, indent + 2, n->then_node);
@@ -408,6 +408,6 @@ std::ostream& operator<<(std::ostream& os, const bdd& f)
 {
   os << "adr manager= " << static_cast<const void*>(f.manager) << ", link type =" << f.link
      << ", adr node= " << static_cast<const void*>(f.root) << ", ";
-  if (f.root != nullptr) os << "node signature: " << f.root->signature;
+  if (f.root != nullptr) os << "node signature: " << f.root->signature();
   return os;
 }

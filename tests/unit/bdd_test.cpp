@@ -286,6 +286,17 @@ TEST_F(BddTest, HandlesOfAnotherManagerAreRefused)
   EXPECT_EQ(m.Bdd_node_depends_on(foreign.root, x.root), 0);
   EXPECT_EQ(m.Bdd_depends_on(x, bdd()), 0);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), depends + depends + depends);
+
+  // Nodes do not name their manager: a node of another one is told apart by
+  // its number, whether that number is past m's nodes or names another node.
+  for (int k = 0; k < 8; k++) other.New_var_last("v" + std::to_string(k));
+  bdd far = other.Bdd_var_by_name("v7");
+  ASSERT_GE(far.root->number, m.next_number);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(m.Bdd_node_depends_on(far.root, x.root), 0);
+  EXPECT_EQ(m.Bdd_node_depends_on(other.terminal, m.terminal), 0);
+  EXPECT_EQ(m.Bdd_node_depends_on(m.terminal, m.terminal), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), depends + depends);
 }
 
 TEST_F(BddTest, ConstantAndLiteralPredicates)
@@ -343,20 +354,20 @@ TEST(BddManager, SignatureOfVariableNodes)
 {
   bddpp_manager m;
   for (int k = 0; k < 4; k++) m.New_var_last("v" + std::to_string(k));
-  EXPECT_EQ(m.var_nodes[0]->signature.value(), 2097154);
-  EXPECT_EQ(m.var_nodes[0]->signature.hi, 0);
-  EXPECT_EQ(m.var_nodes[3]->signature.value(), 3 * (int64_t(1) << 41) + (int64_t(1) << 21) + 2);
-  EXPECT_EQ(m.terminal->signature.hi, -1);
-  EXPECT_EQ(m.terminal->signature.lo, 0xFFFFFFFFu);
+  EXPECT_EQ(m.var_nodes[0]->signature().value(), 2097154);
+  EXPECT_EQ(m.var_nodes[0]->signature().hi, 0);
+  EXPECT_EQ(m.var_nodes[3]->signature().value(), 3 * (int64_t(1) << 41) + (int64_t(1) << 21) + 2);
+  EXPECT_EQ(m.terminal->signature().hi, -1);
+  EXPECT_EQ(m.terminal->signature().lo, 0xFFFFFFFFu);
   std::ostringstream os;
-  os << m.var_nodes[3]->signature;
+  os << m.var_nodes[3]->signature();
   EXPECT_EQ(os.str(), "1536 *2E32 + 2097154");
 
   // v1 ? v3 : not v2, then child 5, else child 4, else link -1
   int link = 1;
   bdd_node* n = m.Find_or_create_bdd_node(1, 1, -1, m.var_nodes[3], m.var_nodes[2], link);
-  EXPECT_EQ(n->signature.value(), (int64_t(1) << 41) + 5 * (int64_t(1) << 21) + 4 * 2 + 0);
-  EXPECT_EQ(n->signature, bdd_node_signature(1, -1, m.var_nodes[3], m.var_nodes[2]));
+  EXPECT_EQ(n->signature().value(), (int64_t(1) << 41) + 5 * (int64_t(1) << 21) + 4 * 2 + 0);
+  EXPECT_EQ(n->signature(), bdd_node_signature(1, -1, m.var_nodes[3], m.var_nodes[2]));
 }
 
 TEST_F(BddTest, FindOrCreateOverTwoTerminals)
@@ -457,7 +468,7 @@ struct placed_nodes
   {
     const size_t k = static_cast<size_t>(number) - 1;
     if (!chunks[k / chunk]) chunks[k / chunk] = static_cast<bdd_node*>(::operator new(chunk * sizeof(bdd_node)));
-    return new (chunks[k / chunk] + k % chunk) bdd_node(nullptr, number, var, 1, else_link, t, e);
+    return new (chunks[k / chunk] + k % chunk) bdd_node(number, var, 1, else_link, t, e);
   }
 };
 
@@ -474,8 +485,8 @@ TEST(BddManager, UniqueTableBeyondTheSignatureLimits)
   bdd_node* f = nodes.place((1 << 20) + 5, 0, 1, c, big);
   bdd_node* g = nodes.place((1 << 20) + 6, 0, 1, d, c);
   bdd_node* h = nodes.place((1 << 20) + 7, 4096, 1, d, c);
-  EXPECT_EQ(f->signature, g->signature);
-  EXPECT_EQ(g->signature, h->signature);
+  EXPECT_EQ(f->signature(), g->signature());
+  EXPECT_EQ(g->signature(), h->signature());
   for (bdd_node* n : {c, d, big, f, g}) table.put_new(n);
   table.put(h);
   EXPECT_EQ(table.size(), 6u);
@@ -492,13 +503,13 @@ TEST(BddManager, VariablesPastTheSignatureLimit)
   bddpp_manager w;
   std::vector<bdd> vars;
   for (int k = 0; k < 4099; k++) vars.push_back(w.New_var_last("v" + std::to_string(k)));
-  EXPECT_EQ(w.var_nodes[0]->signature, w.var_nodes[4096]->signature);
+  EXPECT_EQ(w.var_nodes[0]->signature(), w.var_nodes[4096]->signature());
   EXPECT_EQ(w.unique_map->size(), 4099u);
   bdd p = vars[4097];
   bdd q = vars[4098];
   bdd low = w.Bdd_or(w.Bdd_and(vars[0], p), w.Bdd_and(w.Bdd_not(vars[0]), q));
   bdd high = w.Bdd_or(w.Bdd_and(vars[4096], p), w.Bdd_and(w.Bdd_not(vars[4096]), q));
-  EXPECT_EQ(low.root->signature, high.root->signature);
+  EXPECT_EQ(low.root->signature(), high.root->signature());
   EXPECT_NE(low.root, high.root);
   EXPECT_EQ(low.root->var_id, 0);
   EXPECT_EQ(high.root->var_id, 4096);
@@ -538,13 +549,13 @@ TEST_F(BddTest, ClearingMarks)
     if (k->then_node) todo.push_back(k->then_node);
     if (k->else_node) todo.push_back(k->else_node);
   }
-  for (bdd_node* n : every_node(m)) n->mark = 1;
+  for (bdd_node* n : every_node(m)) n->mark = true;
   m.Bdd_clear_marks(f.root);
   m.Bdd_clear_marks(nullptr);
-  for (bdd_node* n : every_node(m)) EXPECT_EQ(n->mark, graph.count(n) ? 0 : 1) << "node " << n->number;
+  for (bdd_node* n : every_node(m)) EXPECT_EQ(n->mark, graph.count(n) == 0) << "node " << n->number;
 
   m.Bdd_global_clear_marks();
-  for (bdd_node* n : every_node(m)) EXPECT_EQ(n->mark, 0) << "node " << n->number;
+  for (bdd_node* n : every_node(m)) EXPECT_FALSE(n->mark) << "node " << n->number;
 }
 
 TEST_F(BddTest, HandlesCountReferences)
