@@ -346,6 +346,12 @@ long bddpp_manager::Index_var_by_name(const String& name)
   return index_of_id[found];
 }
 
+long bddpp_manager::Index_var_by_name(const String& name, long hint)
+{
+  if (hint >= 0 && hint < nb_vars && var_names[id_of_index[hint]] == name) return hint;
+  return Index_var_by_name(name);
+}
+
 String bddpp_manager::Name_var_by_index(long index) { return var_names[id_of_index[index]]; }
 
 long bddpp_manager::Bdd_if_id(bdd f)

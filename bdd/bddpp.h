@@ -335,6 +335,10 @@ public:
   bdd Bdd_var_by_index(long index);
   bdd Bdd_var_by_name(const String& name);
   long Index_var_by_name(const String& name);
+  // The same, trying the variable at index hint first: a caller that walks
+  // names in their declared order passes the index after the last one found,
+  // and most often needs no look-up.
+  long Index_var_by_name(const String& name, long hint);
   String Name_var_by_index(long index);
   long Bdd_if_id(bdd f);
   long Id_var_by_bdd(bdd f);

@@ -676,7 +676,12 @@ Bddexpression* class_equation_blif::bddexpression_convert(Bddexpressionwood* woo
   }
   if (off_rows) f = m->Bdd_not(f);
 
-  return new Bddexpression(wood, m->Bdd_var_by_name(output), f, 0, 0);
+  // The blocks mostly come in the order their outputs were declared: the
+  // variable after the last block's is tried before a look-up.
+  static long next_output = -1;
+  const long index = m->Index_var_by_name(output, next_output);
+  if (index >= 0) next_output = index + 1;
+  return new Bddexpression(wood, index >= 0 ? m->Bdd_var_by_index(index) : m->Bdd_zero(), f, 0, 0);
 }
 
 int bliflex() { return pblif_parser->scanner->yylex(); }

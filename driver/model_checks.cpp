@@ -22,8 +22,12 @@ bool check_signal_roles(b_automaton& a, std::ostream& err)
 {
   bddpp_manager* m = a.manager_associe();
   Bddexpressionwood* wood = a.wood;
+  // Names are mostly asked in their declared order: each look-up first
+  // tries the variable after the last one found.
+  long next = -1;
   auto defined = [&](const String& name) {
-    long index = m->Index_var_by_name(name);
+    long index = m->Index_var_by_name(name, next);
+    if (index >= 0) next = index + 1;
     return index >= 0 && index < wood->Nb_bdd_vars() && wood->Exp_table()[index] != nullptr;
   };
   // Only asked, once per signal; what is reported goes through ordered sets.

@@ -157,10 +157,12 @@ public:
       if (!given[static_cast<size_t>(id)]) spellings[id] = manager->var_names[id];
   }
 
-  // The spelling of a name; one never given is the name itself.
+  // The spelling of a name; one never given is the name itself. Names asked
+  // in their declared order are found without a look-up.
   String of(const String& name) const
   {
-    const long index = index_of(name);
+    const long index = manager ? manager->Index_var_by_name(name, next_asked) : -1;
+    if (index >= 0) next_asked = index + 1;
     if (index >= 0) {
       const int32_t id = manager->id_of_index[index];
       if (const String* own = spellings.find(id)) return *own;
@@ -174,6 +176,7 @@ private:
   bddpp_manager* manager;
   const String prefix;
   std::vector<bool> given;  // by variable id: a spelling was given
+  mutable long next_asked = -1;
   // A name without a variable, if any, has its spelling in others.
   std::unordered_map<String, String> others;
   std::deque<String> owned;
@@ -222,9 +225,11 @@ private:
       const long index = manager ? manager->Index_var_by_name(String(name)) : -1;
       return index >= 0 && index < manager->nb_vars && plain[static_cast<size_t>(manager->id_of_index[index])];
     };
+    long next = -1;  // the locals were declared last, in this order
     for (int l = 0; l < a.nb_locals; l++) {
       const String& name = a.local_names[l];
-      const long index = index_of(name);
+      const long index = manager ? manager->Index_var_by_name(name, next) : -1;
+      if (index >= 0) next = index + 1;
       const int32_t id = index >= 0 ? manager->id_of_index[index] : -1;
       String s = prefix + name;
       // The plain spelling is taken by a local only if that local is this one.
