@@ -175,15 +175,36 @@ void spelled_signals::respell(const std::function<const String&(const String&)>&
 std::vector<std::reference_wrapper<const String>> names_besides_ports(const b_automaton& a,
                                                                        std::initializer_list<name_group> groups)
 {
-  // Looked up, never walked: views of the automaton's names in a hash set.
-  size_t count = static_cast<size_t>(a.nb_inputs + a.nb_outputs);
-  for (const name_group& g : groups) count += static_cast<size_t>(g.second);
-  view_set declared(count);
+  // Looked up, never walked: views of the automaton's names in hash sets.
+  // The locals, the bulk of a large model, are distinct and no port (the
+  // declaration holds them once each): they are never entered, only looked
+  // up among the few others, and those that meet one are remembered.
+  size_t few = static_cast<size_t>(a.nb_inputs + a.nb_outputs);
+  for (const name_group& g : groups)
+    if (g.first != a.local_names) few += static_cast<size_t>(g.second);
+  view_set others(few), declared(few), local_others;
+  for (const name_group& g : groups)
+    if (g.first != a.local_names)
+      for (int n = 0; n < g.second; n++) others.insert(g.first[n]);
+  for (int l = 0; l < a.nb_locals; l++)
+    if (others.count(a.local_names[l])) local_others.insert(a.local_names[l]);
   for (int i = 0; i < a.nb_inputs; i++) declared.insert(a.input_names[i]);
   for (int k = 0; k < a.nb_outputs; k++) declared.insert(a.output_names[k]);
   std::vector<std::reference_wrapper<const String>> names;
-  for (const name_group& g : groups)
-    for (int n = 0; n < g.second; n++)
-      if (declared.insert(g.first[n])) names.push_back(g.first[n]);
+  bool locals_done = false;
+  for (const name_group& g : groups) {
+    if (g.first == a.local_names) {
+      // A local another group holds may be written there already.
+      for (int n = 0; n < g.second; n++)
+        if (!declared.count(g.first[n])) names.push_back(g.first[n]);
+      locals_done = true;
+      continue;
+    }
+    for (int n = 0; n < g.second; n++) {
+      const String& name = g.first[n];
+      if (locals_done && local_others.count(name)) continue;  // written with the locals
+      if (declared.insert(name)) names.push_back(name);
+    }
+  }
   return names;
 }
