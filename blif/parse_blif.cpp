@@ -469,10 +469,9 @@ int class_blif_parser::preparse(const char* file_name)
   return 1;
 }
 
-void class_blif_parser::reload_text()
+void class_blif_parser::reload_text(std::istream& in)
 {
   if (!text.empty() || flattened) return;
-  std::ifstream in(file_name, std::ios::in);
   std::error_code unknown;
   const std::uintmax_t size = std::filesystem::file_size(file_name, unknown);
   text = read_all(in, unknown || size > SIZE_MAX / 2 ? 0 : static_cast<size_t>(size));

@@ -4,6 +4,7 @@
 #define KREVIN_PARSE_BLIF_H
 
 #include <fstream>
+#include <istream>
 #include <list>
 #include <map>
 #include <ostream>
@@ -44,9 +45,9 @@ public:
   // is built, or at the end of the pre-parse for a regular file that the
   // scanner reads again itself.
   void release_text();
-  // The file's text again, when the pre-parse gave it back, for the search
-  // of a second variable order.
-  void reload_text();
+  // The file's text again from in (the file, from its start), when the
+  // pre-parse gave it back, for the search of a second variable order.
+  void reload_text(std::istream& in);
   // The inputs, outputs and locals of the declaration, the names that the
   // rows give a value most often first (ties in the declared order): a
   // two-level cover's diagrams stay small when the variables that nearly

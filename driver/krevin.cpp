@@ -219,7 +219,10 @@ static int build_model(class_blif_parser& parser, std::ifstream& input, std::fst
   } catch (const bdd_node_budget_passed& passed) {
     budget = passed.budget;
   }
-  parser.reload_text();
+  // The text for the search, from the file still open (it may be gone by name).
+  input.clear();
+  input.seekg(0);
+  parser.reload_text(input);
   std::vector<String> order = parser.most_valued_first();
   const bool sifted = parser.sifted_order(order);
   std::cerr << "WARNING: " << parser.file_prefix() << "the diagrams passed " << budget
