@@ -48,9 +48,9 @@ void krevin_heap_expect(unsigned long long input_bytes)
 #if defined(__linux__) && defined(__GLIBC__)
   if (huge_last == 0) return;
   // Huge pages up to the last 2 MiB boundary below 18 times the size of the
-  // BLIF file: a run over every target peaks at 17 to 23 times it on the
-  // shared circuits, so at most part of one huge page goes unused, and what
-  // lies above takes small pages.
+  // BLIF file: a run over every target peaks at 12 to 14 times it on the
+  // largest shared circuits, so the heap stays within them and at most part
+  // of one huge page goes unused; what lies above takes small pages.
   const uintptr_t huge = uintptr_t(2) << 20;
   const unsigned long long sure = 18 * input_bytes;
   if (sure >= huge_last - heap_start) return;
