@@ -37,7 +37,7 @@ void write_template(std::ostream& out, std::string_view text, std::initializer_l
   out << filled;
 }
 
-respelling::respelling(bddpp_manager* m) : manager(m) {}
+respelling::respelling(bddpp_manager* m) : manager(m), was_empty(m && m->rename.empty()) {}
 
 respelling::respelling(bddpp_manager* m, name_spellings spellings) : manager(m), replaced(true)
 {
@@ -66,6 +66,8 @@ respelling::~respelling()
   if (!manager) return;
   if (replaced)
     manager->rename.swap(saved);
+  else if (was_empty)
+    manager->Forget_rename();
   else
     for (auto c = changed.rbegin(); c != changed.rend(); ++c) {
       if (c->wrapped)

@@ -96,6 +96,7 @@ public:
 private:
   bddpp_manager* manager;
   bool replaced = false;  // the whole table was replaced: saved holds the old one
+  bool was_empty = false;  // no table was in force: none is after
   name_spellings saved;
   struct old_entry
   {

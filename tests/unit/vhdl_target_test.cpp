@@ -10,6 +10,7 @@
 #include "automaton/b_automaton.h"
 #include "tests/support/hdl_sim.h"
 #include "targets/vhdl_names.h"
+#include "targets/writer_kit.h"
 #include "tests/support/testutil.h"
 
 namespace {
@@ -303,6 +304,38 @@ TEST(VhdlText, SecondCallWritesTheSameText)
   EXPECT_EQ(first.str(), gold_vhdl);
   EXPECT_EQ(second.str(), gold_vhdl);
   EXPECT_TRUE(aut->manager_associe()->rename.empty());
+}
+
+// A respelling changes entries and puts back what it found: no table when
+// there was none, and a name's wrap even when the name itself was respelt
+// meanwhile (as a target's own renaming does).
+TEST(VhdlText, RespellingPutsBackWhatItFound)
+{
+  b_automaton* aut = build_gold(1);
+  bddpp_manager* m = aut->manager_associe();
+  {
+    respelling patch(m);
+    patch[0] = "changed";
+    EXPECT_EQ(m->display_name(0), "changed");
+  }
+  EXPECT_TRUE(m->rename.empty());
+  name_spellings table;
+  table.wrap_open = "\\";
+  table.wrap_close = "\\";
+  table.wrap(0);
+  respelling wrapped(m, table);
+  const String name = m->var_names[0];
+  m->var_names[0] = "renamed";
+  {
+    respelling patch(m);
+    EXPECT_EQ(patch[0], "\\renamed\\");
+    patch[0] = "x";
+  }
+  m->var_names[0] = name;
+  EXPECT_TRUE(m->rename.wrapped(0));
+  String written;
+  m->append_name(written, 0);
+  EXPECT_EQ(written, "\\" + name + "\\");
 }
 
 TEST(VhdlText, PortListsWithoutInputsOrOutputs)
