@@ -176,6 +176,7 @@ public:
 
   line_builder& operator<<(std::string_view s)
   {
+    if (s.empty()) return *this;  // may have no data at all (a name's missing prefix)
     if (used + s.size() > sizeof buffer) {
       flush();
       if (s.size() > sizeof buffer) {
