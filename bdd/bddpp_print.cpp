@@ -188,6 +188,7 @@ public:
     used += s.size();
     return *this;
   }
+  line_builder& operator<<(const bddpp_manager::written_name& w) { return *this << w.before << w.name << w.after; }
   line_builder& operator<<(int32_t v)
   {
     if (used + 16 > sizeof buffer) flush();
@@ -242,8 +243,7 @@ void bddpp_manager::Append_node_for_eval(String& line, const String& or_op, cons
   const written_name name = name_written(n->var_id);
   if (is_variable_node(this, n)) {
     line_builder b(line);
-    b << "  " << array_name << "[" << n->number << "]= " << var_prefix << name.before << name.name << name.after
-      << var_suffix << terminator << "\n";
+    b << "  " << array_name << "[" << n->number << "]= " << var_prefix << name << var_suffix << terminator << "\n";
     b.flush();
     return;
   }
@@ -257,10 +257,9 @@ void bddpp_manager::Append_node_for_eval(String& line, const String& or_op, cons
 
   line_builder b(line);
   b << "  " << array_name << "[" << n->number << "]= ";
-  b << var_prefix << name.before << name.name << name.after << var_suffix << and_op << array_name << "["
-    << n->then_node->number << "]";
+  b << var_prefix << name << var_suffix << and_op << array_name << "[" << n->then_node->number << "]";
   b << or_op;
-  b << not_open << var_prefix << name.before << name.name << name.after << var_suffix << not_close << and_op;
+  b << not_open << var_prefix << name << var_suffix << not_close << and_op;
   if (n->else_link == 1)
     b << array_name << "[" << n->else_node->number << "]";
   else
@@ -294,8 +293,7 @@ void bddpp_manager::Append_node_for_eval_VHDL(String& line, const String& var_pr
   const written_name name = name_written(n->var_id);
   if (is_variable_node(this, n)) {
     line_builder b(line);
-    b << "      " << array_name << "(" << n->number << ") <= " << var_prefix << name.before << name.name << name.after
-      << var_suffix << ";\n";
+    b << "      " << array_name << "(" << n->number << ") <= " << var_prefix << name << var_suffix << ";\n";
     b.flush();
     return;
   }
@@ -305,9 +303,8 @@ void bddpp_manager::Append_node_for_eval_VHDL(String& line, const String& var_pr
 
   line_builder b(line);
   b << "      " << array_name << "(" << n->number << ") <= (";
-  b << var_prefix << name.before << name.name << name.after << var_suffix << " and " << array_name << "("
-    << n->then_node->number << ")) or (not ";
-  b << var_prefix << name.before << name.name << name.after << var_suffix << " and ";
+  b << var_prefix << name << var_suffix << " and " << array_name << "(" << n->then_node->number << ")) or (not ";
+  b << var_prefix << name << var_suffix << " and ";
   if (n->else_link != 1) b << "not ";
   b << array_name << "(" << n->else_node->number << "));\n";
   b.flush();
