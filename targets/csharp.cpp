@@ -162,8 +162,8 @@ public:
   String of(const String& name) const
   {
     const long index = manager ? manager->Index_var_by_name(name, next_asked) : -1;
-    if (index >= 0) next_asked = index + 1;
     if (index >= 0) {
+      next_asked = index + 1;
       const int32_t id = manager->id_of_index[index];
       if (const String* own = spellings.find(id)) return *own;
       return prefix + name;
@@ -222,8 +222,8 @@ private:
     std::vector<bool> plain(given.size());  // by variable id: local spelt prefix + its name
     view_set longer;
     auto plain_local = [&](std::string_view name) {
-      const long index = manager ? manager->Index_var_by_name(String(name)) : -1;
-      return index >= 0 && index < manager->nb_vars && plain[static_cast<size_t>(manager->id_of_index[index])];
+      const long index = index_of(String(name));
+      return index >= 0 && plain[static_cast<size_t>(manager->id_of_index[index])];
     };
     long next = -1;  // the locals were declared last, in this order
     for (int l = 0; l < a.nb_locals; l++) {
