@@ -29,10 +29,8 @@ void Bddexpressionwood::early_propagation(long index, long date)
     e->early_date = d;
     if (nb_level < d + 1) nb_level = d + 1;
     if (nb_level > 2 * count) return;  // cycle guard
-    {
-      const index_range r = readers(i);
-      stack.push_back(frame{d, r.begin(), r.end()});
-    }
+    const index_range r = readers(i);
+    stack.push_back(frame{d, r.begin(), r.end()});
   };
   enter(index, date);
   while (!stack.empty()) {
@@ -62,11 +60,9 @@ void Bddexpressionwood::late_propagation(long index, long date)
     late_dates[i] = d;
     if (nb_level < d + 1) nb_level = d + 1;
     Bddexpression* e = exp_table[i];
-    if (e && nb_level <= 2 * count)  // cycle guard
-      {
-      const bdd_support reads = e->dependances();
-      stack.push_back(frame{d, reads.begin(), reads.end()});
-    }
+    if (!e || nb_level > 2 * count) return;  // cycle guard
+    const bdd_support reads = e->dependances();
+    stack.push_back(frame{d, reads.begin(), reads.end()});
   };
   enter(index, date);
   while (!stack.empty()) {
@@ -105,35 +101,26 @@ static bool topological_order(long count, successors_of successors, std::vector<
 // then ends on the least dates that satisfy every reading, which are the
 // longest-chain lengths. One pass in topological order gives the same dates in
 // linear time, where the propagation can walk a long chain once per link.
-// Anything unusual (dates not reset, links to undefined or out-of-range
-// variables, a cycle) is left to the propagation.
+// Anything unusual (dates not reset, a cycle) is left to the propagation.
 bool Bddexpressionwood::compute_dates_acyclic()
 {
   const long count = nb_bdd_vars;
   bool any_equation = false;
-  // Dependances below count, flattened: those of a are deps[first[a]..first[a+1]).
-  std::vector<long> first(count + 1, 0), deps;
   for (long a = 0; a < count; a++) {
-    first[a] = static_cast<long>(deps.size());
     if (!exp_table[a]) continue;
     any_equation = true;
     if (exp_table[a]->early_date != 0) return false;
-    for (long c : exp_table[a]->dependances()) {
-      if (c < 0) return false;
-      if (c < count) deps.push_back(c);
-    }
   }
-  first[count] = static_cast<long>(deps.size());
-  for (long i = 0; i < count; i++)
-    for (long e : readers(i))
-      if (e < 0 || e >= count || !exp_table[e]) return false;
 
   std::vector<long> forward, backward;
   auto readers_of = [&](long i, auto visit) {
     for (long e : readers(i)) visit(e);
   };
+  // What a reads below count, straight from its support.
   auto deps_of = [&](long a, auto visit) {
-    for (long k = first[a]; k < first[a + 1]; k++) visit(deps[k]);
+    if (exp_table[a])
+      for (long c : exp_table[a]->dependances())
+        if (c < count) visit(c);
   };
   if (!topological_order(count, readers_of, forward)) return false;
   if (!topological_order(count, deps_of, backward)) return false;
@@ -146,8 +133,9 @@ bool Bddexpressionwood::compute_dates_acyclic()
     if (exp_table[i]) highest = std::max(highest, exp_table[i]->early_date);
   }
   for (long a : backward) {
-    for (long k = first[a]; k < first[a + 1]; k++)
-      if (late_dates[deps[k]] < late_dates[a] + 1) late_dates[deps[k]] = late_dates[a] + 1;
+    deps_of(a, [&](long c) {
+      if (late_dates[c] < late_dates[a] + 1) late_dates[c] = late_dates[a] + 1;
+    });
     highest = std::max(highest, late_dates[a]);
   }
   nb_level = any_equation ? highest + 1 : 0;
