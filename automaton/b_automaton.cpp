@@ -61,7 +61,9 @@ void b_autom_dec::declare(std::list<String>& registers, std::list<String>& next_
   for (int i = 0; i < nb_state_vars; i++) wood->New_var_last(next_state_var_names[i]);
   for (int i = 0; i < nb_inputs; i++) wood->New_var_last(input_names[i]);
   for (int i = 0; i < nb_outputs; i++) wood->New_var_last(output_names[i]);
+  const int before_locals = wood->manager->nb_vars;
   for (int i = 0; i < nb_locals; i++) wood->New_var_last(local_names[i]);
+  locals_apart = wood->manager->nb_vars == before_locals + nb_locals;
 }
 
 void b_autom_dec::renew_manager(const std::vector<String>& others)
@@ -93,6 +95,7 @@ b_automaton::b_automaton(b_autom_dec* d, int* values, bdd assertion_, bdd invari
       nb_inputs(d->nb_inputs),
       nb_outputs(d->nb_outputs),
       nb_locals(d->nb_locals),
+      locals_apart(d->locals_apart),
       wood(d->wood),
       initial_values(nullptr),
       assertion(assertion_),

@@ -24,6 +24,9 @@ public:
   int nb_inputs;
   int nb_outputs;
   int nb_locals;
+  // Each local made a variable of its own when declared: the locals are
+  // distinct and none is a register, a next-state signal or a port.
+  bool locals_apart = false;
   Bddexpressionwood* wood;
 
   b_autom_dec(std::list<String>& registers, std::list<String>& next_states, std::set<String>& inputs,
@@ -56,6 +59,7 @@ public:
   int nb_inputs;
   int nb_outputs;
   int nb_locals;
+  bool locals_apart;  // as the declaration's
   Bddexpressionwood* wood;
   int* initial_values;
   bdd assertion;

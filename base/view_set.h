@@ -87,7 +87,8 @@ private:
 };
 
 // A map from string views to values on the same plan: open addressing, at
-// most half full, the views outliving the map.
+// most half full, the high half of the hash beside each key, the views
+// outliving the map.
 template <class Value>
 class view_map
 {
@@ -98,9 +99,10 @@ public:
   std::pair<Value*, bool> emplace(std::string_view s, const Value& value)
   {
     if (2 * (used + 1) > slots.size()) rehash(used + 1);
-    entry& e = slots[place(s)];
-    if (e.taken) return {&e.value, false};
-    e = entry{s, value, true};
+    const uint64_t h = view_hash(s);
+    entry& e = slots[place(s, h)];
+    if (e.data) return {&e.value, false};
+    e = entry{s.data() ? s.data() : "", static_cast<uint32_t>(s.size()), static_cast<uint32_t>(h >> 32), value};
     used++;
     return {&e.value, true};
   }
@@ -110,28 +112,38 @@ public:
   // The value of s, or nullptr.
   const Value* find(std::string_view s) const
   {
-    const entry& e = slots[place(s)];
-    return e.taken ? &e.value : nullptr;
+    const entry& e = slots[place(s, view_hash(s))];
+    return e.data ? &e.value : nullptr;
   }
 
   size_t count(std::string_view s) const { return find(s) ? 1 : 0; }
   size_t size() const { return used; }
 
+  // The entries in table order (not insertion order).
+  template <class F> void for_each(F f) const
+  {
+    for (const entry& e : slots)
+      if (e.data) f(std::string_view(e.data, e.size), e.value);
+  }
+
 private:
   struct entry
   {
-    std::string_view key;
+    const char* data;  // nullptr: empty
+    uint32_t size;
+    uint32_t tag;
     Value value;
-    bool taken;
   };
   std::vector<entry> slots;
   size_t used = 0;
 
-  size_t place(std::string_view s) const
+  size_t place(std::string_view s, uint64_t h) const
   {
-    size_t mask = slots.size() - 1;
-    size_t i = static_cast<size_t>(view_hash(s)) & mask;
-    while (slots[i].taken && slots[i].key != s) i = (i + 1) & mask;
+    const size_t mask = slots.size() - 1;
+    const uint32_t tag = static_cast<uint32_t>(h >> 32);
+    size_t i = static_cast<size_t>(h) & mask;
+    while (slots[i].data && (slots[i].tag != tag || std::string_view(slots[i].data, slots[i].size) != s))
+      i = (i + 1) & mask;
     return i;
   }
 
@@ -140,10 +152,16 @@ private:
     size_t size = 16;
     while (size < 2 * members) size *= 2;
     if (size <= slots.size()) return;
-    std::vector<entry> old(size, entry{std::string_view(), Value(), false});
+    std::vector<entry> old(size, entry{nullptr, 0, 0, Value()});
     old.swap(slots);
-    for (const entry& e : old)
-      if (e.taken) slots[place(e.key)] = e;
+    const size_t mask = slots.size() - 1;
+    for (const entry& e : old) {
+      if (!e.data) continue;
+      // The keys are distinct: the first empty slot of the run is theirs.
+      size_t i = static_cast<size_t>(view_hash(std::string_view(e.data, e.size))) & mask;
+      while (slots[i].data) i = (i + 1) & mask;
+      slots[i] = e;
+    }
   }
 };
 

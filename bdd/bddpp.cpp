@@ -64,9 +64,8 @@ bdd_node* bdd_unique_table::find(int32_t var, int else_link, const bdd_node* t, 
 {
   if (slots.empty()) return nullptr;
   const size_t mask = slots.size() - 1;
-  const uint64_t h = key_hash(var, else_link, t->number, e->number);
-  const uint32_t tag = tag_of(h);
-  for (size_t i = h & mask;; i = (i + 1) & mask) {
+  const uint32_t tag = tag_of(key_hash(var, else_link, t->number, e->number));
+  for (size_t i = home(tag);; i = (i + 1) & mask) {
     const slot& s = slots[i];
     if (s.number == 0) return nullptr;
     if (s.tag != tag) continue;
@@ -79,9 +78,8 @@ void bdd_unique_table::put(bdd_node* n)
 {
   if (4 * (used + 1) > 3 * slots.size()) grow();  // at most three quarters full
   const size_t mask = slots.size() - 1;
-  const uint64_t h = node_key_hash(n);
-  const uint32_t tag = tag_of(h);
-  for (size_t i = h & mask;; i = (i + 1) & mask) {
+  const uint32_t tag = tag_of(node_key_hash(n));
+  for (size_t i = home(tag);; i = (i + 1) & mask) {
     slot& s = slots[i];
     if (s.number == 0) {
       s = slot{static_cast<uint32_t>(n->number), tag};
@@ -101,29 +99,30 @@ void bdd_unique_table::put(bdd_node* n)
 void bdd_unique_table::put_new(bdd_node* n)
 {
   if (4 * (used + 1) > 3 * slots.size()) grow();
-  enter(n, node_key_hash(n));
+  enter(slot{static_cast<uint32_t>(n->number), tag_of(node_key_hash(n))});
 }
 
-void bdd_unique_table::enter(bdd_node* n, uint64_t hash)
+void bdd_unique_table::enter(slot s)
 {
   const size_t mask = slots.size() - 1;
-  size_t i = hash & mask;
+  size_t i = home(s.tag);
   while (slots[i].number != 0) i = (i + 1) & mask;
-  slots[i] = slot{static_cast<uint32_t>(n->number), tag_of(hash)};
+  slots[i] = s;
   used++;
 }
 
 void bdd_unique_table::grow()
 {
-  slot_vector old(slots.empty() ? 1024 : 2 * slots.size(), slot{0, 0});
+  if (bits >= 32) throw std::bad_alloc();  // the tag holds the home of at most 2^32 slots
+  bits = slots.empty() ? 10 : bits + 1;
+  slot_vector old(size_t(1) << bits, slot{0, 0});
   old.swap(slots);
   used = 0;
-  // The keys are all different: no comparison needed.
+  // A slot's home is the top bits of its tag, so the slots move in table
+  // order to about twice their place: one pass over both tables, no node
+  // read. The keys are all different: no comparison needed.
   for (const slot& s : old)
-    if (s.number != 0) {
-      bdd_node* n = node(s.number);
-      enter(n, node_key_hash(n));
-    }
+    if (s.number != 0) enter(s);
 }
 
 // ---- variables by name

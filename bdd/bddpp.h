@@ -77,10 +77,14 @@ private:
   using slot_vector = std::vector<slot, large_table_allocator<slot>>;
   const std::vector<bdd_node*>* chunks;
   size_t chunk_size;
-  slot_vector slots;
+  slot_vector slots;  // 2^bits of them
+  int bits = 0;
   size_t used;
   bdd_node* node(uint32_t number) const;
-  void enter(bdd_node* n, uint64_t hash);
+  // Where a probe for the tag starts: its top bits, so that a larger table
+  // keeps the slots in the same order.
+  size_t home(uint32_t tag) const { return static_cast<size_t>(tag) >> (32 - bits); }
+  void enter(slot s);
   void grow();
 };
 

@@ -47,13 +47,17 @@ bool is_printable(char c) { return c > ' ' && c < 0x7f; }
 bool is_initial_value(std::string_view w) { return w == "0" || w == "1" || w == "2" || w == "3"; }
 
 // What drives a signal, for the message about a second driver.
-enum driver_kind { input_driver, names_driver, latch_driver };
+enum driver_kind : uint8_t { input_driver, names_driver, latch_driver, no_driver };
 const char* const driver_names[] = {".inputs line", ".names block", ".latch line"};
 
-struct driver
+// What the pre-parse knows of a name: its first driver, if any, and whether
+// a .names block names it. One entry for both: a block's output is looked
+// up once.
+struct signal_facts
 {
-  int line;
-  driver_kind kind;
+  int line = 0;
+  driver_kind kind = no_driver;
+  bool in_body = false;
 };
 
 // The one-model pass over the lines of the file: the names and their roles,
@@ -82,6 +86,12 @@ private:
   void directive_line(const blif_line& l, blif_directive d);
   void signal_name(std::string_view name, int line);
   void driven(std::string_view name, int line, driver_kind kind);
+  void driven(signal_facts& facts, std::string_view name, int line, driver_kind kind);
+  bool in_body(std::string_view name) const
+  {
+    const signal_facts* facts = signals.find(name);
+    return facts && facts->in_body;
+  }
   void warn_about_registers();
   void drive_undriven_outputs();
   void rename_output_registers();
@@ -97,9 +107,9 @@ private:
   std::vector<std::pair<String, int> > output_list;  // in declaration order, with the line
   view_set registers, next_states;
   std::list<String> register_list, next_state_list;
-  // Names met in .names blocks: locals unless declared otherwise.
-  view_set body_names;
-  view_map<driver> drivers;
+  // Every name driven or met in a .names block (those are locals unless
+  // declared otherwise).
+  view_map<signal_facts> signals;
   std::vector<std::pair<String, int> > unknown_initial;  // register, line
   std::vector<std::pair<String, int> > clocks;           // distinct "type control", first line
   std::set<String> noted_kinds;
@@ -117,9 +127,16 @@ void preparser::signal_name(std::string_view name, int line)
 // Inputs, .names outputs and registers drive their signal; a second driver is an error.
 void preparser::driven(std::string_view name, int line, driver_kind kind)
 {
-  auto seen = drivers.emplace(name, driver{line, kind});
-  if (seen.second) return;
-  const driver& first = *seen.first;
+  driven(signals[name], name, line, kind);
+}
+
+void preparser::driven(signal_facts& first, std::string_view name, int line, driver_kind kind)
+{
+  if (first.kind == no_driver) {
+    first.line = line;
+    first.kind = kind;
+    return;
+  }
   if (first.kind == input_driver && kind == input_driver) return;  // listed twice, one input
   if (first.kind == latch_driver && kind == latch_driver)
     error(line) << "register \"" << name << "\" is already declared by the .latch line at line "
@@ -134,11 +151,11 @@ void preparser::names_line(const blif_line& l)
 {
   in_cover = true;
   if (l.words.size() < 2) return;  // the grammar's to report
-  for (size_t k = 1; k < l.words.size(); k++) {
-    signal_name(l.words[k], l.number);
-    body_names.insert(l.words[k]);
-  }
-  driven(l.words.back(), l.number, names_driver);
+  for (size_t k = 1; k < l.words.size(); k++) signal_name(l.words[k], l.number);
+  for (size_t k = 1; k + 1 < l.words.size(); k++) signals[l.words[k]].in_body = true;
+  signal_facts& output = signals[l.words.back()];
+  output.in_body = true;
+  driven(output, l.words.back(), l.number, names_driver);
 }
 
 // ".latch input output [type control] [init]"
@@ -260,8 +277,7 @@ size_t expected_signals(const std::vector<blif_line>& lines)
 bool preparser::run(const std::vector<blif_line>& lines)
 {
   const size_t expected = expected_signals(lines);
-  body_names = view_set(expected);
-  drivers = view_map<driver>(expected);
+  signals = view_map<signal_facts>(expected);
   for (const blif_line& l : lines) {
     last_line = l.number;
     blif_directive d = blif_directive_of(l.words[0]);
@@ -305,7 +321,6 @@ bool preparser::run(const std::vector<blif_line>& lines)
   }
   warn_about_registers();
   drive_undriven_outputs();
-  drivers = view_map<driver>();
   return true;
 }
 
@@ -313,6 +328,7 @@ void preparser::declare()
 {
   std::vector<String> locals = sorted_locals();
   rename_output_registers();
+  signals = view_map<signal_facts>();
   reader.declaration = new b_autom_dec(register_list, next_state_list, inputs, outputs, std::move(locals));
   reader.initial_values = new int[register_list.size()]();
   reader.preparse_ok = 1;
@@ -343,8 +359,10 @@ void preparser::warn_about_registers()
 // nothing drives stays an error: it is most often a misspelt name.
 void preparser::drive_undriven_outputs()
 {
-  for (const auto& o : output_list)
-    if (!drivers.count(o.first)) reader.undriven_outputs.push_back(o);
+  for (const auto& o : output_list) {
+    const signal_facts* facts = signals.find(o.first);
+    if (!facts || facts->kind == no_driver) reader.undriven_outputs.push_back(o);
+  }
   if (reader.undriven_outputs.empty()) return;
   std::cerr << "WARNING: " << reader.file_prefix() << "outputs that nothing drives {";
   for (size_t k = 0; k < reader.undriven_outputs.size(); k++)
@@ -360,7 +378,7 @@ void preparser::rename_output_registers()
   for (String& r : register_list) {
     if (!outputs.count(r)) continue;
     String fresh = r + "_reg";
-    for (int k = 1; inputs.count(fresh) || outputs.count(fresh) || body_names.count(fresh) ||
+    for (int k = 1; inputs.count(fresh) || outputs.count(fresh) || in_body(fresh) ||
                     registers.count(fresh) || next_states.count(fresh);
          k++)
       fresh = r + "_reg" + std::to_string(k);
@@ -395,9 +413,9 @@ std::vector<String> preparser::sorted_locals()
     return key;
   };
   std::vector<keyed_name> local_views;
-  local_views.reserve(body_names.size());
-  body_names.for_each([&](std::string_view n) {
-    if (!registers.count(n) && !next_states.count(n) && !ports.count(n))
+  local_views.reserve(signals.size());
+  signals.for_each([&](std::string_view n, const signal_facts& facts) {
+    if (facts.in_body && !registers.count(n) && !next_states.count(n) && !ports.count(n))
       local_views.push_back(keyed_name{bytes(n, 0), bytes(n, 8), n});
   });
   std::sort(local_views.begin(), local_views.end());

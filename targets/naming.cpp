@@ -71,11 +71,14 @@ renamings spell_names(const naming_rules& rules, const std::vector<std::string_v
   // The names kept as they are are taken first, so that no mapped name can
   // take one of them; the others are mapped in byte order. Most models map
   // none, and then no set of the names is built.
+  // Whether a name is written bare is asked only of a name that a bare
+  // name could not be: the few keywords and added names.
   auto kept = [&](std::string_view v) {
     if (!plain_identifier(v, rules)) return false;
     const String n(v);
-    const bool bare = rules.bare == nullptr || rules.bare->count(n) != 0;
-    return !reserved(rules, n, bare);
+    if (reserved(rules, n, false)) return false;
+    if (!reserved(rules, n, true)) return true;
+    return rules.bare != nullptr && rules.bare->count(n) == 0;
   };
   std::vector<std::string_view> to_map;
   for (std::string_view n : names)
@@ -113,7 +116,7 @@ std::vector<std::string_view> signal_names(const b_automaton& a)
   names.reserve(static_cast<size_t>(2 * a.nb_state_vars + a.nb_inputs + a.nb_outputs + a.nb_locals));
   // The locals, the bulk of a large model, are distinct (the declaration
   // holds them once each): they are looked up in the set of the others,
-  // never entered.
+  // never entered, unless the declaration found them apart from the others.
   view_set seen(static_cast<size_t>(2 * a.nb_state_vars + a.nb_inputs + a.nb_outputs));
   auto add = [&](const String* group, int count) {
     for (int i = 0; i < count; i++)
@@ -124,7 +127,7 @@ std::vector<std::string_view> signal_names(const b_automaton& a)
   add(a.input_names, a.nb_inputs);
   add(a.output_names, a.nb_outputs);
   for (int i = 0; i < a.nb_locals; i++)
-    if (!seen.count(a.local_names[i])) names.push_back(a.local_names[i]);
+    if (a.locals_apart || !seen.count(a.local_names[i])) names.push_back(a.local_names[i]);
   return names;
 }
 
@@ -186,7 +189,7 @@ std::vector<std::reference_wrapper<const String>> names_besides_ports(const b_au
   for (const name_group& g : groups)
     if (g.first != a.local_names)
       for (int n = 0; n < g.second; n++) others.insert(g.first[n]);
-  for (int l = 0; l < a.nb_locals; l++)
+  for (int l = 0; l < a.nb_locals && !a.locals_apart; l++)
     if (others.count(a.local_names[l])) local_others.insert(a.local_names[l]);
   for (int i = 0; i < a.nb_inputs; i++) declared.insert(a.input_names[i]);
   for (int k = 0; k < a.nb_outputs; k++) declared.insert(a.output_names[k]);
@@ -196,7 +199,7 @@ std::vector<std::reference_wrapper<const String>> names_besides_ports(const b_au
     if (g.first == a.local_names) {
       // A local another group holds may be written there already.
       for (int n = 0; n < g.second; n++)
-        if (!declared.count(g.first[n])) names.push_back(g.first[n]);
+        if (a.locals_apart || !declared.count(g.first[n])) names.push_back(g.first[n]);
       locals_done = true;
       continue;
     }
