@@ -268,8 +268,9 @@ bddpp_manager::~bddpp_manager()
 }
 
 // Creates the next node in number order and enters it into the unique table.
-// Its key is new (a variable's node, or a node that was looked for), so no
-// entry is replaced.
+// Its key is new (a node that was looked for), so no entry is replaced. A
+// variable's own node is found through var_nodes, never in the table: on
+// large models the variables are half the nodes.
 bdd_node* bddpp_manager::new_node(int32_t var_id, int refs, int else_link, bdd_node* t, bdd_node* e)
 {
   if (next_number > node_budget) throw bdd_node_budget_passed{node_budget};
@@ -278,7 +279,7 @@ bdd_node* bddpp_manager::new_node(int32_t var_id, int refs, int else_link, bdd_n
     chunk_used = 0;
   }
   bdd_node* n = new (node_chunks.back() + chunk_used) bdd_node(next_number, var_id, refs, else_link, t, e);
-  if (var_id >= 0) unique_map->put_new(n);
+  if (var_id >= 0 && !(t == terminal && e == terminal)) unique_map->put_new(n);
   chunk_used++;
   next_number++;
   return n;

@@ -44,7 +44,8 @@ T* large_table_allocator<T>::allocate(size_t n)
   return static_cast<T*>(allocate_large_table(n * sizeof(T)));
 }
 
-// The unique table: every node but the terminal, found by its variable, its
+// The unique table: every node but the terminal and the variables' own
+// nodes (the manager keeps those in var_nodes), found by its variable, its
 // children's numbers and its else link. Open addressing; a slot holds the
 // node's number and 32 bits of its key's hash, so a probe reads a node only
 // when the hash matches (a miss on a large table would otherwise read a node

@@ -156,8 +156,10 @@ void c_writer::equations()
     respelling spelled(a.manager_associe());
     bddpp_manager* manager = a.manager_associe();
     if (manager)
-      for (int32_t id = 0; id < manager->nb_vars; id++)
-        if (outputs.count(manager->var_names[id])) spelled[id] += "[0]";
+      for (const String& o : outputs) {
+        const long index = manager->Index_var_by_name(o);
+        if (index >= 0 && index < manager->nb_vars) spelled[manager->id_of_index[index]] += "[0]";
+      }
     std::list<String> output_list(a.output_names, a.output_names + a.nb_outputs);
     a.wood->Put_c(source, node_array, output_list, prefix, "");
   }

@@ -71,14 +71,16 @@ renamings spell_names(const naming_rules& rules, const std::vector<std::string_v
   // The names kept as they are are taken first, so that no mapped name can
   // take one of them; the others are mapped in byte order. Most models map
   // none, and then no set of the names is built.
-  // Whether a name is written bare is asked only of a name that a bare
-  // name could not be: the few keywords and added names.
+  // The reserved words as views, so that a name is checked without a copy;
+  // whether it is written bare is asked only of a keyword or an added name.
+  view_set everywhere, when_bare;
+  for (const String& w : rules.added_everywhere) everywhere.insert(w);
+  if (rules.keywords)
+    for (const String& w : *rules.keywords) when_bare.insert(w);
+  for (const String& w : rules.added) when_bare.insert(w);
   auto kept = [&](std::string_view v) {
-    if (!plain_identifier(v, rules)) return false;
-    const String n(v);
-    if (reserved(rules, n, false)) return false;
-    if (!reserved(rules, n, true)) return true;
-    return rules.bare != nullptr && rules.bare->count(n) == 0;
+    if (!plain_identifier(v, rules) || everywhere.count(v)) return false;
+    return !when_bare.count(v) || (rules.bare != nullptr && rules.bare->count(String(v)) == 0);
   };
   std::vector<std::string_view> to_map;
   for (std::string_view n : names)

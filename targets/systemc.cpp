@@ -7,6 +7,7 @@
 #include <set>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "automaton/b_automaton.h"
 #include "targets/naming.h"
@@ -179,16 +180,23 @@ void systemc_writer::constructor()
 // plain member of its own, read in its place and copied to the port.
 void systemc_writer::outputs_read_back(const naming_rules& rules)
 {
-  std::set<String> outputs(a.output_names, a.output_names + a.nb_outputs);
-  std::set<String> loaded(a.next_state_var_names, a.next_state_var_names + a.nb_state_vars);
+  // By variable id: an output, a signal a register loads.
+  std::vector<bool> output(static_cast<size_t>(m->nb_vars)), loaded(output.size());
+  auto mark = [&](std::vector<bool>& of, const String* names, int count) {
+    for (int i = 0; i < count; i++) {
+      const long index = m->Index_var_by_name(names[i]);
+      if (index >= 0 && index < m->nb_vars) of[static_cast<size_t>(m->id_of_index[index])] = true;
+    }
+  };
+  mark(output, a.output_names, a.nb_outputs);
+  mark(loaded, a.next_state_var_names, a.nb_state_vars);
   std::map<String, int32_t> id_of_member;
   for (long index : a.wood->evaluation_order()) {
     Bddexpression* e = a.wood->exp_table[index];
     const int32_t id = m->id_of_index[index];
-    const String& n = m->var_names[id];
-    if (e == nullptr || e->bdd_exp.node() == nullptr || outputs.count(n) == 0) continue;
-    if (a.wood->readers(index).empty() && loaded.count(n) == 0) continue;
-    id_of_member.emplace(n + "_value", id);
+    if (e == nullptr || e->bdd_exp.node() == nullptr || !output[static_cast<size_t>(id)]) continue;
+    if (a.wood->readers(index).empty() && !loaded[static_cast<size_t>(id)]) continue;
+    id_of_member.emplace(m->var_names[id] + "_value", id);
   }
   if (id_of_member.empty()) return;
   // The members' names meet neither a signal nor a name of the module. Every

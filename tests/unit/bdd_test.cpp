@@ -129,7 +129,7 @@ TEST(BddManager, VariablesAreNumberedInCreationOrder)
     EXPECT_EQ(m.Name_var_by_index(k), names[k]);
   }
   EXPECT_EQ(m.Bdd_total_size(), 5);
-  EXPECT_EQ(m.unique_map->size(), 3u);
+  EXPECT_TRUE(m.unique_map->empty());  // a variable's node is found through var_nodes
 
   bdd again = m.New_var_last("b");
   EXPECT_EQ(again, m.Bdd_var_by_name("b"));
@@ -504,7 +504,7 @@ TEST(BddManager, VariablesPastTheSignatureLimit)
   std::vector<bdd> vars;
   for (int k = 0; k < 4099; k++) vars.push_back(w.New_var_last("v" + std::to_string(k)));
   EXPECT_EQ(w.var_nodes[0]->signature(), w.var_nodes[4096]->signature());
-  EXPECT_EQ(w.unique_map->size(), 4099u);
+  EXPECT_TRUE(w.unique_map->empty());
   bdd p = vars[4097];
   bdd q = vars[4098];
   bdd low = w.Bdd_or(w.Bdd_and(vars[0], p), w.Bdd_and(w.Bdd_not(vars[0]), q));
