@@ -6,15 +6,47 @@
 #define KREVIN_VIEW_SET_H
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+// Eight bytes at a time (the last word overlapping the one before), each
+// word mixed in by a multiplication, then a full avalanche: every bit of
+// the result depends on every byte, low bits and high bits alike.
 inline uint64_t view_hash(std::string_view s)
 {
-  uint64_t h = 14695981039346656037ull;  // FNV-1a
-  for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
-  return h ^ (h >> 29);
+  auto word = [](const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+  };
+  auto half = [](const char* p) {
+    uint32_t w;
+    std::memcpy(&w, p, 4);
+    return static_cast<uint64_t>(w);
+  };
+  auto mix = [](uint64_t h, uint64_t w) {
+    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 32);
+  };
+  const char* p = s.data();
+  size_t n = s.size();
+  uint64_t h = 0xCBF29CE484222325ull ^ n;
+  if (n >= 8) {
+    for (; n > 8; p += 8, n -= 8) h = mix(h, word(p));
+    h = mix(h, word(p + n - 8));
+  } else if (n >= 4) {
+    h = mix(h, (half(p) << 32) | half(p + n - 4));
+  } else if (n > 0) {
+    const auto b = [&](size_t k) { return static_cast<uint64_t>(static_cast<unsigned char>(p[k])); };
+    h = mix(h, (b(0) << 16) | (b(n / 2) << 8) | b(n - 1));
+  }
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ull;
+  return h ^ (h >> 33);
 }
 
 class view_set
@@ -87,8 +119,9 @@ private:
 };
 
 // A map from string views to values on the same plan: open addressing, at
-// most half full, the high half of the hash beside each key, the views
-// outliving the map.
+// most three quarters full (its entries are larger than a set's slots, and
+// the pre-parse sizes it for every name of the file), the high half of the
+// hash beside each key, the views outliving the map.
 template <class Value>
 class view_map
 {
@@ -98,7 +131,7 @@ public:
   // The entry of s, given value when s was not there yet, and whether it is new.
   std::pair<Value*, bool> emplace(std::string_view s, const Value& value)
   {
-    if (2 * (used + 1) > slots.size()) rehash(used + 1);
+    if (4 * (used + 1) > 3 * slots.size()) rehash(used + 1);
     const uint64_t h = view_hash(s);
     entry& e = slots[place(s, h)];
     if (e.data) return {&e.value, false};
@@ -150,7 +183,7 @@ private:
   void rehash(size_t members)
   {
     size_t size = 16;
-    while (size < 2 * members) size *= 2;
+    while (3 * size < 4 * members) size *= 2;
     if (size <= slots.size()) return;
     std::vector<entry> old(size, entry{nullptr, 0, 0, Value()});
     old.swap(slots);

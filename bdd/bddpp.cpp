@@ -332,18 +332,18 @@ bdd bddpp_manager::Bdd_var_by_index(long index)
   return bdd();
 }
 
+// A variable's index is its id (see bdd_node::var_index): the node is read
+// straight from var_nodes, one memory access fewer per name on large models.
 bdd bddpp_manager::Bdd_var_by_name(const String& name)
 {
   int32_t found = ids_by_name.find(name);
   if (found < 0) return Bdd_zero();
-  return Bdd_var_by_index(found);
+  return bdd(this, 1, var_nodes[found]);
 }
 
 long bddpp_manager::Index_var_by_name(const String& name)
 {
-  int32_t found = ids_by_name.find(name);
-  if (found < 0) return -1;
-  return index_of_id[found];
+  return ids_by_name.find(name);
 }
 
 long bddpp_manager::Index_var_by_name(const String& name, long hint)

@@ -27,7 +27,18 @@ template <class Append>
 void write_equations(std::ostream& out, Bddexpressionwood& wood, Append append)
 {
   String text;
-  for (long i : wood.evaluation_order()) {
+  const std::vector<long>& order = wood.evaluation_order();
+  // The order is by date, not by address: on large models each equation
+  // and its diagram's root would be a cache miss in turn. They are asked
+  // for some equations ahead, the equation first, its root once it is near.
+  auto ahead = [&](size_t k) -> const Bddexpression* {
+    if (k >= order.size() || order[k] < 0 || order[k] >= wood.nb_bdd_vars) return nullptr;
+    return wood.exp_table[order[k]];
+  };
+  for (size_t k = 0; k < order.size(); k++) {
+    if (const Bddexpression* far = ahead(k + 16)) __builtin_prefetch(far);
+    if (const Bddexpression* near = ahead(k + 8)) __builtin_prefetch(near->bdd_exp.root);
+    const long i = order[k];
     if (i < 0 || i >= wood.nb_bdd_vars) continue;
     Bddexpression* e = wood.exp_table[i];
     if (e == nullptr) continue;
