@@ -654,7 +654,7 @@ Bddexpression* class_equation_blif::bddexpression_convert(Bddexpressionwood* woo
 
   // A row's output value: 0, or 1 for a 1, a "-" or no value at all.
   bool on_rows = false, off_rows = false;
-  for (const std::list<int>& row : pla) {
+  for (const std::vector<int>& row : pla) {
     if (row.size() > n) {
       if (line > 0 && pblif_parser) std::cerr << pblif_parser->where(line);
       std::cerr << "error in blif definition about " << output << " variable" << std::endl;
@@ -679,7 +679,7 @@ Bddexpression* class_equation_blif::bddexpression_convert(Bddexpressionwood* woo
   // Row by row, in source order: node numbers depend on this order.
   bdd f = m->Bdd_zero();
   std::vector<bdd> literals;
-  for (const std::list<int>& row : pla) {
+  for (const std::vector<int>& row : pla) {
     literals.clear();
     size_t i = 0;
     for (int v : row) {

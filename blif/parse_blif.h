@@ -68,17 +68,18 @@ public:
 extern class_blif_parser* pblif_parser;
 
 // One .names block while it becomes an equation: the names (output last) and
-// the rows of its cover (0, 1, or 2 for "-").
+// the rows of its cover (0, 1, or 2 for "-"). Vectors, which the grammar
+// fills again for every block without an allocation per name or value.
 class class_equation_blif
 {
 public:
-  std::list<String> vars;
-  std::list<std::list<int> > pla;
+  std::vector<String> vars;
+  std::vector<std::vector<int> > pla;
   int line;  // line of the .names header, for messages; 0 when unknown
 
   class_equation_blif() : line(0) {}
-  void add_vars(const std::list<String>& l) { vars = l; }
-  void add_pla(const std::list<std::list<int> >& l) { pla = l; }
+  void add_vars(const std::vector<String>& l) { vars = l; }
+  void add_pla(const std::vector<std::vector<int> >& l) { pla = l; }
   Bddexpression* bddexpression_convert(Bddexpressionwood* wood);
 };
 

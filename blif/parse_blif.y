@@ -30,6 +30,11 @@ static const char* scanned_text() { return pblif_parser->scanner->YYText(); }
 // Line of the .names header of the block being read.
 static int block_line = 0;
 
+// The names of the line being read (an identifier list) and the rows of the
+// block being read, kept from one line to the next: a large model's
+// millions of lines then cost no allocation per name or value.
+static class_equation_blif reading;
+
 // An equation out = in, as a one-row block.
 static void add_buffer(const String& in, const String& out)
 {
@@ -43,10 +48,7 @@ static void add_buffer(const String& in, const String& out)
 
 %union {
   String* text;
-  std::list<String>* names;
   int value;
-  std::list<int>* row;
-  std::list<std::list<int> >* rows;
 }
 
 %token BLIFEOF 0 "$end"
@@ -54,11 +56,8 @@ static void add_buffer(const String& in, const String& out)
 %token TOKEN_ZERO TOKEN_ONE TOKEN_indif TOKEN_ident
 
 %type <text> ident nom_circuit nom_declaration
-%type <names> ident_list declaration_bool
 %type <value> value
-%type <row> value_list prod
-%type <rows> prod_list
-%destructor { delete $$; } <text> <names> <row> <rows>
+%destructor { delete $$; } <text>
 
 %%
 
@@ -96,9 +95,9 @@ nom_declaration:
 declarations:
     %empty { law(3, 1, "definition liste inputs vide"); }
   | declarations TOKEN_inputs { law(3, 2, "definition liste inputs"); }
-  | declarations TOKEN_inputs ident_list { law(3, 2, "definition liste inputs"); delete $3; }
+  | declarations TOKEN_inputs ident_list { law(3, 2, "definition liste inputs"); }
   | declarations TOKEN_outputs { law(4, 2, "definition liste output"); }
-  | declarations TOKEN_outputs ident_list { law(4, 2, "definition liste output"); delete $3; }
+  | declarations TOKEN_outputs ident_list { law(4, 2, "definition liste output"); }
   ;
 
 /* The end of the file ends the model too (the pre-parse warned). */
@@ -107,22 +106,21 @@ model_end:
   | %empty
   ;
 
-/* The identifier goes straight into the list (the rule ident, inlined: its
-   trace comes first, as when it is reduced on its own). */
+/* The identifier goes straight into the names of the line (the rule ident,
+   inlined: its trace comes first, as when it is reduced on its own). */
 ident_list:
     TOKEN_ident
     {
       law(6, 1, scanned_text());
       law(5, 1, "creation liste ident");
-      $$ = new std::list<String>();
-      $$->emplace_back(scanned_text());
+      reading.vars.clear();
+      reading.vars.emplace_back(scanned_text());
     }
   | ident_list TOKEN_ident
     {
       law(6, 1, scanned_text());
       law(5, 2, "ajout ident liste");
-      $1->emplace_back(scanned_text());
-      $$ = $1;
+      reading.vars.emplace_back(scanned_text());
     }
   ;
 
@@ -146,8 +144,7 @@ equation_latch:
     TOKEN_latch ident_list
     {
       law(9, 1, "def equation latch");
-      std::vector<String> w($2->begin(), $2->end());
-      delete $2;
+      const std::vector<String>& w = reading.vars;
       if (w.size() < 2 || w.size() > 5) {
         std::cerr << pblif_parser->where(lex_blif_names_line) << "a .latch line needs 2 to 5 words" << std::endl;
         YYABORT;
@@ -167,46 +164,46 @@ equation_bool:
     declaration_bool TOKEN_NL prod_list TOKEN_NL
     {
       law(10, 1, "def equation bool");
-      class_equation_blif block;
-      block.vars.swap(*$1);  // the lists are not used again: taken, not copied
-      block.pla.swap(*$3);
-      block.line = block_line;
-      block.bddexpression_convert(pblif_parser->declaration->wood_associee());
-      delete $1;
-      delete $3;
+      reading.line = block_line;
+      reading.bddexpression_convert(pblif_parser->declaration->wood_associee());
     }
   | declaration_bool TOKEN_NL
     {
       law(10, 2, "def equation bool restreinte");
-      class_equation_blif block;
-      block.vars.swap(*$1);
-      block.line = block_line;
-      block.bddexpression_convert(pblif_parser->declaration->wood_associee());
-      delete $1;
+      reading.line = block_line;
+      reading.bddexpression_convert(pblif_parser->declaration->wood_associee());
     }
   ;
 
+/* The rows that follow are the block's own. */
 declaration_bool:
     TOKEN_names ident_list
     {
       law(11, 1, "def declaration bool");
       block_line = lex_blif_names_line;
-      $$ = $2;
+      reading.pla.clear();
     }
   ;
 
 prod_list:
-    prod { law(15, 1, "premier produit"); $$ = new std::list<std::list<int> >(); $$->push_back(std::move(*$1)); delete $1; }
-  | prod_list TOKEN_NL prod { law(15, 2, "OR produit"); $1->push_back(std::move(*$3)); delete $3; $$ = $1; }
+    prod { law(15, 1, "premier produit"); }
+  | prod_list TOKEN_NL prod { law(15, 2, "OR produit"); }
   ;
 
 prod:
-    value_list { law(16, 1, "produit"); $$ = $1; }
+    value_list { law(16, 1, "produit"); }
   ;
 
+/* A row's first value opens it, with room for one value per name. */
 value_list:
-    value { law(17, 1, " liste de var a 1 element"); $$ = new std::list<int>(1, $1); }
-  | value_list value { law(17, 2, " add var liste"); $1->push_back($2); $$ = $1; }
+    value
+    {
+      law(17, 1, " liste de var a 1 element");
+      reading.pla.emplace_back();
+      reading.pla.back().reserve(reading.vars.size());
+      reading.pla.back().push_back($1);
+    }
+  | value_list value { law(17, 2, " add var liste"); reading.pla.back().push_back($2); }
   ;
 
 value:

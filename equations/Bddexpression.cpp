@@ -178,19 +178,21 @@ index_range Bddexpressionwood::readers(long i)
 void Bddexpressionwood::build_readers()
 {
   // Counted, then placed: the equations in ascending order give each
-  // variable its readers ascending.
+  // variable its readers ascending. What each equation reads is gathered
+  // once, in a pass over the equations that lie all over memory.
   const long count = nb_bdd_vars;
+  std::vector<std::pair<int32_t, int32_t>> reads;  // (read, reader), by reader
   reader_first.assign(static_cast<size_t>(count) + 1, 0);
   for (long a = 0; a < count; a++)
     if (exp_table[a])
       for (long c : exp_table[a]->dependances())
-        if (c >= 0 && c < count) reader_first[c + 1]++;
+        if (c >= 0 && c < count) {
+          reads.emplace_back(static_cast<int32_t>(c), static_cast<int32_t>(a));
+          reader_first[c + 1]++;
+        }
   for (long i = 0; i < count; i++) reader_first[i + 1] += reader_first[i];
   reader_list.assign(static_cast<size_t>(reader_first[count]), 0);
   std::vector<int32_t> placed(reader_first.begin(), reader_first.end() - 1);
-  for (long a = 0; a < count; a++)
-    if (exp_table[a])
-      for (long c : exp_table[a]->dependances())
-        if (c >= 0 && c < count) reader_list[placed[c]++] = static_cast<int32_t>(a);
+  for (const auto& r : reads) reader_list[placed[r.first]++] = r.second;
   readers_built = true;
 }

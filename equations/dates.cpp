@@ -102,6 +102,10 @@ static bool topological_order(long count, successors_of successors, std::vector<
 // longest-chain lengths. One pass in topological order gives the same dates in
 // linear time, where the propagation can walk a long chain once per link.
 // Anything unusual (dates not reset, a cycle) is left to the propagation.
+//
+// The early dates go forward along the readers; the late dates are the
+// same walk backward, since what an equation reads comes before it. Both are
+// kept by index while they are computed: the equations lie all over memory.
 bool Bddexpressionwood::compute_dates_acyclic()
 {
   const long count = nb_bdd_vars;
@@ -112,31 +116,26 @@ bool Bddexpressionwood::compute_dates_acyclic()
     if (exp_table[a]->early_date != 0) return false;
   }
 
-  std::vector<long> forward, backward;
+  std::vector<long> forward;
   auto readers_of = [&](long i, auto visit) {
     for (long e : readers(i)) visit(e);
   };
-  // What a reads below count, straight from its support.
-  auto deps_of = [&](long a, auto visit) {
-    if (exp_table[a])
-      for (long c : exp_table[a]->dependances())
-        if (c < count) visit(c);
-  };
   if (!topological_order(count, readers_of, forward)) return false;
-  if (!topological_order(count, deps_of, backward)) return false;
 
   long highest = 0;
+  std::vector<long> early(static_cast<size_t>(count), 0);
   for (long i : forward) {
-    long s = exp_table[i] ? exp_table[i]->early_date + 1 : 1;
+    const long s = exp_table[i] ? early[i] + 1 : 1;
     for (long e : readers(i))
-      if (exp_table[e]->early_date < s) exp_table[e]->early_date = s;
-    if (exp_table[i]) highest = std::max(highest, exp_table[i]->early_date);
+      if (early[e] < s) early[e] = s;
+    if (exp_table[i]) highest = std::max(highest, early[i]);
   }
-  for (long a : backward) {
-    deps_of(a, [&](long c) {
-      if (late_dates[c] < late_dates[a] + 1) late_dates[c] = late_dates[a] + 1;
-    });
-    highest = std::max(highest, late_dates[a]);
+  for (long a = 0; a < count; a++)
+    if (exp_table[a]) exp_table[a]->early_date = early[a];
+  for (auto c = forward.rbegin(); c != forward.rend(); ++c) {
+    for (long a : readers(*c))
+      if (late_dates[*c] < late_dates[a] + 1) late_dates[*c] = late_dates[a] + 1;
+    highest = std::max(highest, late_dates[*c]);
   }
   nb_level = any_equation ? highest + 1 : 0;
   return true;
