@@ -501,10 +501,11 @@ public:
   }
   void append_name(String& text, int32_t id) const
   {
+    // Most names have nothing before or after: nothing is appended for them.
     const written_name w = name_written(id);
-    text.append(w.before);
+    if (!w.before.empty()) text.append(w.before);
     text.append(w.name);
-    text.append(w.after);
+    if (!w.after.empty()) text.append(w.after);
   }
 
 private:

@@ -155,11 +155,9 @@ void c_writer::equations()
     // The renderers read an output through its pointer.
     respelling spelled(a.manager_associe());
     bddpp_manager* manager = a.manager_associe();
-    if (manager)
-      for (const String& o : outputs) {
-        const long index = manager->Index_var_by_name(o);
-        if (index >= 0 && index < manager->nb_vars) spelled[manager->id_of_index[index]] += "[0]";
-      }
+    const std::vector<bool> output = variables_named(manager, outputs);
+    for (int32_t id = 0; id < static_cast<int32_t>(output.size()); id++)
+      if (output[static_cast<size_t>(id)]) spelled[id] += "[0]";
     std::list<String> output_list(a.output_names, a.output_names + a.nb_outputs);
     a.wood->Put_c(source, node_array, output_list, prefix, "");
   }

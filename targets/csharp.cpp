@@ -199,18 +199,18 @@ private:
     if (index < 0)
       others[name] = std::move(text);
     else
-      spell_variable(manager->id_of_index[index], name, std::move(text));
+      spell_variable(manager->id_of_index[index], name, text);
   }
-  void spell_variable(int32_t id, const String& name, String text)
+  void spell_variable(int32_t id, const String& name, const String& text)
   {
     given[static_cast<size_t>(id)] = true;
     // The default spelling needs no entry, unless one is there to replace.
     if (text.size() == prefix.size() + name.size() && text.compare(0, prefix.size(), prefix) == 0 &&
         text.compare(prefix.size(), String::npos, name) == 0) {
-      if (spellings.find(id)) spellings[id] = std::move(text);
+      if (spellings.find(id)) spellings[id] = text;
       return;
     }
-    spellings[id] = std::move(text);
+    spellings[id] = text;
   }
 
   // Locals must not hide a member of the class nor meet one another: each is
@@ -226,17 +226,21 @@ private:
       return index >= 0 && plain[static_cast<size_t>(manager->id_of_index[index])];
     };
     long next = -1;  // the locals were declared last, in this order
+    String s;        // the spelling tried, its room kept from one local to the next
+    auto met = [&](const String& spelling) {
+      return members.count(spelling) || (longer.size() != 0 && longer.count(spelling));
+    };
     for (int l = 0; l < a.nb_locals; l++) {
       const String& name = a.local_names[l];
       const long index = manager ? manager->Index_var_by_name(name, next) : -1;
       if (index >= 0) next = index + 1;
       const int32_t id = index >= 0 ? manager->id_of_index[index] : -1;
-      String s = prefix + name;
+      s.assign(prefix).append(name);
       // The plain spelling is taken by a local only if that local is this one.
-      bool taken = members.count(s) || longer.count(s) || (id >= 0 && plain[static_cast<size_t>(id)]);
+      bool taken = met(s) || (id >= 0 && plain[static_cast<size_t>(id)]);
       while (taken) {
         s += "_";
-        taken = members.count(s) || longer.count(s) || plain_local(std::string_view(s).substr(prefix.size()));
+        taken = met(s) || plain_local(std::string_view(s).substr(prefix.size()));
       }
       if (id >= 0 && s.size() == prefix.size() + name.size()) {
         plain[static_cast<size_t>(id)] = true;
@@ -245,9 +249,9 @@ private:
         longer.insert(owned.back());
       }
       if (id >= 0)
-        spell_variable(id, name, std::move(s));
+        spell_variable(id, name, s);
       else
-        others[name] = std::move(s);
+        others[name] = s;
     }
   }
 };

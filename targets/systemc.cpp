@@ -180,16 +180,8 @@ void systemc_writer::constructor()
 // plain member of its own, read in its place and copied to the port.
 void systemc_writer::outputs_read_back(const naming_rules& rules)
 {
-  // By variable id: an output, a signal a register loads.
-  std::vector<bool> output(static_cast<size_t>(m->nb_vars)), loaded(output.size());
-  auto mark = [&](std::vector<bool>& of, const String* names, int count) {
-    for (int i = 0; i < count; i++) {
-      const long index = m->Index_var_by_name(names[i]);
-      if (index >= 0 && index < m->nb_vars) of[static_cast<size_t>(m->id_of_index[index])] = true;
-    }
-  };
-  mark(output, a.output_names, a.nb_outputs);
-  mark(loaded, a.next_state_var_names, a.nb_state_vars);
+  const std::vector<bool> output = variables_named(m, names_of{a.output_names, a.nb_outputs});
+  const std::vector<bool> loaded = variables_named(m, names_of{a.next_state_var_names, a.nb_state_vars});
   std::map<String, int32_t> id_of_member;
   for (long index : a.wood->evaluation_order()) {
     Bddexpression* e = a.wood->exp_table[index];

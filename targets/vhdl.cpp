@@ -165,11 +165,11 @@ void vhdl_writer::signal_declarations()
   // and one name is one variable: those that are no port are declared. A
   // next-state signal may also be a register, an input or an output, which
   // the ports and the other signals already declare.
-  std::unordered_set<std::string_view> ports(a.input_names, a.input_names + a.nb_inputs);
-  ports.insert(a.output_names, a.output_names + a.nb_outputs);
+  const std::vector<bool> input = variables_named(m, inputs), output = variables_named(m, outputs);
   String lines;
   for (long index = 0; index < m->nb_vars; index++) {
-    if (ports.count(m->var_names[m->id_of_index[index]])) continue;
+    const size_t id = static_cast<size_t>(m->id_of_index[index]);
+    if (input[id] || output[id]) continue;
     lines += "signal ";
     m->append_name(lines, m->id_of_index[index]);
     lines += " : ";
@@ -225,11 +225,18 @@ void Bddexpressionwood::Put_vhdl(std::ostream& out, const String& node_array, st
   out << "  elsif ( clk'event and clk='1') then " << '\n';
   for (const String& i : inputs) m->Print_node_for_eval_VHDL_input("", "", node_array, out, i);
   out << "  elsif ( clk'event and clk='0') then " << '\n';
-  // The outputs once in a hash set, rather than the list searched per equation.
-  std::unordered_set<std::string_view> output_set(outputs.begin(), outputs.end());
+  // The outputs by variable id, rather than the list searched per equation.
+  const std::vector<bool> output = variables_named(m, outputs);
+  std::unordered_set<std::string_view> output_set;  // for an equation of no variable, if any
+  auto is_output = [&](const bdd& var) {
+    const int32_t id = var.root ? var.root->var_id : -1;
+    if (id >= 0 && id < m->nb_vars) return static_cast<bool>(output[static_cast<size_t>(id)]);
+    if (output_set.empty()) output_set.insert(outputs.begin(), outputs.end());
+    return output_set.count(m->Name_var_by_bdd(var)) != 0;
+  };
   for (long index = 0; index < nb_bdd_vars; index++) {
     Bddexpression* e = exp_table[index];
-    if (e == nullptr || !output_set.count(m->var_names[m->id_of_index[index]])) continue;
+    if (e == nullptr || !output[static_cast<size_t>(m->id_of_index[index])]) continue;
     out << "      " << vhdl_var(m, index) << " <= " << e->bdd_exp.vhdl_node_name(node_array) << ";" << '\n';
   }
   if (!transition_lines.empty())
@@ -244,9 +251,7 @@ void Bddexpressionwood::Put_vhdl(std::ostream& out, const String& node_array, st
   out << "-- actualisation" << '\n';
   write_equations(out, *this, [&](Bddexpression& e, String& text) {
     if (equation_complete(e)) {
-      String spare;
-      const bool is_output = output_set.count(m->Name_ref_by_bdd(e.bdd_var, spare)) != 0;
-      put_vhdl_equation(e, text, node_array, is_output);
+      put_vhdl_equation(e, text, node_array, is_output(e.bdd_var));
     }
     text += '\n';
   });

@@ -107,7 +107,7 @@ name_spellings vhdl_spellings(const std::vector<String>& names, int count, const
   String scratch, other_scratch;
   std::vector<std::pair<size_t, int32_t>> by_hash(static_cast<size_t>(count));
   for (int i = 0; i < count; i++)
-    by_hash[i] = {std::hash<std::string_view>()(lowered_name(names[i], scratch)), i};
+    by_hash[i] = {view_hash(lowered_name(names[i], scratch)), i};
   std::sort(by_hash.begin(), by_hash.end());
   std::deque<String> shared_names;
   view_set shared;

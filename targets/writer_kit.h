@@ -21,6 +21,19 @@ String module_name(const String& base);
 // Whether an equation has both members, as every writer needs to print it.
 bool equation_complete(const Bddexpression& e);
 
+// By variable id, whether the variable bears one of the names: one look-up
+// per name, where a set of the names would be asked once per variable.
+template <class Names>
+std::vector<bool> variables_named(bddpp_manager* m, const Names& names)
+{
+  std::vector<bool> named(m ? static_cast<size_t>(m->nb_vars) : 0);
+  for (const String& n : names) {
+    const long index = m->Index_var_by_name(n);
+    if (index >= 0 && index < m->nb_vars) named[static_cast<size_t>(m->id_of_index[index])] = true;
+  }
+  return named;
+}
+
 // Calls append(e, text) for every equation of the network in evaluation
 // order, and hands text to out in large pieces.
 template <class Append>
@@ -28,16 +41,24 @@ void write_equations(std::ostream& out, Bddexpressionwood& wood, Append append)
 {
   String text;
   const std::vector<long>& order = wood.evaluation_order();
-  // The order is by date, not by address: on large models each equation
-  // and its diagram's root would be a cache miss in turn. They are asked
-  // for some equations ahead, the equation first, its root once it is near.
+  // The order is by date, not by address: on large models each equation,
+  // its diagram's root and its name would be a cache miss in turn. They are
+  // asked for some equations ahead, each once the one before it is near.
   auto ahead = [&](size_t k) -> const Bddexpression* {
     if (k >= order.size() || order[k] < 0 || order[k] >= wood.nb_bdd_vars) return nullptr;
     return wood.exp_table[order[k]];
   };
+  const bddpp_manager* m = wood.manager;
   for (size_t k = 0; k < order.size(); k++) {
     if (const Bddexpression* far = ahead(k + 16)) __builtin_prefetch(far);
-    if (const Bddexpression* near = ahead(k + 8)) __builtin_prefetch(near->bdd_exp.root);
+    if (const Bddexpression* near = ahead(k + 8)) {
+      __builtin_prefetch(near->bdd_exp.root);
+      __builtin_prefetch(near->bdd_var.root);
+    }
+    if (const Bddexpression* next = ahead(k + 4); next && m && next->bdd_var.root) {
+      const int32_t id = next->bdd_var.root->var_id;
+      if (id >= 0 && id < m->nb_vars) __builtin_prefetch(&m->var_names[static_cast<size_t>(id)]);
+    }
     const long i = order[k];
     if (i < 0 || i >= wood.nb_bdd_vars) continue;
     Bddexpression* e = wood.exp_table[i];
