@@ -140,6 +140,23 @@ int32_t bdd_name_table::find(const String& name) const
   }
 }
 
+int32_t bdd_name_table::find_or_put(const String& name, int32_t id)
+{
+  reserve(used + 1);
+  const uint64_t hash = name_hash(name);
+  const uint32_t tag = tag_of(hash);
+  const size_t mask = slots.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    slot& s = slots[i];
+    if (s.id < 0) {
+      s = slot{id, tag};
+      used++;
+      return id;
+    }
+    if (s.tag == tag && (*names)[s.id] == name) return s.id;
+  }
+}
+
 void bdd_name_table::put(int32_t id)
 {
   reserve(used + 1);
@@ -302,12 +319,11 @@ void bddpp_manager::Reserve_vars(int32_t n)
 bdd_node* bddpp_manager::New_node_var_last(const String& name)
 {
   if (nb_vars >= var_capacity) Reserve_vars(2 * var_capacity);
-  int32_t found = ids_by_name.find(name);
-  if (found >= 0) return var_nodes[found];
-
-  int32_t k = nb_vars;
+  // One probe finds the name or enters the new variable's id.
+  const int32_t k = nb_vars;
+  const int32_t found = ids_by_name.find_or_put(name, k);
+  if (found != k) return var_nodes[found];
   var_names[k] = name;
-  ids_by_name.put(k);
   bdd_node* n = new_node(k, 1, -1, terminal, terminal);
   var_nodes[k] = n;
   index_of_id[k] = k;

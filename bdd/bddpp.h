@@ -101,6 +101,9 @@ public:
   int32_t find(const String& name) const;
   // Enters id under its name (known not to be there yet).
   void put(int32_t id);
+  // The id of the variable called name; when there is none, id is entered
+  // under that name (which its variable must then be given) and returned.
+  int32_t find_or_put(const String& name, int32_t id);
   // Room for n names without growing.
   void reserve(size_t n);
 

@@ -203,16 +203,19 @@ void Bddexpressionwood::sort_by_dates(std::vector<long>& order) const
   };
   order.clear();
   if (nb_level <= 4 * count + 16) {
-    // A counting sort, stable: ascending index within a date.
+    // A counting sort, stable: ascending index within a date. The dates are
+    // read once: the equations lie all over memory.
+    std::vector<long> date(static_cast<size_t>(count));
     std::vector<long> start(nb_level + 2, 0);
     for (long i = 0; i < count; i++) {
-      long d = dated_at(i);
+      const long d = dated_at(i);
+      date[static_cast<size_t>(i)] = d;
       if (d >= 0) start[d + 1]++;
     }
     for (long d = 0; d <= nb_level; d++) start[d + 1] += start[d];
     order.resize(start[nb_level + 1]);
     for (long i = 0; i < count; i++) {
-      long d = dated_at(i);
+      const long d = date[static_cast<size_t>(i)];
       if (d >= 0) order[start[d]++] = i;
     }
   } else {
