@@ -20,7 +20,8 @@
 
 static void law(int group, int alternative, const char* text)
 {
-  if (pblif_parser->trace_stream)
+  // Only level 1 traces the rules: every other level costs no call per rule.
+  if (pblif_parser->trace_stream && pblif_parser->trace_level == 1)
     blif_debuger_law(group, alternative, text, pblif_parser->trace_level, *pblif_parser->trace_stream);
 }
 

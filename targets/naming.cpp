@@ -73,13 +73,25 @@ renamings spell_names(const naming_rules& rules, const std::vector<std::string_v
   // none, and then no set of the names is built.
   // The reserved words as views, so that a name is checked without a copy;
   // whether it is written bare is asked only of a keyword or an added name.
+  // A name whose length and first byte no reserved word has is none of
+  // them, which settles nearly every name without a hash.
   view_set everywhere, when_bare;
-  for (const String& w : rules.added_everywhere) everywhere.insert(w);
+  std::vector<bool> shape(64 * 256);  // length (from 63 on, as one) by first byte
+  auto shape_of = [](std::string_view w) {
+    return (w.size() < 63 ? w.size() : 63) * 256 + (w.empty() ? 0 : static_cast<unsigned char>(w[0]));
+  };
+  auto reserve_word = [&](view_set& set, const String& w) {
+    set.insert(w);
+    shape[shape_of(w)] = true;
+  };
+  for (const String& w : rules.added_everywhere) reserve_word(everywhere, w);
   if (rules.keywords)
-    for (const String& w : *rules.keywords) when_bare.insert(w);
-  for (const String& w : rules.added) when_bare.insert(w);
+    for (const String& w : *rules.keywords) reserve_word(when_bare, w);
+  for (const String& w : rules.added) reserve_word(when_bare, w);
   auto kept = [&](std::string_view v) {
-    if (!plain_identifier(v, rules) || everywhere.count(v)) return false;
+    if (!plain_identifier(v, rules)) return false;
+    if (!shape[shape_of(v)]) return true;
+    if (everywhere.count(v)) return false;
     return !when_bare.count(v) || (rules.bare != nullptr && rules.bare->count(String(v)) == 0);
   };
   std::vector<std::string_view> to_map;
