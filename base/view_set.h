@@ -49,6 +49,19 @@ inline uint64_t view_hash(std::string_view s)
   return h ^ (h >> 33);
 }
 
+// Where s lies in a table of slots that hold a view's data (null: empty),
+// its size and the high half of its hash, or the empty slot it would take.
+template <class Slot>
+size_t view_table_place(const std::vector<Slot>& slots, std::string_view s, uint64_t h)
+{
+  const size_t mask = slots.size() - 1;
+  const uint32_t tag = static_cast<uint32_t>(h >> 32);
+  size_t i = static_cast<size_t>(h) & mask;
+  while (slots[i].data && (slots[i].tag != tag || std::string_view(slots[i].data, slots[i].size) != s))
+    i = (i + 1) & mask;
+  return i;
+}
+
 class view_set
 {
 public:
@@ -89,15 +102,7 @@ private:
   std::vector<slot> slots;
   size_t used = 0;
 
-  size_t place(std::string_view s, uint64_t h) const
-  {
-    const size_t mask = slots.size() - 1;
-    const uint32_t tag = static_cast<uint32_t>(h >> 32);
-    size_t i = static_cast<size_t>(h) & mask;
-    while (slots[i].data && (slots[i].tag != tag || std::string_view(slots[i].data, slots[i].size) != s))
-      i = (i + 1) & mask;
-    return i;
-  }
+  size_t place(std::string_view s, uint64_t h) const { return view_table_place(slots, s, h); }
 
   void rehash(size_t members)
   {
@@ -170,15 +175,7 @@ private:
   std::vector<entry> slots;
   size_t used = 0;
 
-  size_t place(std::string_view s, uint64_t h) const
-  {
-    const size_t mask = slots.size() - 1;
-    const uint32_t tag = static_cast<uint32_t>(h >> 32);
-    size_t i = static_cast<size_t>(h) & mask;
-    while (slots[i].data && (slots[i].tag != tag || std::string_view(slots[i].data, slots[i].size) != s))
-      i = (i + 1) & mask;
-    return i;
-  }
+  size_t place(std::string_view s, uint64_t h) const { return view_table_place(slots, s, h); }
 
   void rehash(size_t members)
   {
