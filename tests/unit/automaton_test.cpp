@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "automaton/b_automaton.h"
+#include "targets/naming.h"
 #include "tests/support/testutil.h"
 
 using testing::internal::CaptureStderr;
@@ -109,6 +110,35 @@ TEST(AutomatonDeclaration, MissingGroups)
     EXPECT_EQ(a.initial_values == nullptr, n.registers.empty());
     EXPECT_TRUE(a.sort().empty());
     EXPECT_EQ(a.wood->Nb_level(), 0);
+  }
+}
+
+// The writers list the locals without a look-up only when each local made a
+// variable of its own; a local that is also a port or a register is still
+// listed once, among the others.
+TEST(AutomatonDeclaration, LocalsApartOnlyWhenEachMadeItsOwnVariable)
+{
+  struct apart_case
+  {
+    const char* what;
+    names n;
+    bool apart;
+    std::vector<std::string_view> signals;
+  };
+  const apart_case cases[] = {
+      {"distinct", {{"r"}, {"rn"}, {"i"}, {"o"}, {"l"}}, true, {"r", "rn", "i", "o", "l"}},
+      {"a local that is an input", {{"r"}, {"rn"}, {"i"}, {"o"}, {"i", "l"}}, false, {"r", "rn", "i", "o", "l"}},
+      {"a local that is a register", {{"r"}, {"rn"}, {"i"}, {"o"}, {"l", "r"}}, false, {"r", "rn", "i", "o", "l"}},
+      {"no locals", {{"r"}, {"rn"}, {"i"}, {"o"}, {}}, true, {"r", "rn", "i", "o"}},
+  };
+  for (const apart_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    names n = c.n;
+    b_autom_dec d(n.registers, n.next_states, n.inputs, n.outputs, n.locals);
+    EXPECT_EQ(d.locals_apart, c.apart);
+    b_automaton a(&d, nullptr, d.manager_associe()->Bdd_one(), d.manager_associe()->Bdd_zero());
+    EXPECT_EQ(a.locals_apart, c.apart);
+    EXPECT_EQ(signal_names(a), c.signals);
   }
 }
 

@@ -472,6 +472,28 @@ struct placed_nodes
   }
 };
 
+// The table doubles many times while nodes come, its slots moving in table
+// order: every node is found after, and a key never entered is not.
+TEST(BddManager, UniqueTableFindsEveryNodeAcrossGrowths)
+{
+  const int32_t count = 100000;
+  placed_nodes nodes(count + 2);
+  bdd_unique_table table(&nodes.chunks, nodes.chunk);
+  bdd_node* one = nodes.place(1, -1, 1, nullptr, nullptr);
+  std::vector<bdd_node*> placed;
+  bdd_node* below = one;
+  for (int32_t k = 2; k < count + 2; k++) {
+    placed.push_back(nodes.place(k, k % 7, k % 2 ? 1 : -1, below, one));
+    table.put_new(placed.back());
+    below = placed.back();
+  }
+  EXPECT_EQ(table.size(), static_cast<size_t>(count));
+  for (bdd_node* n : placed) {
+    ASSERT_EQ(table.find(n->var_id, n->else_link, n->then_node, n->else_node), n) << n->number;
+    EXPECT_EQ(table.find(n->var_id, -n->else_link, n->then_node, n->else_node), nullptr) << n->number;
+  }
+}
+
 TEST(BddManager, UniqueTableBeyondTheSignatureLimits)
 {
   placed_nodes nodes((1 << 20) + 8);

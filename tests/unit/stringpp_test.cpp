@@ -46,6 +46,23 @@ TEST(LatexFilter, EscapesUnderscores)
 
 }  // namespace
 
+// The tables' hash mixes in every byte: names that differ in one byte, at
+// any place and for every length its word steps take, hash apart; so do
+// names that differ in length only.
+TEST(ViewHash, EveryByteCounts)
+{
+  for (size_t length = 1; length <= 20; length++) {
+    const String base(length, 'a');
+    EXPECT_NE(view_hash(base), view_hash(String(length + 1, 'a'))) << length;
+    for (size_t at = 0; at < length; at++) {
+      String other = base;
+      other[at] = 'b';
+      EXPECT_NE(view_hash(base), view_hash(other)) << length << " " << at;
+    }
+  }
+  EXPECT_NE(view_hash(""), view_hash(String(1, '\0')));
+}
+
 // The name set behind the name checks: it must agree with a standard set
 // through many growths and crowded probe chains, the empty name included.
 TEST(ViewSet, AgreesWithAStandardSet)
