@@ -2,7 +2,26 @@
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+// What each byte is to the split: most are word bytes, which the inner loop
+// passes over with one look-up each.
+enum byte_kind : unsigned char { word_byte, blank_byte, line_feed, comment_mark };
+
+struct byte_kinds
+{
+  byte_kind of[256];
+  byte_kinds()
+  {
+    for (byte_kind& k : of) k = word_byte;
+    of[static_cast<unsigned char>(' ')] = of[static_cast<unsigned char>('\t')] = of[static_cast<unsigned char>('\r')] =
+        blank_byte;
+    of[static_cast<unsigned char>('\n')] = line_feed;
+    of[static_cast<unsigned char>('#')] = comment_mark;
+  }
+};
+
+const byte_kinds kinds;
+
+byte_kind kind_of(char c) { return kinds.of[static_cast<unsigned char>(c)]; }
 
 // Calls word(w, line, starts) for every word of text in order, with the line
 // of the file it is on and whether it starts a logical line.
@@ -15,24 +34,24 @@ void for_each_word(std::string_view text, Word word)
   bool continued = false;  // the current logical line goes on after the line feed
   bool open = false;       // words still join the last logical line
   while (at != end) {
-    char c = *at;
-    if (c == '\n') {
+    const byte_kind k = kind_of(*at);
+    if (k == line_feed) {
       line++;
       at++;
       if (!continued) open = false;
       continued = false;
       continue;
     }
-    if (is_blank(c)) {
+    if (k == blank_byte) {
       at++;
       continue;
     }
-    if (c == '#') {
+    if (k == comment_mark) {
       while (at != end && *at != '\n') at++;
       continue;
     }
     const char* first = at;
-    while (at != end && !is_blank(*at) && *at != '\n' && *at != '#') at++;
+    while (at != end && kind_of(*at) == word_byte) at++;
     std::string_view w(first, static_cast<size_t>(at - first));
     if (w.back() == '\\') {
       continued = true;
@@ -76,6 +95,8 @@ bool blif_is_core_directive(std::string_view word)
 blif_directive blif_directive_of(std::string_view word)
 {
   if (word.empty() || word[0] != '.') return blif_directive::not_one;
+  // The lines of a large model are nearly all .names blocks.
+  if (word == ".names") return blif_directive::names;
   struct entry
   {
     const char* word;
