@@ -28,6 +28,17 @@ struct sop_texts
   std::string_view or_op, and_op, not_open, not_close, prefix, suffix;
 };
 
+// Operators are a few bytes, and a formula has millions of them on a large
+// model: those go in byte by byte, which costs no call, where appending a
+// piece costs a call and a copy.
+void put(String& s, std::string_view piece)
+{
+  if (piece.size() <= 4)
+    for (char c : piece) s.push_back(c);
+  else
+    s.append(piece);
+}
+
 }  // namespace
 
 // Appends the text of the cube (link, n): its literals lie on its one path,
@@ -57,13 +68,13 @@ static void append_product(const bddpp_manager* m, String& s, int link, const bd
     }
     // Most operator texts and affixes are empty or short: appending nothing
     // is skipped.
-    if (!first) s += t.and_op;
+    if (!first) put(s, t.and_op);
     first = false;
-    if (value == 0 && !t.not_open.empty()) s += t.not_open;
-    if (!t.prefix.empty()) s += t.prefix;
+    if (value == 0 && !t.not_open.empty()) put(s, t.not_open);
+    if (!t.prefix.empty()) put(s, t.prefix);
     m->append_name(s, n->var_id);
-    if (!t.suffix.empty()) s += t.suffix;
-    if (value == 0 && !t.not_close.empty()) s += t.not_close;
+    if (!t.suffix.empty()) put(s, t.suffix);
+    if (value == 0 && !t.not_close.empty()) put(s, t.not_close);
     n = next;
   }
 }
@@ -108,7 +119,7 @@ void bddpp_manager::append_sop(String& s, const char* or_op, const char* and_op,
       return;
     }
     for (int i = 0; i < n; i++) {
-      if (i > 0) s += t.or_op;
+      if (i > 0) put(s, t.or_op);
       const int32_t p = cover[2 + i];
       append_product(this, s, p < 0 ? -1 : 1, node_by_number(p < 0 ? -p : p), t);
     }

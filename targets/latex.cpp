@@ -127,16 +127,14 @@ void b_automaton::LATEX_put(std::ostream& out, int level, const String& name)
 
 namespace {
 
-// latex_String_filter(s) appended to text: every "_" escaped.
+// latex_String_filter(s) appended to text: every "_" escaped. Byte by byte:
+// names are short and most have several "_", each a piece to append else.
 void append_latex_filtered(String& text, const String& s)
 {
-  size_t from = 0;
-  for (size_t at = s.find('_'); at != String::npos; at = s.find('_', from)) {
-    text.append(s, from, at - from);
-    text += "\\_";
-    from = at + 1;
+  for (char c : s) {
+    if (c == '_') text.push_back('\\');
+    text.push_back(c);
   }
-  text.append(s, from, String::npos);
 }
 
 // The renderers write names through the manager: while the respelling
