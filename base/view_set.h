@@ -62,6 +62,17 @@ size_t view_table_place(const std::vector<Slot>& slots, std::string_view s, uint
   return i;
 }
 
+// The first empty slot of the run that starts at the hash's home: where a
+// key known to be absent goes when a table is rebuilt.
+template <class Slot>
+size_t view_table_free_place(const std::vector<Slot>& slots, uint64_t h)
+{
+  const size_t mask = slots.size() - 1;
+  size_t i = static_cast<size_t>(h) & mask;
+  while (slots[i].data) i = (i + 1) & mask;
+  return i;
+}
+
 class view_set
 {
 public:
@@ -111,15 +122,9 @@ private:
     if (size <= slots.size()) return;
     std::vector<slot> old(size, slot{nullptr, 0, 0});
     old.swap(slots);
-    const size_t mask = slots.size() - 1;
-    for (const slot& at : old) {
-      if (!at.data) continue;
-      // The members are distinct: the first empty slot of the run is theirs.
-      std::string_view s(at.data, at.size);
-      size_t i = static_cast<size_t>(view_hash(s)) & mask;
-      while (slots[i].data) i = (i + 1) & mask;
-      slots[i] = at;
-    }
+    // The members are distinct: the first empty slot of the run is theirs.
+    for (const slot& at : old)
+      if (at.data) slots[view_table_free_place(slots, view_hash(std::string_view(at.data, at.size)))] = at;
   }
 };
 
@@ -184,14 +189,9 @@ private:
     if (size <= slots.size()) return;
     std::vector<entry> old(size, entry{nullptr, 0, 0, Value()});
     old.swap(slots);
-    const size_t mask = slots.size() - 1;
-    for (const entry& e : old) {
-      if (!e.data) continue;
-      // The keys are distinct: the first empty slot of the run is theirs.
-      size_t i = static_cast<size_t>(view_hash(std::string_view(e.data, e.size))) & mask;
-      while (slots[i].data) i = (i + 1) & mask;
-      slots[i] = e;
-    }
+    // The keys are distinct: the first empty slot of the run is theirs.
+    for (const entry& e : old)
+      if (e.data) slots[view_table_free_place(slots, view_hash(std::string_view(e.data, e.size)))] = e;
   }
 };
 

@@ -127,34 +127,30 @@ void bdd_unique_table::grow()
 
 // ---- variables by name
 
+size_t bdd_name_table::place(const String& name, uint64_t hash) const
+{
+  const uint32_t tag = tag_of(hash);
+  const size_t mask = slots.size() - 1;
+  size_t i = hash & mask;
+  while (slots[i].id >= 0 && (slots[i].tag != tag || (*names)[slots[i].id] != name)) i = (i + 1) & mask;
+  return i;
+}
+
 int32_t bdd_name_table::find(const String& name) const
 {
   if (slots.empty()) return -1;
-  const uint64_t hash = name_hash(name);
-  const uint32_t tag = tag_of(hash);
-  const size_t mask = slots.size() - 1;
-  for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    const slot& s = slots[i];
-    if (s.id < 0) return -1;
-    if (s.tag == tag && (*names)[s.id] == name) return s.id;
-  }
+  return slots[place(name, name_hash(name))].id;
 }
 
 int32_t bdd_name_table::find_or_put(const String& name, int32_t id)
 {
   reserve(used + 1);
   const uint64_t hash = name_hash(name);
-  const uint32_t tag = tag_of(hash);
-  const size_t mask = slots.size() - 1;
-  for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    slot& s = slots[i];
-    if (s.id < 0) {
-      s = slot{id, tag};
-      used++;
-      return id;
-    }
-    if (s.tag == tag && (*names)[s.id] == name) return s.id;
-  }
+  slot& s = slots[place(name, hash)];
+  if (s.id >= 0) return s.id;
+  s = slot{id, tag_of(hash)};
+  used++;
+  return id;
 }
 
 void bdd_name_table::put(int32_t id)

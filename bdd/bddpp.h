@@ -116,6 +116,8 @@ private:
   const std::vector<String>* names;
   std::vector<slot> slots;  // at most half full
   size_t used;
+  // The slot of name: where it is, or the empty slot it would take.
+  size_t place(const String& name, uint64_t hash) const;
   void enter(int32_t id, uint64_t hash);
 };
 

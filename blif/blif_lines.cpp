@@ -95,18 +95,17 @@ bool blif_is_core_directive(std::string_view word)
 blif_directive blif_directive_of(std::string_view word)
 {
   if (word.empty() || word[0] != '.') return blif_directive::not_one;
-  // The lines of a large model are nearly all .names blocks.
-  if (word == ".names") return blif_directive::names;
   struct entry
   {
     const char* word;
     blif_directive kind;
   };
+  // The lines of a large model are nearly all .names blocks: that one first.
   static const entry table[] = {
+      {".names", blif_directive::names},
       {".model", blif_directive::model},
       {".inputs", blif_directive::inputs},
       {".outputs", blif_directive::outputs},
-      {".names", blif_directive::names},
       {".latch", blif_directive::latch},
       {".end", blif_directive::end},
       {".subckt", blif_directive::subckt},

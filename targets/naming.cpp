@@ -38,21 +38,49 @@ bool starts_name(char c, const naming_rules& rules)
          (rules.at_sign && c == '@');
 }
 
-// Whether s, for a name written bare or not, is one the file cannot take.
-bool reserved(const naming_rules& rules, const String& s, bool bare)
+// The words the rules reserve, as views of the rules' strings, so that a
+// name is checked without a copy. A name whose length and first byte no
+// reserved word has is none of them, which settles nearly every name
+// without a hash.
+class reserved_words
 {
-  if (rules.added_everywhere.count(s)) return true;
-  return bare && ((rules.keywords && rules.keywords->count(s)) || rules.added.count(s));
-}
+public:
+  explicit reserved_words(const naming_rules& rules) : shape(64 * 256)
+  {
+    for (const String& w : rules.added_everywhere) add(everywhere, w);
+    if (rules.keywords)
+      for (const String& w : *rules.keywords) add(when_bare, w);
+    for (const String& w : rules.added) add(when_bare, w);
+  }
+  // Whether s, for a name written bare or not, is one the file cannot take.
+  bool hold(std::string_view s, bool bare) const
+  {
+    if (!shape[shape_of(s)]) return false;
+    return everywhere.count(s) || (bare && when_bare.count(s));
+  }
+
+private:
+  view_set everywhere, when_bare;  // added_everywhere; keywords and added
+  std::vector<bool> shape;         // length (from 63 on, as one) by first byte
+  static size_t shape_of(std::string_view w)
+  {
+    return (w.size() < 63 ? w.size() : 63) * 256 + (w.empty() ? 0 : static_cast<unsigned char>(w[0]));
+  }
+  void add(view_set& set, const String& w)
+  {
+    set.insert(w);
+    shape[shape_of(w)] = true;
+  }
+};
 
 // The identifier a name becomes before any clash is looked at.
-String legal_form(const naming_rules& rules, const String& name)
+String legal_form(const naming_rules& rules, const reserved_words& words, const String& name)
 {
   String s;
   s.reserve(name.size() + 4);
   for (char c : name) s += in_name(c, rules) ? c : '_';
   if (s.empty() || !starts_name(s[0], rules)) s = rules.prefix + s;
-  if (reserved(rules, s, true)) s += rules.suffix;
+  if (words.hold(s, true)) s += rules.suffix;
   return s;
 }
 
@@ -71,28 +99,14 @@ renamings spell_names(const naming_rules& rules, const std::vector<std::string_v
   // The names kept as they are are taken first, so that no mapped name can
   // take one of them; the others are mapped in byte order. Most models map
   // none, and then no set of the names is built.
-  // The reserved words as views, so that a name is checked without a copy;
-  // whether it is written bare is asked only of a keyword or an added name.
-  // A name whose length and first byte no reserved word has is none of
-  // them, which settles nearly every name without a hash.
-  view_set everywhere, when_bare;
-  std::vector<bool> shape(64 * 256);  // length (from 63 on, as one) by first byte
-  auto shape_of = [](std::string_view w) {
-    return (w.size() < 63 ? w.size() : 63) * 256 + (w.empty() ? 0 : static_cast<unsigned char>(w[0]));
-  };
-  auto reserve_word = [&](view_set& set, const String& w) {
-    set.insert(w);
-    shape[shape_of(w)] = true;
-  };
-  for (const String& w : rules.added_everywhere) reserve_word(everywhere, w);
-  if (rules.keywords)
-    for (const String& w : *rules.keywords) reserve_word(when_bare, w);
-  for (const String& w : rules.added) reserve_word(when_bare, w);
+  // Whether a name is written bare is asked only of a keyword or an added
+  // name: the other names are kept whenever they are plain.
+  const reserved_words words(rules);
   auto kept = [&](std::string_view v) {
     if (!plain_identifier(v, rules)) return false;
-    if (!shape[shape_of(v)]) return true;
-    if (everywhere.count(v)) return false;
-    return !when_bare.count(v) || (rules.bare != nullptr && rules.bare->count(String(v)) == 0);
+    if (!words.hold(v, true)) return true;
+    if (words.hold(v, false)) return false;
+    return rules.bare != nullptr && rules.bare->count(String(v)) == 0;
   };
   std::vector<std::string_view> to_map;
   for (std::string_view n : names)
@@ -109,9 +123,9 @@ renamings spell_names(const naming_rules& rules, const std::vector<std::string_v
     if (kept(n)) taken.insert(n);
   renamings renamed;
   for (std::string_view n : to_map) {
-    const String form = legal_form(rules, String(n));
+    const String form = legal_form(rules, words, String(n));
     String s = form;
-    for (int k = 1; taken.count(s) || reserved(rules, s, true); k++) s = form + std::to_string(k);
+    for (int k = 1; taken.count(s) || words.hold(s, true); k++) s = form + std::to_string(k);
     taken.insert(renamed.emplace(String(n), std::move(s)).first->second);
   }
   return renamed;

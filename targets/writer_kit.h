@@ -27,6 +27,7 @@ template <class Names>
 std::vector<bool> variables_named(bddpp_manager* m, const Names& names)
 {
   std::vector<bool> named(m ? static_cast<size_t>(m->nb_vars) : 0);
+  if (!m) return named;
   for (const String& n : names) {
     const long index = m->Index_var_by_name(n);
     if (index >= 0 && index < m->nb_vars) named[static_cast<size_t>(m->id_of_index[index])] = true;
