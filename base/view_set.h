@@ -139,10 +139,11 @@ public:
   explicit view_map(size_t expected = 0) { rehash(expected); }
 
   // The entry of s, given value when s was not there yet, and whether it is new.
-  std::pair<Value*, bool> emplace(std::string_view s, const Value& value)
+  std::pair<Value*, bool> emplace(std::string_view s, const Value& value) { return emplace(s, view_hash(s), value); }
+  // The same with s's hash given (as prefetch returns it).
+  std::pair<Value*, bool> emplace(std::string_view s, uint64_t h, const Value& value)
   {
     if (4 * (used + 1) > 3 * slots.size()) rehash(used + 1);
-    const uint64_t h = view_hash(s);
     entry& e = slots[place(s, h)];
     if (e.data) return {&e.value, false};
     e = entry{s.data() ? s.data() : "", static_cast<uint32_t>(s.size()), static_cast<uint32_t>(h >> 32), value};
@@ -151,6 +152,17 @@ public:
   }
 
   Value& operator[](std::string_view s) { return *emplace(s, Value()).first; }
+
+  // Starts to fetch the slot where s is looked for first, and returns s's
+  // hash for the look-up that follows. On a large table that slot is a
+  // cache miss: a caller with several names fetches them all first, so that
+  // the misses overlap. (The table is never without slots.)
+  uint64_t prefetch(std::string_view s) const
+  {
+    const uint64_t h = view_hash(s);
+    __builtin_prefetch(&slots[static_cast<size_t>(h) & (slots.size() - 1)]);
+    return h;
+  }
 
   // The value of s, or nullptr.
   const Value* find(std::string_view s) const

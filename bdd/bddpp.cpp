@@ -32,8 +32,6 @@ uint64_t node_key_hash(const bdd_node* n)
 
 uint32_t tag_of(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
 
-uint64_t name_hash(const String& name) { return view_hash(name); }
-
 }  // namespace
 
 // ---- unique table
@@ -136,16 +134,17 @@ size_t bdd_name_table::place(const String& name, uint64_t hash) const
   return i;
 }
 
-int32_t bdd_name_table::find(const String& name) const
+uint64_t bdd_name_table::hash_of(const String& name) { return view_hash(name); }
+
+int32_t bdd_name_table::find(const String& name, uint64_t hash) const
 {
   if (slots.empty()) return -1;
-  return slots[place(name, name_hash(name))].id;
+  return slots[place(name, hash)].id;
 }
 
-int32_t bdd_name_table::find_or_put(const String& name, int32_t id)
+int32_t bdd_name_table::find_or_put(const String& name, uint64_t hash, int32_t id)
 {
   reserve(used + 1);
-  const uint64_t hash = name_hash(name);
   slot& s = slots[place(name, hash)];
   if (s.id >= 0) return s.id;
   s = slot{id, tag_of(hash)};
@@ -156,7 +155,7 @@ int32_t bdd_name_table::find_or_put(const String& name, int32_t id)
 void bdd_name_table::put(int32_t id)
 {
   reserve(used + 1);
-  enter(id, name_hash((*names)[id]));
+  enter(id, hash_of((*names)[id]));
 }
 
 void bdd_name_table::enter(int32_t id, uint64_t hash)
@@ -177,7 +176,7 @@ void bdd_name_table::reserve(size_t n)
   old.swap(slots);
   used = 0;
   for (const slot& s : old)
-    if (s.id >= 0) enter(s.id, name_hash((*names)[s.id]));
+    if (s.id >= 0) enter(s.id, hash_of((*names)[s.id]));
 }
 
 g_longlong bdd_node_signature(int32_t v, int e, bdd_node* t, bdd_node* el)
@@ -314,10 +313,15 @@ void bddpp_manager::Reserve_vars(int32_t n)
 
 bdd_node* bddpp_manager::New_node_var_last(const String& name)
 {
+  return New_node_var_last(name, bdd_name_table::hash_of(name));
+}
+
+bdd_node* bddpp_manager::New_node_var_last(const String& name, uint64_t hash)
+{
   if (nb_vars >= var_capacity) Reserve_vars(2 * var_capacity);
   // One probe finds the name or enters the new variable's id.
   const int32_t k = nb_vars;
-  const int32_t found = ids_by_name.find_or_put(name, k);
+  const int32_t found = ids_by_name.find_or_put(name, hash, k);
   if (found != k) return var_nodes[found];
   var_names[k] = name;
   bdd_node* n = new_node(k, 1, -1, terminal, terminal);
@@ -327,6 +331,27 @@ bdd_node* bddpp_manager::New_node_var_last(const String& name)
   nodes_by_index[k] = n;
   nb_vars = k + 1;
   return n;
+}
+
+// How many names ahead a walk over many fetches their slots: enough misses
+// in flight to hide the memory's latency, few enough to stay in the cache.
+constexpr size_t names_ahead = 16;
+
+void bddpp_manager::New_vars_last(const String* names, size_t count)
+{
+  uint64_t hashes[names_ahead];
+  for (size_t i = 0; i < count && i < names_ahead; i++) {
+    hashes[i] = bdd_name_table::hash_of(names[i]);
+    ids_by_name.prefetch(hashes[i]);
+  }
+  for (size_t i = 0; i < count; i++) {
+    const uint64_t hash = hashes[i % names_ahead];
+    if (i + names_ahead < count) {
+      hashes[i % names_ahead] = bdd_name_table::hash_of(names[i + names_ahead]);
+      ids_by_name.prefetch(hashes[i % names_ahead]);
+    }
+    New_node_var_last(names[i], hash);
+  }
 }
 
 bdd bddpp_manager::Bdd_one() { return bdd(this, 1, terminal); }
@@ -351,6 +376,22 @@ bdd bddpp_manager::Bdd_var_by_name(const String& name)
   int32_t found = ids_by_name.find(name);
   if (found < 0) return Bdd_zero();
   return bdd(this, 1, var_nodes[found]);
+}
+
+void bddpp_manager::Bdd_vars_by_name(const String* names, size_t count, std::vector<bdd>& vars)
+{
+  uint64_t hashes[names_ahead];
+  for (size_t first = 0; first < count; first += names_ahead) {
+    const size_t n = std::min(names_ahead, count - first);
+    for (size_t k = 0; k < n; k++) {
+      hashes[k] = bdd_name_table::hash_of(names[first + k]);
+      ids_by_name.prefetch(hashes[k]);
+    }
+    for (size_t k = 0; k < n; k++) {
+      const int32_t found = ids_by_name.find(names[first + k], hashes[k]);
+      vars.push_back(found < 0 ? Bdd_zero() : bdd(this, 1, var_nodes[found]));
+    }
+  }
 }
 
 long bddpp_manager::Index_var_by_name(const String& name)

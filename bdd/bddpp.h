@@ -96,14 +96,23 @@ private:
 class bdd_name_table
 {
 public:
-  explicit bdd_name_table(const std::vector<String>* names) : names(names), used(0) {}
+  // Never without slots, so that a prefetch needs no test (the compiler
+  // drops one that a test guards).
+  explicit bdd_name_table(const std::vector<String>* names) : names(names), used(0) { reserve(0); }
+  // The hash a name is found by.
+  static uint64_t hash_of(const String& name);
   // The id of the variable called name, or -1.
-  int32_t find(const String& name) const;
+  int32_t find(const String& name) const { return find(name, hash_of(name)); }
+  int32_t find(const String& name, uint64_t hash) const;
   // Enters id under its name (known not to be there yet).
   void put(int32_t id);
   // The id of the variable called name; when there is none, id is entered
   // under that name (which its variable must then be given) and returned.
-  int32_t find_or_put(const String& name, int32_t id);
+  int32_t find_or_put(const String& name, uint64_t hash, int32_t id);
+  // Starts to fetch the slot where a name of this hash is looked for first.
+  // On a large model that slot is a cache miss: a caller with many names
+  // fetches some ahead, so that the misses overlap.
+  void prefetch(uint64_t hash) const { __builtin_prefetch(&slots[hash & (slots.size() - 1)]); }
   // Room for n names without growing.
   void reserve(size_t n);
 
@@ -336,6 +345,9 @@ public:
   // ---- manager, nodes and variables
   bdd New_var_last(const String& name);
   bdd_node* New_node_var_last(const String& name);
+  bdd_node* New_node_var_last(const String& name, uint64_t hash);
+  // New_var_last for each of count names, in order.
+  void New_vars_last(const String* names, size_t count);
   // Sizes the per-variable tables for n variables at once, when the caller
   // knows how many will come (doubling would leave up to half of them unused).
   void Reserve_vars(int32_t n);
@@ -344,6 +356,8 @@ public:
   int Bdd_total_size();
   bdd Bdd_var_by_index(long index);
   bdd Bdd_var_by_name(const String& name);
+  // Bdd_var_by_name of each of count names, appended to vars.
+  void Bdd_vars_by_name(const String* names, size_t count, std::vector<bdd>& vars);
   long Index_var_by_name(const String& name);
   // The same, trying the variable at index hint first: a caller that walks
   // names in their declared order passes the index after the last one found,

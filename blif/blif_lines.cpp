@@ -23,22 +23,19 @@ const byte_kinds kinds;
 
 byte_kind kind_of(char c) { return kinds.of[static_cast<unsigned char>(c)]; }
 
-// Calls word(w, line, starts) for every word of text in order, with the line
-// of the file it is on and whether it starts a logical line.
-template <class Word>
-void for_each_word(std::string_view text, Word word)
+}  // namespace
+
+bool blif_line_reader::next(blif_line& line)
 {
-  const char* at = text.data();
-  const char* end = at + text.size();
-  int line = 1;
-  bool continued = false;  // the current logical line goes on after the line feed
-  bool open = false;       // words still join the last logical line
+  words.clear();
+  int first = 0;
+  bool continued = false;  // the line goes on after the next line feed
   while (at != end) {
     const byte_kind k = kind_of(*at);
     if (k == line_feed) {
-      line++;
+      number++;
       at++;
-      if (!continued) open = false;
+      if (!continued && !words.empty()) break;
       continued = false;
       continue;
     }
@@ -50,38 +47,40 @@ void for_each_word(std::string_view text, Word word)
       while (at != end && *at != '\n') at++;
       continue;
     }
-    const char* first = at;
+    const char* start = at;
     while (at != end && kind_of(*at) == word_byte) at++;
-    std::string_view w(first, static_cast<size_t>(at - first));
+    std::string_view w(start, static_cast<size_t>(at - start));
     if (w.back() == '\\') {
       continued = true;
       w.remove_suffix(1);
       if (w.empty()) continue;
     }
-    word(w, line, !open);
-    open = true;
+    if (words.empty()) first = number;
+    words.push_back(w);
   }
+  if (words.empty()) return false;
+  line = blif_line{first, blif_words{words.data(), words.size()}};
+  return true;
 }
-
-}  // namespace
 
 blif_line_list blif_lines(std::string_view text)
 {
   // Counted first, so that the array is allocated once and the lines can
   // point into it as it fills.
   size_t nb_words = 0, nb_lines = 0;
-  for_each_word(text, [&](std::string_view, int, bool starts) {
-    nb_words++;
-    if (starts) nb_lines++;
-  });
+  blif_line l;
+  for (blif_line_reader counting(text); counting.next(l);) {
+    nb_words += l.words.size();
+    nb_lines++;
+  }
   blif_line_list list;
   list.words.reserve(nb_words);
   list.lines.reserve(nb_lines);
-  for_each_word(text, [&](std::string_view w, int line, bool starts) {
-    if (starts) list.lines.push_back(blif_line{line, blif_words{list.words.data() + list.words.size(), 0}});
-    list.words.push_back(w);
-    list.lines.back().words.count++;
-  });
+  for (blif_line_reader filling(text); filling.next(l);) {
+    const std::string_view* first = list.words.data() + list.words.size();
+    list.words.insert(list.words.end(), l.words.begin(), l.words.end());
+    list.lines.push_back(blif_line{l.number, blif_words{first, l.words.size()}});
+  }
   return list;
 }
 

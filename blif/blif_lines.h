@@ -44,10 +44,27 @@ struct blif_line_list
   blif_line_list& operator=(const blif_line_list&) = delete;
 };
 
-// Splits text into logical lines. A word is a run of characters other than
-// blanks, tabs, carriage returns and line feeds; "#" starts a comment; a
-// backslash that ends a word or stands alone continues the line on the next
-// one (the scanner reads it the same way).
+// The logical lines of a text one at a time, for the passes that read it
+// once in order: no array of every word of a large model. A word is a run of
+// characters other than blanks, tabs, carriage returns and line feeds; "#"
+// starts a comment; a backslash that ends a word or stands alone continues
+// the line on the next one (the scanner reads it the same way).
+class blif_line_reader
+{
+public:
+  explicit blif_line_reader(std::string_view text) : at(text.data()), end(text.data() + text.size()) {}
+  // The next line into line, or false past the last. Its words are valid
+  // until the next call.
+  bool next(blif_line& line);
+
+private:
+  const char* at;
+  const char* end;
+  int number = 1;  // the line of the file `at` is on
+  std::vector<std::string_view> words;
+};
+
+// All the logical lines of text at once, split as blif_line_reader does.
 blif_line_list blif_lines(std::string_view text);
 
 enum class blif_directive {

@@ -67,10 +67,13 @@ class preparser
 public:
   explicit preparser(class_blif_parser& reader) : reader(reader) {}
 
-  // Reads the lines: every name and its role, and every check; false when
-  // the file is refused.
-  bool run(const std::vector<blif_line>& lines);
-  // The declaration of the names read (the lines may be gone by then).
+  // Reads the lines, given one at a time after start and before finish:
+  // every name and its role, and every check. finish is false when the file
+  // is refused.
+  void start(size_t expected_signals);
+  void line(const blif_line& l);
+  bool finish();
+  // The declaration of the names read.
   void declare();
 
 private:
@@ -150,10 +153,18 @@ void preparser::driven(signal_facts& first, std::string_view name, int line, dri
 void preparser::names_line(const blif_line& l)
 {
   in_cover = true;
-  if (l.words.size() < 2) return;  // the grammar's to report
-  for (size_t k = 1; k < l.words.size(); k++) signal_name(l.words[k], l.number);
-  for (size_t k = 1; k + 1 < l.words.size(); k++) signals[l.words[k]].in_body = true;
-  signal_facts& output = signals[l.words.back()];
+  const size_t n = l.words.size();
+  if (n < 2) return;  // the grammar's to report
+  // The names' entries are fetched together, most blocks' names at once.
+  uint64_t hashes[16];
+  const size_t fetched = std::min<size_t>(n - 1, 16);
+  for (size_t k = 0; k < fetched; k++) hashes[k] = signals.prefetch(l.words[k + 1]);
+  auto entry = [&](size_t k) -> signal_facts& {
+    return *signals.emplace(l.words[k], k - 1 < fetched ? hashes[k - 1] : view_hash(l.words[k]), signal_facts()).first;
+  };
+  for (size_t k = 1; k < n; k++) signal_name(l.words[k], l.number);
+  for (size_t k = 1; k + 1 < n; k++) entry(k).in_body = true;
+  signal_facts& output = entry(n - 1);
   output.in_body = true;
   driven(output, l.words.back(), l.number, names_driver);
 }
@@ -255,52 +266,67 @@ void preparser::directive_line(const blif_line& l, blif_directive d)
   }
 }
 
-// About how many signals the lines name: one per .names block, two per
-// .latch, one per declared port. The tables are sized once for them rather
-// than grown step by step, each step a new and larger block.
-size_t expected_signals(const std::vector<blif_line>& lines)
+// What the pre-parse needs to know of the lines before reading them: how
+// many signals they name (one per .names block, two per .latch, one per
+// declared port), so that the tables are sized once rather than grown step
+// by step, each step a new and larger block; and whether they may hold a
+// hierarchy, which only the hierarchy pass can tell for sure.
+struct line_outline
 {
-  size_t count = 0;
-  for (const blif_line& l : lines) {
-    if (l.words[0].empty() || l.words[0][0] != '.') continue;
+  size_t signals = 0;
+  bool maybe_hierarchy = false;
+};
+
+line_outline outline_of(std::string_view text)
+{
+  line_outline o;
+  size_t models = 0;
+  blif_line l;
+  for (blif_line_reader lines(text); lines.next(l);) {
+    if (l.words[0][0] != '.') continue;
     switch (blif_directive_of(l.words[0])) {
-      case blif_directive::names: count += 1; break;
-      case blif_directive::latch: count += 2; break;
+      case blif_directive::names: o.signals += 1; break;
+      case blif_directive::latch: o.signals += 2; break;
       case blif_directive::inputs:
-      case blif_directive::outputs: count += l.words.size() - 1; break;
+      case blif_directive::outputs: o.signals += l.words.size() - 1; break;
+      case blif_directive::model: models++; break;
+      case blif_directive::subckt: o.maybe_hierarchy = true; break;
       default: break;
     }
   }
-  return count;
+  o.maybe_hierarchy = o.maybe_hierarchy || models > 1;
+  return o;
 }
 
-bool preparser::run(const std::vector<blif_line>& lines)
+void preparser::start(size_t expected_signals) { signals = view_map<signal_facts>(expected_signals); }
+
+void preparser::line(const blif_line& l)
 {
-  const size_t expected = expected_signals(lines);
-  signals = view_map<signal_facts>(expected);
-  for (const blif_line& l : lines) {
-    last_line = l.number;
-    blif_directive d = blif_directive_of(l.words[0]);
-    switch (state) {
-      case before_model:
-        if (d == blif_directive::model) state = in_model;
-        break;
-      case in_exdc:
-        if (d == blif_directive::end) state = after_end;
-        break;
-      case after_end:
-        for (size_t k = 0; k < l.words.size(); k++) std::cerr << "preparsing file ..." << std::endl;
-        break;
-      case in_model:
-        if (d == blif_directive::not_one) {
-          if (in_cover) row_line(l);
-        } else {
-          in_cover = false;
-          directive_line(l, d);
-        }
-        break;
-    }
+  last_line = l.number;
+  blif_directive d = blif_directive_of(l.words[0]);
+  switch (state) {
+    case before_model:
+      if (d == blif_directive::model) state = in_model;
+      break;
+    case in_exdc:
+      if (d == blif_directive::end) state = after_end;
+      break;
+    case after_end:
+      for (size_t k = 0; k < l.words.size(); k++) std::cerr << "preparsing file ..." << std::endl;
+      break;
+    case in_model:
+      if (d == blif_directive::not_one) {
+        if (in_cover) row_line(l);
+      } else {
+        in_cover = false;
+        directive_line(l, d);
+      }
+      break;
   }
+}
+
+bool preparser::finish()
+{
   if (state == in_model)
     std::cerr << "WARNING: " << reader.where(last_line) << "the file ends without .end, which ends the model there"
               << std::endl;
@@ -444,23 +470,27 @@ int class_blif_parser::file_line(int line) const
 int blif_preparse_stream(class_blif_parser& reader, std::istream& in, size_t expected_size)
 {
   reader.text = read_all(in, expected_size);
-  blif_line_list lines = blif_lines(reader.text);
-  blif_flat_model flat;
-  if (!blif_flatten(lines.lines, reader.file_name, flat, std::cerr)) {
-    reader.preparse_ok = 0;
-    return 1;
+  line_outline outline = outline_of(reader.text);
+  if (outline.maybe_hierarchy) {
+    blif_flat_model flat;
+    if (!blif_flatten(blif_lines(reader.text).lines, reader.file_name, flat, std::cerr)) {
+      reader.preparse_ok = 0;
+      return 1;
+    }
+    if (flat.flattened) {
+      reader.text = std::move(flat.text);
+      reader.line_map = std::move(flat.lines);
+      reader.flattened = true;
+      outline = outline_of(reader.text);
+    }
   }
-  if (flat.flattened) {
-    reader.text = flat.text;
-    reader.line_map = flat.lines;
-    reader.flattened = true;
-    lines = blif_lines(reader.text);
-  }
+  // The lines are read as they are split, none kept: on a large model an
+  // array of them would be the largest part of the reading.
   preparser names(reader);
-  if (!names.run(lines.lines)) return 1;
-  // The lines are the largest part of the reading: gone before the
-  // declaration takes its memory.
-  lines = blif_line_list();
+  names.start(outline.signals);
+  blif_line l;
+  for (blif_line_reader lines(reader.text); lines.next(l);) names.line(l);
+  if (!names.finish()) return 1;
   names.declare();
   return 1;
 }
@@ -674,7 +704,7 @@ Bddexpression* class_equation_blif::bddexpression_convert(Bddexpressionwood* woo
   // The input variables, looked up once for all the rows.
   std::vector<bdd> inputs;
   inputs.reserve(n - 1);
-  for (auto name = vars.begin(); inputs.size() + 1 < n; ++name) inputs.push_back(m->Bdd_var_by_name(*name));
+  m->Bdd_vars_by_name(vars.data(), n - 1, inputs);
 
   // Row by row, in source order: node numbers depend on this order.
   bdd f = m->Bdd_zero();

@@ -79,6 +79,12 @@ bdd Bddexpressionwood::New_var_last(const String& name)
   return v;
 }
 
+void Bddexpressionwood::New_vars_last(const String* names, size_t count)
+{
+  manager->New_vars_last(names, count);
+  update_bdd_vars();
+}
+
 void Bddexpressionwood::update_bdd_vars()
 {
   int v = manager->nb_vars;
