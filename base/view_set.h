@@ -90,8 +90,21 @@ public:
     return true;
   }
 
-  bool count(std::string_view s) const { return slots[place(s, view_hash(s))].data != nullptr; }
+  bool count(std::string_view s) const { return count(s, view_hash(s)); }
+  // The same with s's hash given, as prefetch returns it.
+  bool count(std::string_view s, uint64_t h) const { return slots[place(s, h)].data != nullptr; }
   size_t size() const { return used; }
+
+  // Starts to fetch the slot where s is looked for first, and returns s's
+  // hash for the look-up that follows. On a large set that slot is a cache
+  // miss: a caller with many names asks for it some names ahead, so that the
+  // misses overlap. (The set is never without slots.)
+  uint64_t prefetch(std::string_view s) const
+  {
+    const uint64_t h = view_hash(s);
+    __builtin_prefetch(&slots[static_cast<size_t>(h) & (slots.size() - 1)]);
+    return h;
+  }
 
   // The members in table order (not insertion order).
   template <class F> void for_each(F f) const
@@ -153,10 +166,7 @@ public:
 
   Value& operator[](std::string_view s) { return *emplace(s, Value()).first; }
 
-  // Starts to fetch the slot where s is looked for first, and returns s's
-  // hash for the look-up that follows. On a large table that slot is a
-  // cache miss: a caller with several names fetches them all first, so that
-  // the misses overlap. (The table is never without slots.)
+  // As view_set::prefetch.
   uint64_t prefetch(std::string_view s) const
   {
     const uint64_t h = view_hash(s);

@@ -227,20 +227,32 @@ private:
     };
     long next = -1;  // the locals were declared last, in this order
     String s;        // the spelling tried, its room kept from one local to the next
-    auto met = [&](const String& spelling) {
-      return members.count(spelling) || (longer.size() != 0 && longer.count(spelling));
+    auto met = [&](const String& spelling, uint64_t hash) {
+      return members.count(spelling, hash) || (longer.size() != 0 && longer.count(spelling));
     };
+    // The plain spellings are looked for among the members some locals
+    // ahead: on a large model each is a cache miss.
+    constexpr int ahead = 8;
+    uint64_t plain_hashes[ahead];
+    String fetched;
+    auto fetch = [&](int l) {
+      fetched.assign(prefix).append(a.local_names[l]);
+      plain_hashes[l % ahead] = members.prefetch(fetched);
+    };
+    for (int l = 0; l < a.nb_locals && l < ahead; l++) fetch(l);
     for (int l = 0; l < a.nb_locals; l++) {
       const String& name = a.local_names[l];
+      const uint64_t plain_hash = plain_hashes[l % ahead];
+      if (l + ahead < a.nb_locals) fetch(l + ahead);
       const long index = manager ? manager->Index_var_by_name(name, next) : -1;
       if (index >= 0) next = index + 1;
       const int32_t id = index >= 0 ? manager->id_of_index[index] : -1;
       s.assign(prefix).append(name);
       // The plain spelling is taken by a local only if that local is this one.
-      bool taken = met(s) || (id >= 0 && plain[static_cast<size_t>(id)]);
+      bool taken = met(s, plain_hash) || (id >= 0 && plain[static_cast<size_t>(id)]);
       while (taken) {
         s += "_";
-        taken = met(s) || plain_local(std::string_view(s).substr(prefix.size()));
+        taken = met(s, view_hash(s)) || plain_local(std::string_view(s).substr(prefix.size()));
       }
       if (id >= 0 && s.size() == prefix.size() + name.size()) {
         plain[static_cast<size_t>(id)] = true;
