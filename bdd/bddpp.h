@@ -263,6 +263,11 @@ public:
     return s.empty() ? nullptr : &s;
   }
   bool wrapped(int32_t id) const { return slot_of(id) == wrapped_slot; }
+  // Starts to fetch where find(id) looks (0 <= id).
+  void prefetch(int32_t id) const
+  {
+    if (static_cast<size_t>(id) < slot.size()) __builtin_prefetch(&slot[static_cast<size_t>(id)]);
+  }
   // The spelling of id (0 <= id), made empty if it had none (or was
   // wrapped). The reference stays valid while the table lives.
   String& operator[](int32_t id)
@@ -517,6 +522,19 @@ public:
     if (const String* own = rename.find(id)) return {std::string_view(), *own, std::string_view()};
     if (rename.wrapped(id)) return {rename.wrap_open, var_names[id], rename.wrap_close};
     return {rename.prefix, var_names[id], std::string_view()};
+  }
+  // Starts to fetch what writing node n reads besides n itself: its
+  // children, and its variable's node, name and spelling. A writer walks the
+  // equations by date, not by address, and asks this a few equations ahead.
+  void prefetch_for_writing(const bdd_node* n) const
+  {
+    if (n == nullptr || n->var_id < 0 || n->var_id >= nb_vars) return;
+    const size_t v = static_cast<size_t>(n->var_id);
+    __builtin_prefetch(n->then_node);
+    __builtin_prefetch(n->else_node);
+    __builtin_prefetch(&var_nodes[v]);
+    __builtin_prefetch(&var_names[v]);
+    rename.prefetch(n->var_id);
   }
   void append_name(String& text, int32_t id) const
   {

@@ -43,8 +43,8 @@ void write_equations(std::ostream& out, Bddexpressionwood& wood, Append append)
   String text;
   const std::vector<long>& order = wood.evaluation_order();
   // The order is by date, not by address: on large models each equation,
-  // its diagram's root and its name would be a cache miss in turn. They are
-  // asked for some equations ahead, each once the one before it is near.
+  // its diagram's nodes and its names would be a cache miss in turn. They
+  // are asked for some equations ahead, each once the one before it is near.
   auto ahead = [&](size_t k) -> const Bddexpression* {
     if (k >= order.size() || order[k] < 0 || order[k] >= wood.nb_bdd_vars) return nullptr;
     return wood.exp_table[order[k]];
@@ -56,9 +56,14 @@ void write_equations(std::ostream& out, Bddexpressionwood& wood, Append append)
       __builtin_prefetch(near->bdd_exp.root);
       __builtin_prefetch(near->bdd_var.root);
     }
-    if (const Bddexpression* next = ahead(k + 4); next && m && next->bdd_var.root) {
-      const int32_t id = next->bdd_var.root->var_id;
-      if (id >= 0 && id < m->nb_vars) __builtin_prefetch(&m->var_names[static_cast<size_t>(id)]);
+    if (const Bddexpression* next = ahead(k + 4); next && m) {
+      m->prefetch_for_writing(next->bdd_exp.root);
+      if (const bdd_node* v = next->bdd_var.root; v && v->var_id >= 0 && v->var_id < m->nb_vars)
+        __builtin_prefetch(&m->var_names[static_cast<size_t>(v->var_id)]);
+    }
+    if (const Bddexpression* soon = ahead(k + 2); soon && m && soon->bdd_exp.root) {
+      m->prefetch_for_writing(soon->bdd_exp.root->then_node);
+      m->prefetch_for_writing(soon->bdd_exp.root->else_node);
     }
     const long i = order[k];
     if (i < 0 || i >= wood.nb_bdd_vars) continue;
