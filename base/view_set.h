@@ -79,15 +79,38 @@ public:
   explicit view_set(size_t expected = 0) { rehash(expected); }
 
   // True when s was not there yet.
-  bool insert(std::string_view s)
+  bool insert(std::string_view s) { return insert(s, view_hash(s)); }
+  // The same with s's hash given, as prefetch returns it.
+  bool insert(std::string_view s, uint64_t h)
   {
     if (2 * (used + 1) > slots.size()) rehash(used + 1);
-    const uint64_t h = view_hash(s);
     slot& at = slots[place(s, h)];
     if (at.data) return false;
     at = slot{s.data() ? s.data() : "", static_cast<uint32_t>(s.size()), static_cast<uint32_t>(h >> 32)};
     used++;
     return true;
+  }
+
+  // Inserts the names of [first, last) in order and calls fresh(name) for
+  // each that was not there yet. On a large set each slot is a cache miss:
+  // they are fetched some names ahead, so that the misses overlap.
+  template <class It, class Fresh>
+  void insert_each(It first, It last, Fresh fresh)
+  {
+    constexpr size_t ahead = 8;
+    uint64_t hashes[ahead];  // name i's at i % ahead
+    It next = first;
+    for (size_t k = 0; next != last && k < ahead; ++next, ++k) hashes[k] = prefetch(*next);
+    for (size_t i = 0; first != last; ++first, ++i) {
+      const uint64_t h = hashes[i % ahead];
+      if (next != last) hashes[i % ahead] = prefetch(*next++);
+      if (insert(*first, h)) fresh(*first);
+    }
+  }
+  template <class It>
+  void insert_each(It first, It last)
+  {
+    insert_each(first, last, [](const auto&) {});
   }
 
   bool count(std::string_view s) const { return count(s, view_hash(s)); }

@@ -113,20 +113,16 @@ public:
       owned.push_back(std::move(text));
       return owned.back();
     };
-    for (int i = 0; i < a.nb_inputs; i++) {
-      members.insert(a.input_names[i]);
-      members.insert(compose("P_" + a.input_names[i]));
-    }
-    for (int k = 0; k < a.nb_outputs; k++) {
-      members.insert(a.output_names[k]);
-      members.insert(compose("GS_" + a.output_names[k]));
-    }
+    for (int i = 0; i < a.nb_inputs; i++) compose("P_" + a.input_names[i]);
+    for (int k = 0; k < a.nb_outputs; k++) compose("GS_" + a.output_names[k]);
     std::vector<const String*> register_field(static_cast<size_t>(a.nb_state_vars));
     for (int j = 0; j < a.nb_state_vars; j++) {
       register_field[j] = &compose(prefix + a.state_var_names[j]);
-      members.insert(*register_field[j]);
-      members.insert(compose(prefix + a.state_var_names[j] + "next"));
+      compose(prefix + a.state_var_names[j] + "next");
     }
+    members.insert_each(a.input_names, a.input_names + a.nb_inputs);
+    members.insert_each(a.output_names, a.output_names + a.nb_outputs);
+    members.insert_each(owned.begin(), owned.end());
 
     for (int k = 0; k < a.nb_outputs; k++) spell(a.output_names[k], a.output_names[k]);
     for (int i = 0; i < a.nb_inputs; i++) spell(a.input_names[i], a.input_names[i]);

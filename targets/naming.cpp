@@ -147,8 +147,7 @@ std::vector<std::string_view> signal_names(const b_automaton& a)
   // never entered, unless the declaration found them apart from the others.
   view_set seen(static_cast<size_t>(2 * a.nb_state_vars + a.nb_inputs + a.nb_outputs));
   auto add = [&](const String* group, int count) {
-    for (int i = 0; i < count; i++)
-      if (seen.insert(group[i])) names.push_back(group[i]);
+    seen.insert_each(group, group + count, [&](const String& n) { names.push_back(n); });
   };
   add(a.state_var_names, a.nb_state_vars);
   add(a.next_state_var_names, a.nb_state_vars);
@@ -215,12 +214,11 @@ std::vector<std::reference_wrapper<const String>> names_besides_ports(const b_au
     if (g.first != a.local_names) few += static_cast<size_t>(g.second);
   view_set others(few), declared(few), local_others;
   for (const name_group& g : groups)
-    if (g.first != a.local_names)
-      for (int n = 0; n < g.second; n++) others.insert(g.first[n]);
+    if (g.first != a.local_names) others.insert_each(g.first, g.first + g.second);
   for (int l = 0; l < a.nb_locals && !a.locals_apart; l++)
     if (others.count(a.local_names[l])) local_others.insert(a.local_names[l]);
-  for (int i = 0; i < a.nb_inputs; i++) declared.insert(a.input_names[i]);
-  for (int k = 0; k < a.nb_outputs; k++) declared.insert(a.output_names[k]);
+  declared.insert_each(a.input_names, a.input_names + a.nb_inputs);
+  declared.insert_each(a.output_names, a.output_names + a.nb_outputs);
   std::vector<std::reference_wrapper<const String>> names;
   bool locals_done = false;
   for (const name_group& g : groups) {
