@@ -4,7 +4,10 @@
 # then times krevin writing all ten targets at level 0 against ABC reading the
 # same BLIF and writing Verilog, in alternating runs. Prints, per scale, the
 # median cpu seconds (user + system) and peak memory (MiB) of each, their
-# ratios, and the growth from the previous scale.
+# ratios, and the growth from the previous scale; then the median user and
+# system seconds apart, with the growth of each, and the megabytes each tool
+# wrote. (The system time is mostly the kernel taking in the written files:
+# all ten targets are about twenty times the text of one Verilog file.)
 #
 #   sh bench/scale.sh [-k KREVIN] [-c CIRCUIT] [-s "1 10 100"] [-r RUNS] [-d DIR] [-m]
 #
@@ -89,11 +92,16 @@ done
 [ "$models_only" = 1 ] && { ls -l "$dir"/scaled*.blif; exit 0; }
 command -v berkeley-abc >/dev/null || { echo "no berkeley-abc" >&2; exit 2; }
 
-# cpu seconds and peak KiB of one run, appended to file $1.
+# cpu seconds, peak KiB, user and system seconds of one run, appended to file $1.
 timed() {
   out=$1; shift
   /usr/bin/time -f "%U %S %M" -o "$out.one" "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
-  awk '{ printf "%.2f %d\n", $1 + $2, $3 }' "$out.one" >> "$out"
+  awk '{ printf "%.2f %d %.2f %.2f\n", $1 + $2, $3, $1, $2 }' "$out.one" >> "$out"
+}
+
+# Megabytes of the files in directory $1 other than the model.
+written() {
+  find "$1" -maxdepth 1 -type f ! -name m.blif ! -name '*.one' -printf '%s\n' | awk '{ n += $1 } END { printf "%.0f", n / 1e6 }'
 }
 
 median() {  # column $2 of file $1
@@ -102,6 +110,7 @@ median() {  # column $2 of file $1
 
 printf "%-6s %12s %10s %12s %10s %10s %10s %12s\n" scale "krevin cpu" "peak MiB" "ABC cpu" "peak MiB" "cpu ratio" "mem ratio" "growth t/m"
 previous=""
+split=""
 for s in $scales; do
   work="$dir/out$s"; rm -rf "$work"; mkdir -p "$work"
   cp "$dir/scaled$s.blif" "$work/m.blif"
@@ -122,4 +131,24 @@ for s in $scales; do
   awk -v s="${s}x" -v kt="$kt" -v km="$km" -v at="$at" -v am="$am" -v g="$growth" 'BEGIN {
     printf "%-6s %12.2f %10.1f %12.2f %10.1f %10.2f %10.2f %12s\n", s, kt, km / 1024, at, am / 1024, kt / at, km / am, g }'
   previous="$kt $km"
+  ku=$(median "$dir/k$s" 3); ks=$(median "$dir/k$s" 4)
+  au=$(median "$dir/a$s" 3); as=$(median "$dir/a$s" 4)
+  kw=$(written "$work"); aw=$(find "$work" -maxdepth 1 -name abc.v -printf '%s' | awk '{ printf "%.0f", $1 / 1e6 }')
+  split="$split${s}x $ku $ks $au $as $kw $aw
+"
 done
+
+echo
+printf "%-6s %12s %12s %12s %12s %12s %12s %12s %12s\n" scale "krevin user" "system" "ABC user" "system" \
+  "growth u/s" "ABC u/s" "krevin MB" "ABC MB"
+printf "%s" "$split" | awk '
+  function ratio(x, y) { return y > 0 ? sprintf("%.1f", x / y) : "-" }
+  {
+    g = "-"; ga = "-"
+    if (NR > 1) {
+      g = ratio($2, pu) "/" ratio($3, ps); ga = ratio($4, pau) "/" ratio($5, pas)
+    }
+    printf "%-6s %12.2f %12.2f %12.2f %12.2f %12s %12s %12s %12s\n", $1, $2, $3, $4, $5, g, ga, $6, $7
+    pu = $2; ps = $3; pau = $4; pas = $5
+  }'
+
