@@ -378,9 +378,13 @@ bdd bddpp_manager::Bdd_var_by_name(const String& name)
   return bdd(this, 1, var_nodes[found]);
 }
 
+// A name leads to its slot, then its variable's name (to compare) and node
+// pointer, then the node: each step a cache miss on a large model. The names
+// of a block take each step together, so that their misses overlap.
 void bddpp_manager::Bdd_vars_by_name(const String* names, size_t count, std::vector<bdd>& vars)
 {
   uint64_t hashes[names_ahead];
+  int32_t ids[names_ahead];
   for (size_t first = 0; first < count; first += names_ahead) {
     const size_t n = std::min(names_ahead, count - first);
     for (size_t k = 0; k < n; k++) {
@@ -388,9 +392,18 @@ void bddpp_manager::Bdd_vars_by_name(const String* names, size_t count, std::vec
       ids_by_name.prefetch(hashes[k]);
     }
     for (size_t k = 0; k < n; k++) {
-      const int32_t found = ids_by_name.find(names[first + k], hashes[k]);
-      vars.push_back(found < 0 ? Bdd_zero() : bdd(this, 1, var_nodes[found]));
+      const int32_t id = ids_by_name.likely_id(hashes[k]);
+      if (id >= 0 && id < nb_vars) {
+        __builtin_prefetch(&var_names[static_cast<size_t>(id)]);
+        __builtin_prefetch(&var_nodes[static_cast<size_t>(id)]);
+      }
     }
+    for (size_t k = 0; k < n; k++) {
+      ids[k] = ids_by_name.find(names[first + k], hashes[k]);
+      if (ids[k] >= 0) __builtin_prefetch(var_nodes[static_cast<size_t>(ids[k])]);
+    }
+    for (size_t k = 0; k < n; k++)
+      vars.push_back(ids[k] < 0 ? Bdd_zero() : bdd(this, 1, var_nodes[static_cast<size_t>(ids[k])]));
   }
 }
 

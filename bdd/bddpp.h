@@ -113,6 +113,14 @@ public:
   // On a large model that slot is a cache miss: a caller with many names
   // fetches some ahead, so that the misses overlap.
   void prefetch(uint64_t hash) const { __builtin_prefetch(&slots[hash & (slots.size() - 1)]); }
+  // The id in the first slot looked at for this hash when its tag matches,
+  // else -1: most likely the name's, for fetching what the name leads to
+  // before the look-up proper.
+  int32_t likely_id(uint64_t hash) const
+  {
+    const slot& s = slots[hash & (slots.size() - 1)];
+    return s.tag == static_cast<uint32_t>(hash >> 32) ? s.id : -1;
+  }
   // Room for n names without growing.
   void reserve(size_t n);
 
