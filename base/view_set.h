@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/prefetch.h"
+
 // Eight bytes at a time (the last word overlapping the one before), each
 // word mixed in by a multiplication, then a full avalanche: every bit of
 // the result depends on every byte, low bits and high bits alike.
@@ -125,7 +127,7 @@ public:
   uint64_t prefetch(std::string_view s) const
   {
     const uint64_t h = view_hash(s);
-    __builtin_prefetch(&slots[static_cast<size_t>(h) & (slots.size() - 1)]);
+    prefetch_line(&slots[static_cast<size_t>(h) & (slots.size() - 1)]);
     return h;
   }
 
@@ -193,7 +195,7 @@ public:
   uint64_t prefetch(std::string_view s) const
   {
     const uint64_t h = view_hash(s);
-    __builtin_prefetch(&slots[static_cast<size_t>(h) & (slots.size() - 1)]);
+    prefetch_line(&slots[static_cast<size_t>(h) & (slots.size() - 1)]);
     return h;
   }
 

@@ -11,6 +11,7 @@
 
 #include <sys/mman.h>
 
+#include "base/prefetch.h"
 #include "base/process.h"
 #include "base/view_set.h"
 
@@ -394,13 +395,13 @@ void bddpp_manager::Bdd_vars_by_name(const String* names, size_t count, std::vec
     for (size_t k = 0; k < n; k++) {
       const int32_t id = ids_by_name.likely_id(hashes[k]);
       if (id >= 0 && id < nb_vars) {
-        __builtin_prefetch(&var_names[static_cast<size_t>(id)]);
-        __builtin_prefetch(&var_nodes[static_cast<size_t>(id)]);
+        prefetch_line(&var_names[static_cast<size_t>(id)]);
+        prefetch_line(&var_nodes[static_cast<size_t>(id)]);
       }
     }
     for (size_t k = 0; k < n; k++) {
       ids[k] = ids_by_name.find(names[first + k], hashes[k]);
-      if (ids[k] >= 0) __builtin_prefetch(var_nodes[static_cast<size_t>(ids[k])]);
+      if (ids[k] >= 0) prefetch_line(var_nodes[static_cast<size_t>(ids[k])]);
     }
     for (size_t k = 0; k < n; k++)
       vars.push_back(ids[k] < 0 ? Bdd_zero() : bdd(this, 1, var_nodes[static_cast<size_t>(ids[k])]));

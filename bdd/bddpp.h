@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/Stringpp.h"
+#include "base/prefetch.h"
 #include "bdd/g_longlong.h"
 
 class bddpp_manager;
@@ -96,8 +97,7 @@ private:
 class bdd_name_table
 {
 public:
-  // Never without slots, so that a prefetch needs no test (the compiler
-  // drops one that a test guards).
+  // Never without slots, so that a prefetch needs no test.
   explicit bdd_name_table(const std::vector<String>* names) : names(names), used(0) { reserve(0); }
   // The hash a name is found by.
   static uint64_t hash_of(const String& name);
@@ -112,7 +112,7 @@ public:
   // Starts to fetch the slot where a name of this hash is looked for first.
   // On a large model that slot is a cache miss: a caller with many names
   // fetches some ahead, so that the misses overlap.
-  void prefetch(uint64_t hash) const { __builtin_prefetch(&slots[hash & (slots.size() - 1)]); }
+  void prefetch(uint64_t hash) const { prefetch_line(&slots[hash & (slots.size() - 1)]); }
   // The id in the first slot looked at for this hash when its tag matches,
   // else -1: most likely the name's, for fetching what the name leads to
   // before the look-up proper.
@@ -274,7 +274,7 @@ public:
   // Starts to fetch where find(id) looks (0 <= id).
   void prefetch(int32_t id) const
   {
-    if (static_cast<size_t>(id) < slot.size()) __builtin_prefetch(&slot[static_cast<size_t>(id)]);
+    if (static_cast<size_t>(id) < slot.size()) prefetch_line(&slot[static_cast<size_t>(id)]);  // -1 is past it
   }
   // The spelling of id (0 <= id), made empty if it had none (or was
   // wrapped). The reference stays valid while the table lives.
@@ -536,12 +536,12 @@ public:
   // equations by date, not by address, and asks this a few equations ahead.
   void prefetch_for_writing(const bdd_node* n) const
   {
-    if (n == nullptr || n->var_id < 0 || n->var_id >= nb_vars) return;
-    const size_t v = static_cast<size_t>(n->var_id);
-    __builtin_prefetch(n->then_node);
-    __builtin_prefetch(n->else_node);
-    __builtin_prefetch(&var_nodes[v]);
-    __builtin_prefetch(&var_names[v]);
+    if (n == nullptr) return;
+    prefetch_line(n->then_node);  // null for the terminal, which is harmless
+    prefetch_line(n->else_node);
+    const size_t v = static_cast<size_t>(n->var_id);  // the terminal's -1 is past every table
+    if (v < var_nodes.size()) prefetch_line(&var_nodes[v]);
+    if (v < var_names.size()) prefetch_line(&var_names[v]);
     rename.prefetch(n->var_id);
   }
   void append_name(String& text, int32_t id) const

@@ -13,6 +13,7 @@
 
 #include "automaton/b_automaton.h"
 #include "base/Stringpp.h"
+#include "base/prefetch.h"
 
 // The module a file describes: the last component of the base name (a
 // directory in the base name places the files; it is no part of the name).
@@ -51,15 +52,19 @@ void write_equations(std::ostream& out, Bddexpressionwood& wood, Append append)
   };
   const bddpp_manager* m = wood.manager;
   for (size_t k = 0; k < order.size(); k++) {
-    if (const Bddexpression* far = ahead(k + 16)) __builtin_prefetch(far);
+    if (k + 32 < order.size()) {
+      const size_t i = static_cast<size_t>(order[k + 32]);  // a wrong one is only fetched in vain
+      if (i < wood.exp_table.size()) prefetch_line(&wood.exp_table[i]);
+    }
+    if (const Bddexpression* far = ahead(k + 16)) prefetch_line(far);
     if (const Bddexpression* near = ahead(k + 8)) {
-      __builtin_prefetch(near->bdd_exp.root);
-      __builtin_prefetch(near->bdd_var.root);
+      prefetch_line(near->bdd_exp.root);
+      prefetch_line(near->bdd_var.root);
     }
     if (const Bddexpression* next = ahead(k + 4); next && m) {
       m->prefetch_for_writing(next->bdd_exp.root);
       if (const bdd_node* v = next->bdd_var.root; v && v->var_id >= 0 && v->var_id < m->nb_vars)
-        __builtin_prefetch(&m->var_names[static_cast<size_t>(v->var_id)]);
+        prefetch_line(&m->var_names[static_cast<size_t>(v->var_id)]);
     }
     if (const Bddexpression* soon = ahead(k + 2); soon && m && soon->bdd_exp.root) {
       m->prefetch_for_writing(soon->bdd_exp.root->then_node);
