@@ -14,7 +14,7 @@
 # Defaults: build/krevin, benchmarks/sequential/s38417.blif, scales 1 10 100,
 # 5 runs, a temporary directory. The models and outputs stay in DIR when -d is
 # given (outputs of scale N in DIR/outN). -m only builds the models.
-# Needs /usr/bin/time and berkeley-abc (scripts/install-deps.sh --bench).
+# Needs bash, /usr/bin/time and berkeley-abc (scripts/install-deps.sh --bench).
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 krevin="$here/build/krevin"
@@ -92,11 +92,17 @@ done
 [ "$models_only" = 1 ] && { ls -l "$dir"/scaled*.blif; exit 0; }
 command -v berkeley-abc >/dev/null || { echo "no berkeley-abc" >&2; exit 2; }
 
-# cpu seconds, peak KiB, user and system seconds of one run, appended to file $1.
+# cpu seconds, peak KiB, user and system seconds of one run, appended to
+# file $1. The times are bash's, in milliseconds (GNU time prints hundredths,
+# a tenth of a 1x run); the peak is GNU time's, the largest of the processes.
 timed() {
   out=$1; shift
-  /usr/bin/time -f "%U %S %M" -o "$out.one" "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
-  awk '{ printf "%.2f %d %.2f %.2f\n", $1 + $2, $3, $1, $2 }' "$out.one" >> "$out"
+  /usr/bin/time -f "%M" -o "$out.one" bash -c '"$@" >/dev/null 2>&1 || exit 1; times' bash "$@" > "$out.times" 2>&1 ||
+    { echo "failed: $*" >&2; exit 1; }
+  # The second line of times: the children's user and system time, as 0m1.234s.
+  awk -v peak="$(tail -n 1 "$out.one")" '
+    function seconds(t,   p) { split(t, p, "m"); return p[1] * 60 + substr(p[2], 1, length(p[2]) - 1) }
+    NR == 2 { printf "%.3f %d %.3f %.3f\n", seconds($1) + seconds($2), peak, seconds($1), seconds($2) }' "$out.times" >> "$out"
 }
 
 # Megabytes of the files in directory $1 other than the model.
