@@ -64,6 +64,18 @@ size_t view_table_place(const std::vector<Slot>& slots, std::string_view s, uint
   return i;
 }
 
+// Starts to fetch the slot where s is looked for first, and returns s's hash
+// for the look-up that follows. On a large table that slot is a cache miss:
+// a caller with many names asks for it some names ahead, so that the misses
+// overlap. (The tables are never without slots.)
+template <class Slot>
+uint64_t view_table_prefetch(const std::vector<Slot>& slots, std::string_view s)
+{
+  const uint64_t h = view_hash(s);
+  prefetch_line(&slots[static_cast<size_t>(h) & (slots.size() - 1)]);
+  return h;
+}
+
 // The first empty slot of the run that starts at the hash's home: where a
 // key known to be absent goes when a table is rebuilt.
 template <class Slot>
@@ -93,21 +105,17 @@ public:
     return true;
   }
 
-  // Inserts the names of [first, last) in order and calls fresh(name) for
-  // each that was not there yet. On a large set each slot is a cache miss:
-  // they are fetched some names ahead, so that the misses overlap.
+  // Inserts the names of [first, last) (random access) in order and calls
+  // fresh(name) for each that was not there yet. On a large set each slot
+  // is a cache miss: they are fetched some names ahead.
   template <class It, class Fresh>
   void insert_each(It first, It last, Fresh fresh)
   {
-    constexpr size_t ahead = 8;
-    uint64_t hashes[ahead];  // name i's at i % ahead
-    It next = first;
-    for (size_t k = 0; next != last && k < ahead; ++next, ++k) hashes[k] = prefetch(*next);
-    for (size_t i = 0; first != last; ++first, ++i) {
-      const uint64_t h = hashes[i % ahead];
-      if (next != last) hashes[i % ahead] = prefetch(*next++);
-      if (insert(*first, h)) fresh(*first);
-    }
+    for_each_fetched_ahead<8>(
+        static_cast<size_t>(last - first), [&](size_t i) { return prefetch(first[i]); },
+        [&](size_t i, uint64_t h) {
+          if (insert(first[i], h)) fresh(first[i]);
+        });
   }
   template <class It>
   void insert_each(It first, It last)
@@ -120,16 +128,8 @@ public:
   bool count(std::string_view s, uint64_t h) const { return slots[place(s, h)].data != nullptr; }
   size_t size() const { return used; }
 
-  // Starts to fetch the slot where s is looked for first, and returns s's
-  // hash for the look-up that follows. On a large set that slot is a cache
-  // miss: a caller with many names asks for it some names ahead, so that the
-  // misses overlap. (The set is never without slots.)
-  uint64_t prefetch(std::string_view s) const
-  {
-    const uint64_t h = view_hash(s);
-    prefetch_line(&slots[static_cast<size_t>(h) & (slots.size() - 1)]);
-    return h;
-  }
+  // See view_table_prefetch.
+  uint64_t prefetch(std::string_view s) const { return view_table_prefetch(slots, s); }
 
   // The members in table order (not insertion order).
   template <class F> void for_each(F f) const
@@ -191,13 +191,8 @@ public:
 
   Value& operator[](std::string_view s) { return *emplace(s, Value()).first; }
 
-  // As view_set::prefetch.
-  uint64_t prefetch(std::string_view s) const
-  {
-    const uint64_t h = view_hash(s);
-    prefetch_line(&slots[static_cast<size_t>(h) & (slots.size() - 1)]);
-    return h;
-  }
+  // See view_table_prefetch.
+  uint64_t prefetch(std::string_view s) const { return view_table_prefetch(slots, s); }
 
   // The value of s, or nullptr.
   const Value* find(std::string_view s) const

@@ -137,11 +137,7 @@ size_t bdd_name_table::place(const String& name, uint64_t hash) const
 
 uint64_t bdd_name_table::hash_of(const String& name) { return view_hash(name); }
 
-int32_t bdd_name_table::find(const String& name, uint64_t hash) const
-{
-  if (slots.empty()) return -1;
-  return slots[place(name, hash)].id;
-}
+int32_t bdd_name_table::find(const String& name, uint64_t hash) const { return slots[place(name, hash)].id; }
 
 int32_t bdd_name_table::find_or_put(const String& name, uint64_t hash, int32_t id)
 {
@@ -340,19 +336,9 @@ constexpr size_t names_ahead = 16;
 
 void bddpp_manager::New_vars_last(const String* names, size_t count)
 {
-  uint64_t hashes[names_ahead];
-  for (size_t i = 0; i < count && i < names_ahead; i++) {
-    hashes[i] = bdd_name_table::hash_of(names[i]);
-    ids_by_name.prefetch(hashes[i]);
-  }
-  for (size_t i = 0; i < count; i++) {
-    const uint64_t hash = hashes[i % names_ahead];
-    if (i + names_ahead < count) {
-      hashes[i % names_ahead] = bdd_name_table::hash_of(names[i + names_ahead]);
-      ids_by_name.prefetch(hashes[i % names_ahead]);
-    }
-    New_node_var_last(names[i], hash);
-  }
+  for_each_fetched_ahead<names_ahead>(
+      count, [&](size_t i) { return ids_by_name.prefetch(names[i]); },
+      [&](size_t i, uint64_t hash) { New_node_var_last(names[i], hash); });
 }
 
 bdd bddpp_manager::Bdd_one() { return bdd(this, 1, terminal); }
@@ -388,10 +374,7 @@ void bddpp_manager::Bdd_vars_by_name(const String* names, size_t count, std::vec
   int32_t ids[names_ahead];
   for (size_t first = 0; first < count; first += names_ahead) {
     const size_t n = std::min(names_ahead, count - first);
-    for (size_t k = 0; k < n; k++) {
-      hashes[k] = bdd_name_table::hash_of(names[first + k]);
-      ids_by_name.prefetch(hashes[k]);
-    }
+    for (size_t k = 0; k < n; k++) hashes[k] = ids_by_name.prefetch(names[first + k]);
     for (size_t k = 0; k < n; k++) {
       const int32_t id = ids_by_name.likely_id(hashes[k]);
       if (id >= 0 && id < nb_vars) {

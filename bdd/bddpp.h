@@ -109,16 +109,22 @@ public:
   // The id of the variable called name; when there is none, id is entered
   // under that name (which its variable must then be given) and returned.
   int32_t find_or_put(const String& name, uint64_t hash, int32_t id);
-  // Starts to fetch the slot where a name of this hash is looked for first.
-  // On a large model that slot is a cache miss: a caller with many names
-  // fetches some ahead, so that the misses overlap.
-  void prefetch(uint64_t hash) const { prefetch_line(&slots[hash & (slots.size() - 1)]); }
+  // Starts to fetch the slot where name is looked for first, and returns its
+  // hash for the look-up that follows. On a large model that slot is a
+  // cache miss: a caller with many names fetches some ahead, so that the
+  // misses overlap.
+  uint64_t prefetch(const String& name) const
+  {
+    const uint64_t hash = hash_of(name);
+    prefetch_line(&home(hash));
+    return hash;
+  }
   // The id in the first slot looked at for this hash when its tag matches,
   // else -1: most likely the name's, for fetching what the name leads to
   // before the look-up proper.
   int32_t likely_id(uint64_t hash) const
   {
-    const slot& s = slots[hash & (slots.size() - 1)];
+    const slot& s = home(hash);
     return s.tag == static_cast<uint32_t>(hash >> 32) ? s.id : -1;
   }
   // Room for n names without growing.
@@ -133,6 +139,8 @@ private:
   const std::vector<String>* names;
   std::vector<slot> slots;  // at most half full
   size_t used;
+  // The first slot looked at for this hash.
+  const slot& home(uint64_t hash) const { return slots[hash & (slots.size() - 1)]; }
   // The slot of name: where it is, or the empty slot it would take.
   size_t place(const String& name, uint64_t hash) const;
   void enter(int32_t id, uint64_t hash);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "automaton/b_automaton.h"
+#include "base/prefetch.h"
 #include "base/view_set.h"
 #include "targets/naming.h"
 #include "targets/writer_kit.h"
@@ -228,18 +229,13 @@ private:
     };
     // The plain spellings are looked for among the members some locals
     // ahead: on a large model each is a cache miss.
-    constexpr int ahead = 8;
-    uint64_t plain_hashes[ahead];
     String fetched;
-    auto fetch = [&](int l) {
+    auto plain_spelling = [&](size_t l) {
       fetched.assign(prefix).append(a.local_names[l]);
-      plain_hashes[l % ahead] = members.prefetch(fetched);
+      return members.prefetch(fetched);
     };
-    for (int l = 0; l < a.nb_locals && l < ahead; l++) fetch(l);
-    for (int l = 0; l < a.nb_locals; l++) {
+    for_each_fetched_ahead<8>(static_cast<size_t>(a.nb_locals), plain_spelling, [&](size_t l, uint64_t plain_hash) {
       const String& name = a.local_names[l];
-      const uint64_t plain_hash = plain_hashes[l % ahead];
-      if (l + ahead < a.nb_locals) fetch(l + ahead);
       const long index = manager ? manager->Index_var_by_name(name, next) : -1;
       if (index >= 0) next = index + 1;
       const int32_t id = index >= 0 ? manager->id_of_index[index] : -1;
@@ -260,7 +256,7 @@ private:
         spell_variable(id, name, s);
       else
         others[name] = s;
-    }
+    });
   }
 };
 

@@ -63,8 +63,7 @@ void write_equations(std::ostream& out, Bddexpressionwood& wood, Append append)
     }
     if (const Bddexpression* next = ahead(k + 4); next && m) {
       m->prefetch_for_writing(next->bdd_exp.root);
-      if (const bdd_node* v = next->bdd_var.root; v && v->var_id >= 0 && v->var_id < m->nb_vars)
-        prefetch_line(&m->var_names[static_cast<size_t>(v->var_id)]);
+      m->prefetch_for_writing(next->bdd_var.root);
     }
     if (const Bddexpression* soon = ahead(k + 2); soon && m && soon->bdd_exp.root) {
       m->prefetch_for_writing(soon->bdd_exp.root->then_node);
