@@ -1,7 +1,9 @@
 #include "driver/heap.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #if defined(__linux__) && defined(__GLIBC__)
 #include <malloc.h>
@@ -43,6 +45,35 @@ void krevin_prepare_heap()
 #endif
 }
 
+#if defined(__linux__) && defined(__GLIBC__)
+// A model larger than the prepared range: past it, every 4 KiB page of the
+// heap and of each table over 32 MiB was a fault of its own, which on a
+// virtual machine costs several microseconds (nearly a second on a 116 MB
+// model). The heap is extended once more, up to what the model surely fills
+// or 1.5 GiB, and offered to huge pages like the first range; the large
+// tables come from the heap too, which is not handed back before the end.
+static void extend_huge_heap(unsigned long long sure)
+{
+  const uintptr_t huge = uintptr_t(2) << 20;
+  const uintptr_t limit = uintptr_t(3) << 29;
+  const uintptr_t want = heap_start + static_cast<uintptr_t>(std::min<unsigned long long>(sure, limit));
+  const uintptr_t top = reinterpret_cast<uintptr_t>(sbrk(0));
+  if (top == uintptr_t(-1) || want <= top + huge) return;
+  const struct mallinfo2 now = mallinfo2();
+  mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TOP_PAD, static_cast<int>(want - top));
+  void* volatile block = std::malloc(now.keepcost + (1 << 20));  // more than the top holds: the heap grows
+  std::free(block);
+  mallopt(M_TOP_PAD, 128 << 10);
+  const uintptr_t after = reinterpret_cast<uintptr_t>(sbrk(0));
+  if (after == uintptr_t(-1) || after <= top) return;
+  const uintptr_t first = (top + huge - 1) & ~(huge - 1);
+  const uintptr_t last = after & ~(huge - 1);
+  if (last > first && madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE) == 0) huge_last = last;
+}
+#endif
+
 void krevin_heap_expect(unsigned long long input_bytes)
 {
 #if defined(__linux__) && defined(__GLIBC__)
@@ -53,7 +84,10 @@ void krevin_heap_expect(unsigned long long input_bytes)
   // of one huge page goes unused; what lies above takes small pages.
   const uintptr_t huge = uintptr_t(2) << 20;
   const unsigned long long sure = 18 * input_bytes;
-  if (sure >= huge_last - heap_start) return;
+  if (sure >= huge_last - heap_start) {
+    extend_huge_heap(sure);
+    return;
+  }
   uintptr_t from = (heap_start + static_cast<uintptr_t>(sure)) & ~(huge - 1);
   if (from < huge_first) from = huge_first;
   madvise(reinterpret_cast<void*>(from), huge_last - from, MADV_NOHUGEPAGE);

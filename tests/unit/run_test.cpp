@@ -107,6 +107,28 @@ TEST(Run, EveryTargetAtOnce)
   EXPECT_EQ("", read_file(dir + "/counter.ba"));
 }
 
+// A file past 15 MB has the heap readied for a large model (a wider range of
+// huge pages, large tables from the heap): the same model then gives the
+// same files, whatever the file's size.
+TEST(Run, LargeFileGivesTheFilesOfItsModel)
+{
+  const std::vector<std::string> targets = {"-bac", "-lustre", "-esterel", "-mi", "-c", "-cs", "-vhdl",
+                                            "-systemc", "-doc", "-latex", "-dot", "-verilog"};
+  std::string padded = counter_blif;
+  const std::string comment = "# " + std::string(98, '.') + "\n";
+  for (int i = 0; i < 160000; i++) padded += comment;
+  std::string small_dir = model_dir("small", counter_blif), large_dir = model_dir("large", padded);
+  std::vector<std::string> args = {"counter"};
+  args.insert(args.end(), targets.begin(), targets.end());
+  run_result small = run_krevin(args, small_dir), large = run_krevin(args, large_dir);
+  EXPECT_EQ(0, large.exit_code) << large.err;
+  EXPECT_EQ(small.err, large.err);
+  const std::set<std::string> files = files_in(small_dir);
+  EXPECT_EQ(files, files_in(large_dir));
+  for (const std::string& f : files)
+    if (f != "counter.blif") EXPECT_EQ(read_file(small_dir + "/" + f), read_file(large_dir + "/" + f)) << f;
+}
+
 // Files that cannot be created are reported together at the end, in the
 // order in which the targets were attempted; later targets still run.
 TEST(Run, TargetsAreWrittenInTableOrder)
