@@ -5,10 +5,10 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "automaton/b_automaton.h"
+#include "base/view_set.h"
 #include "targets/naming.h"
 #include "targets/writer_kit.h"
 
@@ -28,20 +28,31 @@ renamings c_spellings(const b_automaton& a)
   const std::vector<std::string_view> names = signal_names(a);
   for (;;) {
     renamings renamed = spell_names(rules, names);
-    // The companions' spellings, each with its registers; the signals are
-    // then looked up among them (spellings are distinct, so a companion
-    // meets at most one signal).
-    std::unordered_map<String, std::vector<int>> companions;
-    for (int i = 0; i < a.nb_state_vars; i++) companions[spelled(renamed, a.state_var_names[i]) + "next"].push_back(i);
+    // The companions' spellings, each with its registers (one in first_of,
+    // the others chained through also); the signals are then looked up
+    // among them (spellings are distinct, so a companion meets at most one
+    // signal).
+    const size_t count = static_cast<size_t>(a.nb_state_vars);
+    std::vector<String> companion(count);
+    std::vector<int> also(count, -1);
+    view_map<int> first_of(count);
+    for (size_t i = 0; i < count; i++) {
+      companion[i] = spelled(renamed, a.state_var_names[i]) + "next";
+      auto at = first_of.emplace(companion[i], static_cast<int>(i));
+      if (at.second) continue;
+      also[i] = *at.first;
+      *at.first = static_cast<int>(i);
+    }
     bool again = false;
     for (std::string_view n : names) {
       // A companion's spelling ends in "next", and most signals are not renamed.
       if (renamed.empty() && (n.size() < 4 || n.compare(n.size() - 4, 4, "next") != 0)) continue;
       const String name(n);
-      auto c = companions.find(spelled(renamed, name));
-      if (c == companions.end()) continue;
-      for (int i : c->second)
-        if (name != a.next_state_var_names[i] && rules.added.insert(c->first).second) again = true;
+      const int* c = first_of.find(spelled(renamed, name));
+      if (!c) continue;
+      for (int i = *c; i >= 0; i = also[static_cast<size_t>(i)])
+        if (name != a.next_state_var_names[i] && rules.added.insert(companion[static_cast<size_t>(i)]).second)
+          again = true;
     }
     if (!again) return renamed;
   }
@@ -172,11 +183,11 @@ void c_writer::register_loads()
   if (a.nb_state_vars == 0) return;
   source << "  /* internal transitions */\n";
   bool reads_loaded = false;
-  std::unordered_map<std::string_view, int> register_at;  // registers are distinct
+  view_map<int> register_at(static_cast<size_t>(a.nb_state_vars));  // registers are distinct
   for (int k = 0; k < a.nb_state_vars; k++) register_at.emplace(a.state_var_names[k], k);
   for (int j = 0; j < a.nb_state_vars && !reads_loaded; j++) {
-    auto k = register_at.find(a.next_state_var_names[j]);
-    if (k != register_at.end() && k->second < j) reads_loaded = true;
+    const int* k = register_at.find(a.next_state_var_names[j]);
+    if (k && *k < j) reads_loaded = true;
   }
   if (!reads_loaded) {
     for (int i = 0; i < a.nb_state_vars; i++)

@@ -60,33 +60,42 @@ renamings csharp_spellings(const b_automaton& a, const String& module)
   for (;;) {
     renamings renamed = spell_names(rules, names);
     // member -> the greatest of the signals it stands for, and whether there
-    // are several
+    // are several. The members are views: of the spellings, or of the
+    // composed names in composed, which is never reallocated.
     struct standing
     {
       const String* last = nullptr;
       bool several = false;
     };
-    std::unordered_map<String, standing> signals_of;
-    auto stands = [&](String member, const String& signal) {
-      standing& s = signals_of[std::move(member)];
+    std::vector<String> composed;
+    composed.reserve(static_cast<size_t>(a.nb_inputs + a.nb_outputs + 2 * a.nb_state_vars));
+    view_map<standing> signals_of(ports.size() + composed.capacity());
+    auto stands = [&](std::string_view member, const String& signal) {
+      standing& s = signals_of[member];
       if (s.last && *s.last != signal) s.several = true;
       if (!s.last || *s.last < signal) s.last = &signal;
     };
+    auto compose = [&](String member) -> std::string_view {
+      composed.push_back(std::move(member));
+      return composed.back();
+    };
     for (const String& n : ports) stands(spelled(renamed, n), n);
-    for (int i = 0; i < a.nb_inputs; i++) stands("P_" + spelled(renamed, a.input_names[i]), a.input_names[i]);
-    for (int k = 0; k < a.nb_outputs; k++) stands("GS_" + spelled(renamed, a.output_names[k]), a.output_names[k]);
+    for (int i = 0; i < a.nb_inputs; i++)
+      stands(compose("P_" + spelled(renamed, a.input_names[i])), a.input_names[i]);
+    for (int k = 0; k < a.nb_outputs; k++)
+      stands(compose("GS_" + spelled(renamed, a.output_names[k])), a.output_names[k]);
     for (int i = 0; i < a.nb_state_vars; i++) {
       const String& r = a.state_var_names[i];
-      stands(prefix + spelled(renamed, r), r);
-      stands(prefix + spelled(renamed, r) + "next", r);
+      stands(compose(prefix + spelled(renamed, r)), r);
+      stands(compose(prefix + spelled(renamed, r) + "next"), r);
     }
     bool again = false;
-    for (const auto& member : signals_of) {
-      if (!member.second.several) continue;
-      const String& last = *member.second.last;
+    signals_of.for_each([&](std::string_view, const standing& member) {
+      if (!member.several) return;
+      const String& last = *member.last;
       const String& s = spelled(renamed, last);
       again = (ports.count(last) ? rules.added : rules.added_everywhere).insert(s).second || again;
-    }
+    });
     if (!again) return renamed;
   }
 }

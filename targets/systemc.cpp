@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "automaton/b_automaton.h"
+#include "base/view_set.h"
 #include "targets/naming.h"
 #include "targets/writer_kit.h"
 
@@ -134,10 +135,10 @@ void systemc_writer::data_members()
   header << "   // Data Members\n";
   for (int i = 0; i < a.nb_state_vars; i++) header << "    sc_signal<bool> " << a.state_var_names[i] << ";\n";
   // Ports and registers, asked once per next-state signal.
-  std::unordered_set<std::string_view> ports_and_registers;
-  for (int i = 0; i < a.nb_inputs; i++) ports_and_registers.insert(a.input_names[i]);
-  for (int i = 0; i < a.nb_outputs; i++) ports_and_registers.insert(a.output_names[i]);
-  for (int i = 0; i < a.nb_state_vars; i++) ports_and_registers.insert(a.state_var_names[i]);
+  view_set ports_and_registers(static_cast<size_t>(a.nb_inputs + a.nb_outputs + a.nb_state_vars));
+  ports_and_registers.insert_each(a.input_names, a.input_names + a.nb_inputs);
+  ports_and_registers.insert_each(a.output_names, a.output_names + a.nb_outputs);
+  ports_and_registers.insert_each(a.state_var_names, a.state_var_names + a.nb_state_vars);
   std::set<String> next_states;
   for (int i = 0; i < a.nb_state_vars; i++) {
     const String& n = a.next_state_var_names[i];
