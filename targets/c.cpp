@@ -2,7 +2,6 @@
 // file-scope registers, with their header.
 #include <iostream>
 #include <map>
-#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -75,13 +74,14 @@ struct c_writer
   const String module;      // spelled as a C identifier
   const String prefix;      // before every signal
   const String node_array;  // the BDD node values of one step
-  std::set<String> outputs;
+  view_set outputs;  // views of the automaton's names
   String parameters;  // inputs by value, then outputs through pointers
 
   c_writer(b_automaton& a, std::ostream& source, std::ostream& header, const String& module)
       : a(a), source(source), header(header), module(module), prefix(module + "_"),
-        node_array(module + "_def_node"), outputs(a.output_names, a.output_names + a.nb_outputs)
+        node_array(module + "_def_node"), outputs(static_cast<size_t>(a.nb_outputs))
   {
+    outputs.insert_each(a.output_names, a.output_names + a.nb_outputs);
     for (int i = 0; i < a.nb_inputs; i++) parameters += (i == 0 ? "int " : ", int ") + prefix + a.input_names[i];
     for (int k = 0; k < a.nb_outputs; k++) {
       parameters += k == 0 && a.nb_inputs == 0 ? "int *" : ", int *";
@@ -108,20 +108,24 @@ struct c_writer
 void c_writer::registers()
 {
   if (a.nb_state_vars == 0) return;
-  std::set<String> declared(a.state_var_names, a.state_var_names + a.nb_state_vars);
-  for (int i = 0; i < a.nb_state_vars; i++) declared.insert(a.state_var_names[i] + "next");
-  declared.insert(a.input_names, a.input_names + a.nb_inputs);
-  declared.insert(outputs.begin(), outputs.end());
-  std::list<String> undeclared_next;
+  const size_t count = static_cast<size_t>(a.nb_state_vars);
+  std::vector<String> companions(count);
+  for (size_t i = 0; i < count; i++) companions[i] = a.state_var_names[i] + "next";
+  view_set declared(3 * count + static_cast<size_t>(a.nb_inputs + a.nb_outputs));
+  declared.insert_each(a.state_var_names, a.state_var_names + a.nb_state_vars);
+  declared.insert_each(companions.begin(), companions.end());
+  declared.insert_each(a.input_names, a.input_names + a.nb_inputs);
+  declared.insert_each(a.output_names, a.output_names + a.nb_outputs);
+  std::vector<const String*> undeclared_next;
   for (int i = 0; i < a.nb_state_vars; i++) {
     const String& n = a.next_state_var_names[i];
-    if (declared.insert(n).second) undeclared_next.push_back(n);
+    if (declared.insert(n)) undeclared_next.push_back(&n);
   }
 
   source << "int " << prefix << a.state_var_names[0];
   for (int i = 1; i < a.nb_state_vars; i++) source << ",\n    " << prefix << a.state_var_names[i];
   for (int i = 0; i < a.nb_state_vars; i++) source << ",\n    " << prefix << a.state_var_names[i] << "next";
-  for (const String& n : undeclared_next) source << ",\n    " << prefix << n;
+  for (const String* n : undeclared_next) source << ",\n    " << prefix << *n;
   source << ";\n\n";
 }
 
@@ -166,7 +170,7 @@ void c_writer::equations()
     // The renderers read an output through its pointer.
     respelling spelled(a.manager_associe());
     bddpp_manager* manager = a.manager_associe();
-    const std::vector<bool> output = variables_named(manager, outputs);
+    const std::vector<bool> output = variables_named(manager, names_of{a.output_names, a.nb_outputs});
     for (int32_t id = 0; id < static_cast<int32_t>(output.size()); id++)
       if (output[static_cast<size_t>(id)]) spelled[id] += "[0]";
     std::list<String> output_list(a.output_names, a.output_names + a.nb_outputs);

@@ -139,10 +139,10 @@ void systemc_writer::data_members()
   ports_and_registers.insert_each(a.input_names, a.input_names + a.nb_inputs);
   ports_and_registers.insert_each(a.output_names, a.output_names + a.nb_outputs);
   ports_and_registers.insert_each(a.state_var_names, a.state_var_names + a.nb_state_vars);
-  std::set<String> next_states;
+  view_set next_states(static_cast<size_t>(a.nb_state_vars));
   for (int i = 0; i < a.nb_state_vars; i++) {
     const String& n = a.next_state_var_names[i];
-    if (ports_and_registers.count(n) || !next_states.insert(n).second) continue;
+    if (ports_and_registers.count(n) || !next_states.insert(n)) continue;
     header << "    bool " << n << " = false;\n";
   }
   String lines;
