@@ -7,6 +7,7 @@
 // stands, so the visit order, the guard and the dates are those of the
 // recursion.
 #include <algorithm>
+#include <cstdint>
 #include <iostream>
 #include <utility>
 
@@ -77,23 +78,49 @@ void Bddexpressionwood::late_propagation(long index, long date)
   }
 }
 
-// Kahn's order of the nodes 0..count-1 under the given successor lists; false
-// when some node is left over (a cycle).
-template <class successors_of>
-static bool topological_order(long count, successors_of successors, std::vector<long>& order)
+// A topological order of the variables under the readers (a variable
+// before every equation that reads it): the reverse of the order in which a
+// depth-first walk from each index in turn leaves them; false when the walk
+// meets a variable it is still inside (a cycle). The walk takes one cone at
+// a time, so on a large model it stays within the part of memory that holds
+// that cone, where an order by rounds sweeps the whole model once a round.
+static bool reader_order(Bddexpressionwood& wood, std::vector<long>& order)
 {
-  std::vector<long> incoming(count, 0);
-  for (long i = 0; i < count; i++)
-    successors(i, [&](long s) { incoming[s]++; });
+  const long count = wood.nb_bdd_vars;
+  enum : uint8_t { unseen, inside, left };
+  std::vector<uint8_t> state(static_cast<size_t>(count), unseen);
+  struct frame
+  {
+    long index;
+    index_range::const_iterator next, end;
+  };
+  std::vector<frame> stack;
   order.clear();
-  order.reserve(count);
-  for (long i = 0; i < count; i++)
-    if (incoming[i] == 0) order.push_back(i);
-  for (size_t k = 0; k < order.size(); k++)
-    successors(order[k], [&](long s) {
-      if (--incoming[s] == 0) order.push_back(s);
-    });
-  return static_cast<long>(order.size()) == count;
+  order.reserve(static_cast<size_t>(count));
+  auto enter = [&](long i) {
+    state[static_cast<size_t>(i)] = inside;
+    const index_range r = wood.readers(i);
+    stack.push_back(frame{i, r.begin(), r.end()});
+  };
+  for (long root = 0; root < count; root++) {
+    if (state[static_cast<size_t>(root)] != unseen) continue;
+    enter(root);
+    while (!stack.empty()) {
+      frame& f = stack.back();
+      if (f.next == f.end) {
+        state[static_cast<size_t>(f.index)] = left;
+        order.push_back(f.index);
+        stack.pop_back();
+        continue;
+      }
+      const long e = *f.next++;
+      if (e < 0 || e >= count) continue;
+      if (state[static_cast<size_t>(e)] == inside) return false;
+      if (state[static_cast<size_t>(e)] == unseen) enter(e);  // f may move: not used past this point
+    }
+  }
+  std::reverse(order.begin(), order.end());
+  return true;
 }
 
 // Without a cycle every date the propagation reaches is the length of a real
@@ -117,10 +144,7 @@ bool Bddexpressionwood::compute_dates_acyclic()
   }
 
   std::vector<long> forward;
-  auto readers_of = [&](long i, auto visit) {
-    for (long e : readers(i)) visit(e);
-  };
-  if (!topological_order(count, readers_of, forward)) return false;
+  if (!reader_order(*this, forward)) return false;
 
   long highest = 0;
   std::vector<long> early(static_cast<size_t>(count), 0);

@@ -4,7 +4,6 @@
 #include <map>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 #include "automaton/b_automaton.h"
 #include "base/view_set.h"
@@ -276,7 +275,8 @@ void Bddexpressionwood::Put_c(std::ostream& out, const String& node_array, std::
   if (!manager) return;
   manager->Bdd_global_clear_marks();
   // The outputs once in a hash set, rather than the list searched per equation.
-  std::unordered_set<std::string_view> output_set(outputs.begin(), outputs.end());
+  view_set output_set(outputs.size());
+  for (const String& o : outputs) output_set.insert(o);
   write_equations(out, *this, [&](Bddexpression& e, String& text) {
     if (equation_complete(e)) {
       String spare;

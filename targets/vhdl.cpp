@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "automaton/b_automaton.h"
+#include "base/view_set.h"
 #include "targets/vhdl_names.h"
 #include "targets/writer_kit.h"
 
@@ -122,7 +123,8 @@ void vhdl_writer::register_lines()
 {
   // The outputs in a hash set: a search of the list per register is
   // quadratic on large models.
-  std::unordered_set<std::string_view> output_set(outputs.begin(), outputs.end());
+  view_set output_set(outputs.size());
+  for (const String& o : outputs) output_set.insert(o);
   for (int i = 0; i < a.nb_state_vars; i++) {
     const String& n = a.next_state_var_names[i];
     String value = output_set.count(n) ? vhdl_output_value(a.wood, m->Index_var_by_name(n), node_array) : spelled(n);
