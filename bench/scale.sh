@@ -12,7 +12,7 @@
 #   sh bench/scale.sh [-k KREVIN] [-c CIRCUIT] [-s "1 10 100"] [-r RUNS] [-d DIR] [-m]
 #
 # Defaults: build/krevin, benchmarks/sequential/s38417.blif, scales 1 10 100,
-# 5 runs, a temporary directory. The models and outputs stay in DIR when -d is
+# 5 runs (at least 21 where a run takes under a second), a temporary directory. The models and outputs stay in DIR when -d is
 # given (outputs of scale N in DIR/outN). -m only builds the models.
 # Needs bash, /usr/bin/time and berkeley-abc (scripts/install-deps.sh --bench).
 set -eu
@@ -121,10 +121,14 @@ for s in $scales; do
   work="$dir/out$s"; rm -rf "$work"; mkdir -p "$work"
   cp "$dir/scaled$s.blif" "$work/m.blif"
   rm -f "$dir/k$s" "$dir/a$s"
-  i=0
-  while [ "$i" -lt "$runs" ]; do
+  # A run under a second is timed to a few hundredths and moves with the
+  # machine's load: such a scale takes at least 21 runs each.
+  i=0; want=$runs
+  while [ "$i" -lt "$want" ]; do
     (cd "$work" && timed "$dir/k$s" "$krevin" m -O0 -c -cs -vhdl -systemc -lustre -esterel -mi -doc -latex -bac)
     (cd "$work" && timed "$dir/a$s" berkeley-abc -c "read_blif m.blif; write_verilog abc.v")
+    if [ "$i" = 0 ] && [ "$want" -lt 21 ] &&
+       awk '{ exit !($1 < 1) }' "$dir/k$s"; then want=21; fi
     i=$((i + 1))
   done
   kt=$(median "$dir/k$s" 1); km=$(median "$dir/k$s" 2)

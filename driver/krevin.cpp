@@ -15,6 +15,7 @@
 #include "driver/formspp.h"
 #include "driver/model_checks.h"
 #include "driver/heap.h"
+#include "driver/output_file.h"
 #include "base/process.h"
 
 static const String version = "1.0.0";
@@ -126,14 +127,6 @@ static const target targets[] = {
     {t_verilog, {".v"}, &b_automaton::VERILOG_put, nullptr, -1},
 };
 
-// An output file. Writers end their lines with '\n', so what they write
-// reaches the file in blocks of the stream's buffer, larger than the default.
-struct output_file
-{
-  std::ofstream file;
-  char buffer[1 << 16];
-};
-
 // The output files of the run, while their writers run. A fatal error ends
 // the process through std::exit, which calls flush_outputs: each file then
 // holds what its writer wrote before the error.
@@ -142,7 +135,7 @@ static output_file* held_outputs[2];
 static void flush_outputs()
 {
   for (output_file* o : held_outputs)
-    if (o && o->file.is_open()) o->file.flush();
+    if (o && o->is_open()) o->flush();
 }
 
 // Forgets the files when the run's frame goes (a harness may unwind it
@@ -159,24 +152,10 @@ struct held_outputs_guard
   ~held_outputs_guard() { held_outputs[0] = held_outputs[1] = nullptr; }
 };
 
-// Opens one output file on a stream that starts in the good state.
-static void open_output(output_file& o, const String& file_name)
-{
-  o.file.clear();
-  o.file.rdbuf()->pubsetbuf(o.buffer, sizeof o.buffer);
-  o.file.open(file_name.c_str(), std::ios::out | std::ios::trunc);
-}
-
 // Closes the file; a file never created or not fully written is remembered.
 static void close_output(output_file& o, const String& file_name, std::list<String>& failed)
 {
-  std::ofstream& s = o.file;
-  bool ok = s.is_open() && !s.fail();
-  if (s.is_open()) {
-    s.close();
-    if (s.fail()) ok = false;
-  }
-  if (!ok) failed.push_back(file_name);
+  if (!o.close()) failed.push_back(file_name);
 }
 
 // The most nodes the build under the declared variable order may make
@@ -296,11 +275,11 @@ static int run(const run_settings& rs)
     forget_results();
     const int count = t.write_two ? 2 : 1;
     const int level = t.fixed_level >= 0 ? t.fixed_level : rs.level;
-    for (int k = 0; k < count; k++) open_output(files[k], rs.base + t.extensions[k]);
+    for (int k = 0; k < count; k++) files[k].open(rs.base + t.extensions[k]);
     if (t.write_two)
-      (a->*t.write_two)(files[0].file, files[1].file, level, rs.base);
+      (a->*t.write_two)(files[0].stream(), files[1].stream(), level, rs.base);
     else
-      (a->*t.write_one)(files[0].file, level, rs.base);
+      (a->*t.write_one)(files[0].stream(), level, rs.base);
     for (int k = 0; k < count; k++) close_output(files[k], rs.base + t.extensions[k], failed);
   }
 

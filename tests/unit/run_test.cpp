@@ -129,6 +129,31 @@ TEST(Run, LargeFileGivesTheFilesOfItsModel)
     if (f != "counter.blif") EXPECT_EQ(read_file(small_dir + "/" + f), read_file(large_dir + "/" + f)) << f;
 }
 
+// Files already there are written over in place and cut to their new
+// length: whatever they held before (longer, shorter, empty, or a file a
+// link leads to), each ends as a run in a fresh directory writes it.
+TEST(Run, FilesThereBeforeEndAsFreshOnes)
+{
+  const std::vector<std::string> args = {"counter", "-bac", "-lustre", "-esterel", "-mi", "-c", "-cs", "-vhdl",
+                                         "-systemc", "-doc", "-latex", "-dot", "-verilog"};
+  std::string fresh = model_dir("fresh", counter_blif);
+  ASSERT_EQ(0, run_krevin(args, fresh).exit_code);
+  const std::set<std::string> files = files_in(fresh);
+  for (const std::string old : {std::string(300000, 'x'), std::string("x\n"), std::string()}) {
+    std::string dir = model_dir("again", counter_blif);
+    std::string linked = make_temp_dir("linked") + "/elsewhere.c";
+    for (const std::string& f : files)
+      if (f != "counter.blif" && f != "counter.c") write_file(dir + "/" + f, old);
+    write_file(linked, old);
+    ASSERT_EQ(0, symlink(linked.c_str(), (dir + "/counter.c").c_str()));
+    run_result r = run_krevin(args, dir);
+    EXPECT_EQ(0, r.exit_code) << r.err;
+    for (const std::string& f : files)
+      EXPECT_EQ(read_file(fresh + "/" + f), read_file(dir + "/" + f)) << f << " over " << old.size() << " bytes";
+    EXPECT_EQ(read_file(fresh + "/counter.c"), read_file(linked));
+  }
+}
+
 // Files that cannot be created are reported together at the end, in the
 // order in which the targets were attempted; later targets still run.
 TEST(Run, TargetsAreWrittenInTableOrder)
@@ -292,12 +317,18 @@ TEST(Run, PrimeImplicantLimitIsReportedAtOnce)
       row.replace(3 * block, 3, 3, bit);
       rows += row + " 0\n";
     }
-  std::string dir = model_dir("primes", ".model m\n.inputs" + inputs + "\n.outputs f\n.names" + inputs + " f\n" + rows + ".end\n");
+  const std::string model = ".model m\n.inputs" + inputs + "\n.outputs f\n.names" + inputs + " f\n" + rows + ".end\n";
+  std::string dir = model_dir("primes", model);
   run_result r = run_krevin({"counter", "-O2", "-doc"}, dir);
   EXPECT_EQ(1, r.exit_code);
   EXPECT_EQ("parsing terminated ...\nerror in Tdd::Bdd_implicants_loc() \nexcessive number of products ...\n"
             "try -O3: it writes an irredundant cover computed from the diagram, without this limit's blow-up\n",
             r.err);
+  // A longer file there before holds, after the error, only what was written.
+  std::string again = model_dir("primes_again", model);
+  write_file(again + "/counter.doc", std::string(300000, 'x'));
+  EXPECT_EQ(1, run_krevin({"counter", "-O2", "-doc"}, again).exit_code);
+  EXPECT_EQ(read_file(dir + "/counter.doc"), read_file(again + "/counter.doc"));
 }
 
 // Layouts that tools and hand editing produce read into the same automaton as
