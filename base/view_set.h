@@ -76,6 +76,19 @@ uint64_t view_table_prefetch(const std::vector<Slot>& slots, std::string_view s)
   return h;
 }
 
+// Calls f on every full slot, in table order. The names they view lie in
+// another order: each is fetched some slots ahead, where on a large table it
+// would be a cache miss in turn.
+template <class Slot, class F>
+void view_table_for_each(const std::vector<Slot>& slots, F f)
+{
+  const size_t ahead = 16, count = slots.size();
+  for (size_t i = 0; i < count; i++) {
+    if (i + ahead < count && slots[i + ahead].data) prefetch_line(slots[i + ahead].data);
+    if (slots[i].data) f(slots[i]);
+  }
+}
+
 // The first empty slot of the run that starts at the hash's home: where a
 // key known to be absent goes when a table is rebuilt.
 template <class Slot>
@@ -134,8 +147,7 @@ public:
   // The members in table order (not insertion order).
   template <class F> void for_each(F f) const
   {
-    for (const slot& at : slots)
-      if (at.data) f(std::string_view(at.data, at.size));
+    view_table_for_each(slots, [&](const slot& at) { f(std::string_view(at.data, at.size)); });
   }
 
 private:
@@ -207,8 +219,7 @@ public:
   // The entries in table order (not insertion order).
   template <class F> void for_each(F f) const
   {
-    for (const entry& e : slots)
-      if (e.data) f(std::string_view(e.data, e.size), e.value);
+    view_table_for_each(slots, [&](const entry& e) { f(std::string_view(e.data, e.size), e.value); });
   }
 
 private:

@@ -441,7 +441,9 @@ std::vector<String> preparser::sorted_locals()
   std::vector<keyed_name> local_views;
   local_views.reserve(signals.size());
   signals.for_each([&](std::string_view n, const signal_facts& facts) {
-    if (facts.in_body && !registers.count(n) && !next_states.count(n) && !ports.count(n))
+    if (!facts.in_body) return;
+    const uint64_t h = view_hash(n);
+    if (!registers.count(n, h) && !next_states.count(n, h) && !ports.count(n, h))
       local_views.push_back(keyed_name{bytes(n, 0), bytes(n, 8), n});
   });
   std::sort(local_views.begin(), local_views.end());

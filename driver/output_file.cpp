@@ -1,5 +1,6 @@
 #include "driver/output_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -50,9 +51,23 @@ bool output_file::send_buffer()
   return ok;
 }
 
+// The full buffer, up to the next block boundary of the file (all of it,
+// unless a flush left the file between boundaries); the rest moves to the
+// front of the buffer.
+bool output_file::send_to_boundary()
+{
+  const size_t held = static_cast<size_t>(pptr() - pbase());
+  const size_t part = std::min(held, block - static_cast<size_t>(written) % block);
+  if (!send(pbase(), part)) return false;
+  traits_type::move(buffer, buffer + part, held - part);
+  setp(buffer, buffer + sizeof buffer);
+  pbump(static_cast<int>(held - part));
+  return true;
+}
+
 int output_file::overflow(int c)
 {
-  if (fd < 0 || !send_buffer()) return traits_type::eof();
+  if (fd < 0 || !send_to_boundary()) return traits_type::eof();
   if (c != traits_type::eof()) {
     *pptr() = static_cast<char>(c);
     pbump(1);
@@ -63,15 +78,28 @@ int output_file::overflow(int c)
 std::streamsize output_file::xsputn(const char* data, std::streamsize size)
 {
   if (fd < 0) return 0;
-  const std::streamsize room = epptr() - pptr();
-  if (size <= room) {
-    traits_type::copy(pptr(), data, static_cast<size_t>(size));
-    pbump(static_cast<int>(size));
-    return size;
+  const std::streamsize asked = size;
+  while (size > 0) {
+    const std::streamsize room = epptr() - pptr();
+    if (size < room) {
+      traits_type::copy(pptr(), data, static_cast<size_t>(size));
+      pbump(static_cast<int>(size));
+      break;
+    }
+    traits_type::copy(pptr(), data, static_cast<size_t>(room));
+    pbump(static_cast<int>(room));
+    data += room;
+    size -= room;
+    if (!send_to_boundary()) return 0;
+    // Whole blocks of a large piece go out at once, from where they are.
+    if (pptr() == pbase() && written % static_cast<off_t>(block) == 0 && size >= static_cast<std::streamsize>(block)) {
+      const size_t whole = static_cast<size_t>(size) / block * block;
+      if (!send(data, whole)) return 0;
+      data += whole;
+      size -= static_cast<std::streamsize>(whole);
+    }
   }
-  // A large piece goes out at once, after what the buffer holds.
-  if (!send_buffer() || !send(data, static_cast<size_t>(size))) return 0;
-  return size;
+  return asked;
 }
 
 int output_file::sync()
@@ -79,12 +107,17 @@ int output_file::sync()
   return fd >= 0 && send_buffer() ? 0 : -1;
 }
 
+// The old text past what is written goes first, so that the last, partial
+// block is written past the end of the file; then the buffer goes out.
+bool output_file::finish()
+{
+  if (in_place && ::ftruncate(fd, written) != 0) failed = true;
+  return send_buffer();
+}
+
 void output_file::flush()
 {
-  if (fd < 0) return;
-  if (sync() != 0) out.setstate(std::ios::badbit);
-  // Past a failed write the file is cut after the last byte that reached it.
-  if (in_place && ::ftruncate(fd, written) != 0) failed = true;
+  if (fd >= 0 && !finish()) out.setstate(std::ios::badbit);
 }
 
 bool output_file::close()

@@ -12,8 +12,11 @@
 // the length written, rather than emptied when it is opened: emptying it
 // makes the kernel free its pages at once and, on ext4, write the new text
 // out when it is closed (the guard for a file replaced by truncation), which
-// cost three times what writing the text costs. The file holds only what
-// was written either way: it is cut when it is flushed and when it is closed.
+// cost three times what writing the text costs. Every write covers whole
+// blocks of the buffer's size, so that no page of the old text has to be
+// read before it is written over; the old text past the last whole block
+// is cut before the rest goes out. The file holds only what was written
+// either way, when it is flushed and when it is closed.
 class output_file : private std::streambuf
 {
 public:
@@ -38,10 +41,13 @@ private:
   bool in_place = false;  // written over an existing file, which must be cut
   bool failed = false;
   off_t written = 0;
-  char buffer[1 << 16];
+  static const size_t block = size_t(1) << 16;
+  char buffer[block];
 
   bool send(const char* data, size_t size);
   bool send_buffer();
+  bool send_to_boundary();
+  bool finish();
   int overflow(int c) override;
   std::streamsize xsputn(const char* data, std::streamsize size) override;
   int sync() override;
