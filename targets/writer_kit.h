@@ -4,6 +4,7 @@
 #ifndef KREVIN_WRITER_KIT_H
 #define KREVIN_WRITER_KIT_H
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <ostream>
@@ -42,36 +43,41 @@ template <class Append>
 void write_equations(std::ostream& out, Bddexpressionwood& wood, Append append)
 {
   String text;
-  const std::vector<long>& order = wood.evaluation_order();
   // The order is by date, not by address: on large models each equation,
-  // its diagram's nodes and its names would be a cache miss in turn. They
-  // are asked for some equations ahead, each once the one before it is near.
-  auto ahead = [&](size_t k) -> const Bddexpression* {
-    if (k >= order.size() || order[k] < 0 || order[k] >= wood.nb_bdd_vars) return nullptr;
-    return wood.exp_table[order[k]];
-  };
-  const bddpp_manager* m = wood.manager;
-  for (size_t k = 0; k < order.size(); k++) {
-    if (k + 32 < order.size()) {
-      const size_t i = static_cast<size_t>(order[k + 32]);  // a wrong one is only fetched in vain
-      if (i < wood.exp_table.size()) prefetch_line(&wood.exp_table[i]);
+  // its diagram's nodes and its names would be a cache miss in turn. The
+  // equations are gathered a few thousand at a time, in a pass whose misses
+  // overlap; the walk then asks for their nodes and names some equations
+  // ahead, each once the one before it is near.
+  const std::vector<long>& order = wood.evaluation_order();
+  const size_t count = order.size(), chunk = 4096, ahead = 16;
+  std::vector<Bddexpression*> gathered;  // the equations of order[first..], and ahead more
+  size_t first = 0;
+  auto gather = [&](size_t from) {
+    first = from;
+    gathered.resize(std::min(count, from + chunk + ahead) - from);
+    for (size_t k = 0; k < gathered.size(); k++) {
+      const long i = order[from + k];
+      gathered[k] = i >= 0 && i < wood.nb_bdd_vars ? wood.exp_table[i] : nullptr;
     }
-    if (const Bddexpression* far = ahead(k + 16)) prefetch_line(far);
-    if (const Bddexpression* near = ahead(k + 8)) {
+  };
+  auto at = [&](size_t k) -> const Bddexpression* { return k < count ? gathered[k - first] : nullptr; };
+  const bddpp_manager* m = wood.manager;
+  for (size_t k = 0; k < count; k++) {
+    if (k == 0 || k == first + chunk) gather(k);
+    if (const Bddexpression* far = at(k + ahead)) prefetch_line(far);
+    if (const Bddexpression* near = at(k + 8)) {
       prefetch_line(near->bdd_exp.root);
       prefetch_line(near->bdd_var.root);
     }
-    if (const Bddexpression* next = ahead(k + 4); next && m) {
+    if (const Bddexpression* next = at(k + 4); next && m) {
       m->prefetch_for_writing(next->bdd_exp.root);
       m->prefetch_for_writing(next->bdd_var.root);
     }
-    if (const Bddexpression* soon = ahead(k + 2); soon && m && soon->bdd_exp.root) {
+    if (const Bddexpression* soon = at(k + 2); soon && m && soon->bdd_exp.root) {
       m->prefetch_for_writing(soon->bdd_exp.root->then_node);
       m->prefetch_for_writing(soon->bdd_exp.root->else_node);
     }
-    const long i = order[k];
-    if (i < 0 || i >= wood.nb_bdd_vars) continue;
-    Bddexpression* e = wood.exp_table[i];
+    Bddexpression* e = gathered[k - first];
     if (e == nullptr) continue;
     append(*e, text);
     write_text_when_large(out, text);
