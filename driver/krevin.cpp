@@ -2,11 +2,14 @@
 // run from the BLIF file to the generated files.
 #include "driver/krevin.h"
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+
+#include <signal.h>
 
 #include "automaton/b_automaton.h"
 #include "blif/lex_blif.h"
@@ -138,6 +141,28 @@ static void flush_outputs()
     if (o && o->is_open()) o->flush();
 }
 
+// A run stopped by a signal leaves each file as emptying it at open would
+// have: what reached it, and nothing of its old text after that.
+static void cut_outputs_and_stop(int signal_number)
+{
+  for (output_file* o : held_outputs)
+    if (o) o->cut();
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
+}
+
+static void cut_outputs_on_signals()
+{
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    struct sigaction before;
+    if (sigaction(s, nullptr, &before) != 0 || before.sa_handler != SIG_DFL) continue;  // ignored stays ignored
+    struct sigaction cut = {};
+    cut.sa_handler = cut_outputs_and_stop;
+    sigemptyset(&cut.sa_mask);
+    sigaction(s, &cut, nullptr);
+  }
+}
+
 // Forgets the files when the run's frame goes (a harness may unwind it
 // instead of ending the process).
 struct held_outputs_guard
@@ -145,7 +170,10 @@ struct held_outputs_guard
   explicit held_outputs_guard(output_file (&files)[2])
   {
     static bool registered = false;
-    if (!registered) registered = std::atexit(flush_outputs) == 0;
+    if (!registered) {
+      registered = std::atexit(flush_outputs) == 0;
+      cut_outputs_on_signals();
+    }
     held_outputs[0] = &files[0];
     held_outputs[1] = &files[1];
   }

@@ -120,6 +120,11 @@ void output_file::flush()
   if (fd >= 0 && !finish()) out.setstate(std::ios::badbit);
 }
 
+void output_file::cut() const
+{
+  if (fd >= 0 && in_place) (void)::ftruncate(fd, written);
+}
+
 bool output_file::close()
 {
   if (fd < 0) return false;

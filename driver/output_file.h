@@ -34,6 +34,9 @@ public:
   void flush();
   // Flushes and closes; true when everything written reached the file.
   bool close();
+  // Cuts a file written over in place after the last byte written, nothing
+  // more: what a run stopped by a signal leaves (safe in a signal handler).
+  void cut() const;
 
 private:
   std::ostream out;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "tests/support/testutil.h"
@@ -127,6 +128,7 @@ TEST(Run, LargeFileGivesTheFilesOfItsModel)
   EXPECT_EQ(files, files_in(large_dir));
   for (const std::string& f : files)
     if (f != "counter.blif") EXPECT_EQ(read_file(small_dir + "/" + f), read_file(large_dir + "/" + f)) << f;
+  run_command("rm -rf " + shell_quote(small_dir) + " " + shell_quote(large_dir));
 }
 
 // Files already there are written over in place and cut to their new
@@ -152,6 +154,40 @@ TEST(Run, FilesThereBeforeEndAsFreshOnes)
       EXPECT_EQ(read_file(fresh + "/" + f), read_file(dir + "/" + f)) << f << " over " << old.size() << " bytes";
     EXPECT_EQ(read_file(fresh + "/counter.c"), read_file(linked));
   }
+}
+
+// A run stopped by a signal while it writes over old files leaves each of
+// them either untouched (not reached yet) or holding only the start of what
+// it writes: never new text followed by the old.
+TEST(Run, StoppedRunLeavesNoOldTextAfterTheNew)
+{
+  std::string model = ".model big\n.inputs";
+  for (int i = 0; i < 20; i++) model += " i" + std::to_string(i);
+  model += "\n.outputs g149999\n";
+  for (int k = 0; k < 150000; k++) {
+    auto signal = [&](int back) { return k >= back ? "g" + std::to_string(k - back) : "i" + std::to_string(back % 20); };
+    model += ".names " + signal(1 + k % 7) + " " + signal(9 + k % 13) + " g" + std::to_string(k) + "\n10 1\n01 1\n";
+  }
+  model += ".end\n";
+  const std::vector<std::string> targets = {".lus", ".strl", ".mi", ".c", ".cs", ".vhd"};
+  std::string fresh = model_dir("stop_fresh", model, "m");
+  ASSERT_EQ(0, run_krevin({"m", "-lustre", "-esterel", "-mi", "-c", "-cs", "-vhdl"}, fresh).exit_code);
+  std::string dir = model_dir("stop", model, "m");
+  std::map<std::string, std::string> old;
+  for (const std::string& t : targets)
+    write_file(dir + "/m" + t, old[t] = std::string(read_file(fresh + "/m" + t).size() + 100000, 'x'));
+  // Stopped once the first target has begun to reach its file.
+  run_result r = run_command("(" + shell_quote(KREVIN_BIN) + " m -lustre -esterel -mi -c -cs -vhdl >/dev/null & p=$!; " +
+                                 "while kill -0 $p 2>/dev/null && [ \"$(head -c 1 m.lus)\" = x ]; do :; done; " +
+                                 "kill -TERM $p; wait $p; echo $?)",
+                             dir);
+  EXPECT_EQ("143\n", r.out) << r.err;  // ended by the signal
+  for (const std::string& t : targets) {
+    const std::string now = read_file(dir + "/m" + t), whole = read_file(fresh + "/m" + t);
+    EXPECT_TRUE(now == old[t] || whole.compare(0, now.size(), now) == 0) << "m" + t << ": " << now.size() << " bytes";
+  }
+  EXPECT_TRUE(starts_with(read_file(fresh + "/m.lus"), read_file(dir + "/m.lus")));
+  run_command("rm -rf " + shell_quote(dir) + " " + shell_quote(fresh));
 }
 
 // Files that cannot be created are reported together at the end, in the
