@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -104,6 +106,16 @@ class view_set
 {
 public:
   explicit view_set(size_t expected = 0) { rehash(expected); }
+  // The names of [first, last).
+  template <class It>
+  view_set(It first, It last) : view_set(static_cast<size_t>(std::distance(first, last)))
+  {
+    if constexpr (std::is_base_of_v<std::random_access_iterator_tag,
+                                    typename std::iterator_traits<It>::iterator_category>)
+      insert_each(first, last);
+    else
+      for (; first != last; ++first) insert(*first);
+  }
 
   // True when s was not there yet.
   bool insert(std::string_view s) { return insert(s, view_hash(s)); }

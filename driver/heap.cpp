@@ -1,7 +1,7 @@
 #include "driver/heap.h"
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 
@@ -13,6 +13,34 @@
 
 // Where the heap began, and the part of it offered to huge pages.
 static uintptr_t heap_start = 0, huge_first = 0, huge_last = 0;
+static const uintptr_t huge_page = uintptr_t(2) << 20;
+
+#if defined(__linux__) && defined(__GLIBC__)
+// A range of the heap: where it starts, and its whole huge pages.
+struct heap_range
+{
+  uintptr_t start = 0, first = 0, last = 0;
+};
+
+// Grows the heap by about pad bytes at once (a block of request bytes,
+// freed at once, makes it grow by that much more) and offers the whole huge
+// pages of the new range to transparent huge pages. An empty range when the
+// heap did not grow or the advice was refused.
+static heap_range grow_heap_huge(size_t pad, size_t request)
+{
+  const uintptr_t before = reinterpret_cast<uintptr_t>(sbrk(0));
+  mallopt(M_TOP_PAD, static_cast<int>(pad));
+  void* volatile block = std::malloc(request);
+  std::free(block);
+  mallopt(M_TOP_PAD, 128 << 10);  // the usual step from here on
+  const uintptr_t after = reinterpret_cast<uintptr_t>(sbrk(0));
+  if (before == uintptr_t(-1) || after == uintptr_t(-1) || after <= before) return heap_range();
+  const uintptr_t first = (before + huge_page - 1) & ~(huge_page - 1);
+  const uintptr_t last = after & ~(huge_page - 1);
+  if (last <= first || madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE) != 0) return heap_range();
+  return heap_range{before, first, last};
+}
+#endif
 
 void krevin_prepare_heap()
 {
@@ -24,24 +52,13 @@ void krevin_prepare_heap()
   // 2 MiB. Tables up to 32 MiB come from the heap as well, and the heap is
   // not handed back before the end. Address space left untouched costs no
   // memory; a system without transparent huge pages ignores the advice.
-  const size_t step = size_t(256) << 20;
-  const size_t huge = size_t(2) << 20;
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  mallopt(M_TOP_PAD, static_cast<int>(step));
-  void* const before = sbrk(0);
-  void* volatile block = std::malloc(1 << 20);  // the heap grows by the step, and keeps it
-  std::free(block);
-  void* const after = sbrk(0);
-  mallopt(M_TOP_PAD, 128 << 10);  // the usual step from here on
-  if (before == reinterpret_cast<void*>(-1) || after == reinterpret_cast<void*>(-1)) return;
-  const uintptr_t first = (reinterpret_cast<uintptr_t>(before) + huge - 1) & ~(huge - 1);
-  const uintptr_t last = reinterpret_cast<uintptr_t>(after) & ~(huge - 1);
-  if (last > first && madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE) == 0) {
-    heap_start = reinterpret_cast<uintptr_t>(before);
-    huge_first = first;
-    huge_last = last;
-  }
+  const heap_range r = grow_heap_huge(size_t(256) << 20, 1 << 20);  // the heap keeps the step
+  if (r.last == 0) return;
+  heap_start = r.start;
+  huge_first = r.first;
+  huge_last = r.last;
 #endif
 }
 
@@ -54,23 +71,16 @@ void krevin_prepare_heap()
 // tables come from the heap too, which is not handed back before the end.
 static void extend_huge_heap(unsigned long long sure)
 {
-  const uintptr_t huge = uintptr_t(2) << 20;
   const uintptr_t limit = uintptr_t(3) << 29;
   const uintptr_t want = heap_start + static_cast<uintptr_t>(std::min<unsigned long long>(sure, limit));
   const uintptr_t top = reinterpret_cast<uintptr_t>(sbrk(0));
-  if (top == uintptr_t(-1) || want <= top + huge) return;
+  if (top == uintptr_t(-1) || want <= top + huge_page) return;
   const struct mallinfo2 now = mallinfo2();
   mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
   mallopt(M_MMAP_MAX, 0);
-  mallopt(M_TOP_PAD, static_cast<int>(want - top));
-  void* volatile block = std::malloc(now.keepcost + (1 << 20));  // more than the top holds: the heap grows
-  std::free(block);
-  mallopt(M_TOP_PAD, 128 << 10);
-  const uintptr_t after = reinterpret_cast<uintptr_t>(sbrk(0));
-  if (after == uintptr_t(-1) || after <= top) return;
-  const uintptr_t first = (top + huge - 1) & ~(huge - 1);
-  const uintptr_t last = after & ~(huge - 1);
-  if (last > first && madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE) == 0) huge_last = last;
+  // A block larger than the top holds makes the heap grow.
+  const heap_range r = grow_heap_huge(want - top, now.keepcost + (1 << 20));
+  if (r.last != 0) huge_last = r.last;
 }
 #endif
 
@@ -82,13 +92,12 @@ void krevin_heap_expect(unsigned long long input_bytes)
   // BLIF file: a run over every target peaks at 12 to 14 times it on the
   // largest shared circuits, so the heap stays within them and at most part
   // of one huge page goes unused; what lies above takes small pages.
-  const uintptr_t huge = uintptr_t(2) << 20;
   const unsigned long long sure = 18 * input_bytes;
   if (sure >= huge_last - heap_start) {
     extend_huge_heap(sure);
     return;
   }
-  uintptr_t from = (heap_start + static_cast<uintptr_t>(sure)) & ~(huge - 1);
+  uintptr_t from = (heap_start + static_cast<uintptr_t>(sure)) & ~(huge_page - 1);
   if (from < huge_first) from = huge_first;
   madvise(reinterpret_cast<void*>(from), huge_last - from, MADV_NOHUGEPAGE);
 #else

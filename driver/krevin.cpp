@@ -2,7 +2,6 @@
 // run from the BLIF file to the generated files.
 #include "driver/krevin.h"
 
-#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -147,8 +146,7 @@ static void cut_outputs_and_stop(int signal_number)
 {
   for (output_file* o : held_outputs)
     if (o) o->cut();
-  std::signal(signal_number, SIG_DFL);
-  std::raise(signal_number);
+  raise(signal_number);  // the default action, restored as the handler ran
 }
 
 static void cut_outputs_on_signals()
@@ -158,6 +156,7 @@ static void cut_outputs_on_signals()
     if (sigaction(s, nullptr, &before) != 0 || before.sa_handler != SIG_DFL) continue;  // ignored stays ignored
     struct sigaction cut = {};
     cut.sa_handler = cut_outputs_and_stop;
+    cut.sa_flags = SA_RESETHAND;
     sigemptyset(&cut.sa_mask);
     sigaction(s, &cut, nullptr);
   }

@@ -31,14 +31,9 @@ bool check_signal_roles(b_automaton& a, std::ostream& err)
     return index >= 0 && index < wood->Nb_bdd_vars() && wood->Exp_table()[index] != nullptr;
   };
   // Only asked, once per signal; what is reported goes through ordered sets.
-  auto set_of = [](const String* names, int count) {
-    view_set set(static_cast<size_t>(count));
-    set.insert_each(names, names + count);
-    return set;
-  };
-  const view_set inputs = set_of(a.input_names, a.nb_inputs);
-  const view_set outputs = set_of(a.output_names, a.nb_outputs);
-  const view_set registers = set_of(a.state_var_names, a.nb_state_vars);
+  const view_set inputs(a.input_names, a.input_names + a.nb_inputs);
+  const view_set outputs(a.output_names, a.output_names + a.nb_outputs);
+  const view_set registers(a.state_var_names, a.state_var_names + a.nb_state_vars);
 
   std::set<String> register_inputs, register_outputs, defined_sources, undriven;
   // The automaton's lists may repeat a name; the ordered sets keep it once.

@@ -111,7 +111,7 @@ int output_file::sync()
 // block is written past the end of the file; then the buffer goes out.
 bool output_file::finish()
 {
-  if (in_place && ::ftruncate(fd, written) != 0) failed = true;
+  if (!cut()) failed = true;
   return send_buffer();
 }
 
@@ -120,9 +120,9 @@ void output_file::flush()
   if (fd >= 0 && !finish()) out.setstate(std::ios::badbit);
 }
 
-void output_file::cut() const
+bool output_file::cut() const
 {
-  if (fd >= 0 && in_place) (void)::ftruncate(fd, written);
+  return fd < 0 || !in_place || ::ftruncate(fd, written) == 0;
 }
 
 bool output_file::close()

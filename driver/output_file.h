@@ -36,7 +36,8 @@ public:
   bool close();
   // Cuts a file written over in place after the last byte written, nothing
   // more: what a run stopped by a signal leaves (safe in a signal handler).
-  void cut() const;
+  // False when the cut failed.
+  bool cut() const;
 
 private:
   std::ostream out;

@@ -78,9 +78,8 @@ struct c_writer
 
   c_writer(b_automaton& a, std::ostream& source, std::ostream& header, const String& module)
       : a(a), source(source), header(header), module(module), prefix(module + "_"),
-        node_array(module + "_def_node"), outputs(static_cast<size_t>(a.nb_outputs))
+        node_array(module + "_def_node"), outputs(a.output_names, a.output_names + a.nb_outputs)
   {
-    outputs.insert_each(a.output_names, a.output_names + a.nb_outputs);
     for (int i = 0; i < a.nb_inputs; i++) parameters += (i == 0 ? "int " : ", int ") + prefix + a.input_names[i];
     for (int k = 0; k < a.nb_outputs; k++) {
       parameters += k == 0 && a.nb_inputs == 0 ? "int *" : ", int *";
@@ -275,8 +274,7 @@ void Bddexpressionwood::Put_c(std::ostream& out, const String& node_array, std::
   if (!manager) return;
   manager->Bdd_global_clear_marks();
   // The outputs once in a hash set, rather than the list searched per equation.
-  view_set output_set(outputs.size());
-  for (const String& o : outputs) output_set.insert(o);
+  const view_set output_set(outputs.begin(), outputs.end());
   write_equations(out, *this, [&](Bddexpression& e, String& text) {
     if (equation_complete(e)) {
       String spare;

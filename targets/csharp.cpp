@@ -61,15 +61,14 @@ renamings csharp_spellings(const b_automaton& a, const String& module)
     renamings renamed = spell_names(rules, names);
     // member -> the greatest of the signals it stands for, and whether there
     // are several. The members are views: of the spellings, or of the
-    // composed names in composed, which is never reallocated.
+    // composed names, which stay put in their deque.
     struct standing
     {
       const String* last = nullptr;
       bool several = false;
     };
-    std::vector<String> composed;
-    composed.reserve(static_cast<size_t>(a.nb_inputs + a.nb_outputs + 2 * a.nb_state_vars));
-    view_map<standing> signals_of(ports.size() + composed.capacity());
+    std::deque<String> composed;
+    view_map<standing> signals_of(ports.size() + static_cast<size_t>(a.nb_inputs + a.nb_outputs + 2 * a.nb_state_vars));
     auto stands = [&](std::string_view member, const String& signal) {
       standing& s = signals_of[member];
       if (s.last && *s.last != signal) s.several = true;

@@ -123,8 +123,7 @@ void vhdl_writer::register_lines()
 {
   // The outputs in a hash set: a search of the list per register is
   // quadratic on large models.
-  view_set output_set(outputs.size());
-  for (const String& o : outputs) output_set.insert(o);
+  const view_set output_set(outputs.begin(), outputs.end());
   for (int i = 0; i < a.nb_state_vars; i++) {
     const String& n = a.next_state_var_names[i];
     String value = output_set.count(n) ? vhdl_output_value(a.wood, m->Index_var_by_name(n), node_array) : spelled(n);
