@@ -512,7 +512,7 @@ public:
   void Bdd_forget_results()
   {
     std::vector<op_entry>().swap(op_cache);
-    op_stored = 0;
+    op_stored = op_looked = op_hit = 0;
   }
 
   // Ends a target's spellings and gives back their memory.
@@ -574,6 +574,7 @@ private:
   };
   std::vector<op_entry> op_cache;
   size_t op_stored = 0;  // results stored since the table began
+  size_t op_looked = 0, op_hit = 0;  // since its size was last weighed
 
   // Nodes live in chunks of node_chunk_size, never moved and never freed
   // before the manager.

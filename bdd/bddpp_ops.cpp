@@ -18,6 +18,7 @@ namespace {
 
 const size_t op_cache_min = size_t(1) << 12;
 const size_t op_cache_max = size_t(1) << 20;
+const size_t op_hit_share = 8;
 
 const int32_t op_tag_and = 1;
 const int32_t op_tag_or = 2;
@@ -123,7 +124,9 @@ bdd_node* bddpp_manager::combine(bool conj, int la, bdd_node* x, int lb, bdd_nod
   const int32_t links = op_links(conj, kla, klb);
   if (use_cache && !op_cache.empty()) {
     const op_entry& hit = op_cache[op_slot(kx->number, ky->number, links)];
+    op_looked++;
     if ((hit.links & ~op_result_plain) == links && hit.x == kx->number && hit.y == ky->number) {
+      op_hit++;
       link = (hit.links & op_result_plain) ? 1 : -1;
       return node_by_number(hit.node);
     }
@@ -169,13 +172,22 @@ bdd_node* bddpp_manager::combine(bool conj, int la, bdd_node* x, int lb, bdd_nod
   }
 
   if (use_cache && r) {
-    // Grow with the results stored since the table began, not with the
-    // nodes: a writer's few operations on a large model would otherwise
-    // make a table of megabytes. A new table starts empty.
+    // The table doubles when the results stored since it began reach its
+    // slots, and only if results are found again (one look-up in
+    // op_hit_share or more since it was last weighed). A large model's
+    // covers find about 2 % of theirs, and a table of megabytes would make
+    // each of their steps a cache miss; a diagram that blows up finds a
+    // third. A new table starts empty.
     op_stored++;
-    size_t wanted = op_cache.size() < op_cache_min ? op_cache_min : op_cache.size();
-    while (wanted < op_cache_max && wanted < op_stored) wanted *= 2;
-    if (wanted != op_cache.size()) op_cache.assign(wanted, op_entry{0, 0, 0, 0});
+    if (op_cache.size() < op_cache_min) {
+      op_cache.assign(op_cache_min, op_entry{0, 0, 0, 0});
+    } else if (op_stored >= op_cache.size() && op_cache.size() < op_cache_max) {
+      if (op_hit * op_hit_share >= op_looked)
+        op_cache.assign(2 * op_cache.size(), op_entry{0, 0, 0, 0});
+      else
+        op_stored = 0;  // asked again after as many results more
+      op_looked = op_hit = 0;
+    }
     op_cache[op_slot(kx->number, ky->number, links)] =
         op_entry{kx->number, ky->number, links | (link == 1 ? op_result_plain : 0), r->number};
   }
