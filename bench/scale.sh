@@ -12,8 +12,9 @@
 #   sh bench/scale.sh [-k KREVIN] [-c CIRCUIT] [-s "1 10 100"] [-r RUNS] [-d DIR] [-m]
 #
 # Defaults: build/krevin, benchmarks/sequential/s38417.blif, scales 1 10 100,
-# 5 runs (at least 21 where a run takes under a second), a temporary directory. The models and outputs stay in DIR when -d is
-# given (outputs of scale N in DIR/outN). -m only builds the models.
+# 5 runs (at least 21 where a run takes under a second), a temporary
+# directory. The models and outputs stay in DIR when -d is given (outputs of
+# scale N in DIR/outN). -m only builds the models.
 # Needs bash, /usr/bin/time and berkeley-abc (scripts/install-deps.sh --bench).
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,7 +29,7 @@ while getopts "k:c:s:r:d:m" o; do
     r) runs=$OPTARG ;;
     d) dir=$OPTARG ;;
     m) models_only=1 ;;
-    *) sed -n '2,14p' "$0"; exit 2 ;;
+    *) sed -n '2,18p' "$0"; exit 2 ;;
   esac
 done
 krevin=$(readlink -f "$krevin")
