@@ -18,6 +18,7 @@ namespace {
 
 const size_t op_cache_min = size_t(1) << 12;
 const size_t op_cache_max = size_t(1) << 20;
+const size_t op_cache_free = size_t(1) << 16;
 const size_t op_hit_share = 8;
 
 const int32_t op_tag_and = 1;
@@ -173,19 +174,19 @@ bdd_node* bddpp_manager::combine(bool conj, int la, bdd_node* x, int lb, bdd_nod
 
   if (use_cache && r) {
     // The table doubles when the results stored since it began reach its
-    // slots, and only if results are found again (one look-up in
-    // op_hit_share or more since it was last weighed). A large model's
-    // covers find about 2 % of theirs, and a table of megabytes would make
-    // each of their steps a cache miss; a diagram that blows up finds a
-    // third. A new table starts empty.
+    // slots; past op_cache_free slots (a megabyte), only if results are
+    // found again: one look-up in op_hit_share or more since it was last
+    // weighed. A large model's covers find about 2 % of theirs, and a table
+    // of several megabytes makes each of their steps a cache miss; a diagram
+    // that blows up finds a third. A new table starts empty.
     op_stored++;
     if (op_cache.size() < op_cache_min) {
       op_cache.assign(op_cache_min, op_entry{0, 0, 0, 0});
     } else if (op_stored >= op_cache.size() && op_cache.size() < op_cache_max) {
-      if (op_hit * op_hit_share >= op_looked)
+      if (op_cache.size() < op_cache_free || op_hit * op_hit_share >= op_looked)
         op_cache.assign(2 * op_cache.size(), op_entry{0, 0, 0, 0});
       else
-        op_stored = 0;  // asked again after as many results more
+        op_stored = 0;  // weighed again after as many results more
       op_looked = op_hit = 0;
     }
     op_cache[op_slot(kx->number, ky->number, links)] =
