@@ -290,6 +290,7 @@ static int run(const run_settings& rs)
   forget_results();
   if (rs.on[t_awaited]) a->export_awaited_inputs();
   warn_combinational_cycles(*a, a->sort(), std::cerr);
+  if (a->wood) a->wood->keep_evaluation_order();
   if (rs.no_target)
     std::cerr << "no target option given: only the log " << rs.log_name
               << " is written (krevin -h lists the targets)" << std::endl;

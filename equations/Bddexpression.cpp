@@ -103,6 +103,7 @@ void Bddexpressionwood::update_bdd_vars()
   }
   nb_bdd_vars = v;
   readers_built = false;
+  order_kept = false;
 }
 
 void Bddexpressionwood::reserve_vars(int n)
@@ -142,6 +143,7 @@ void Bddexpressionwood::learn_expression(Bddexpression* e)
   if (!old) defined_count++;
   exp_table[a] = e;
   readers_built = false;
+  order_kept = false;
   if (nb_level < e->early_date) nb_level = e->early_date;
   if (nb_level < late_dates[a]) nb_level = late_dates[a];
 }

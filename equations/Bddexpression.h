@@ -100,6 +100,12 @@ public:
   // The order of earliest_sort, in a vector the network keeps and refills at
   // each call (every writer walks it; no list to build each time).
   const std::vector<long>& evaluation_order();
+  // From here on the network is final (its targets are being written):
+  // evaluation_order is sorted once more, then given as it is. Reading the
+  // dates means reading every equation, on a large model a cache miss each,
+  // for every target. Any change through the network's own calls (dates,
+  // equations, variables) sorts again at the next call.
+  void keep_evaluation_order();
 
   // writers, one per target (targets/)
   void Put_c(std::ostream& out, const String& node_array, std::list<String>& outputs,
@@ -124,6 +130,7 @@ private:
   // The three per-variable tables at n entries.
   void resize_tables(int n);
   std::vector<long> order_buffer;
+  bool order_kept = false;  // order_buffer is the order, until a change
   // The readers of every variable in one block, built from the equations'
   // supports when first asked after a change (a set per variable would weigh
   // more than the equations): those of i are reader_list[reader_first[i]..

@@ -15,6 +15,7 @@
 
 void Bddexpressionwood::early_propagation(long index, long date)
 {
+  order_kept = false;
   const long count = nb_bdd_vars;
   struct frame
   {
@@ -48,6 +49,7 @@ void Bddexpressionwood::early_propagation(long index, long date)
 
 void Bddexpressionwood::late_propagation(long index, long date)
 {
+  order_kept = false;
   const long count = nb_bdd_vars;
   struct frame
   {
@@ -167,6 +169,7 @@ bool Bddexpressionwood::compute_dates_acyclic()
 
 long Bddexpressionwood::compute_dates()
 {
+  order_kept = false;
   update_bdd_vars();
   if (nb_level != 0) return nb_level;
   const long count = nb_bdd_vars;
@@ -214,8 +217,14 @@ std::list<long> Bddexpressionwood::earliest_sort() const
 
 const std::vector<long>& Bddexpressionwood::evaluation_order()
 {
-  sort_by_dates(order_buffer);
+  if (!order_kept) sort_by_dates(order_buffer);
   return order_buffer;
+}
+
+void Bddexpressionwood::keep_evaluation_order()
+{
+  sort_by_dates(order_buffer);
+  order_kept = true;
 }
 
 void Bddexpressionwood::sort_by_dates(std::vector<long>& order) const

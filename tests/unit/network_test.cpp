@@ -385,6 +385,37 @@ TEST(NetworkDates, Examples)
   }
 }
 
+// A kept order is the order the network would sort, and stays so through
+// every change made by the network's own calls.
+TEST(NetworkDates, KeptOrderFollowsChangesThroughTheNetwork)
+{
+  network n(6);
+  n.define(2, {0, 1});
+  n.define(3, {2});
+  n.wood->compute_dates();
+  const std::vector<long> sorted = n.wood->evaluation_order();
+  n.wood->keep_evaluation_order();
+  EXPECT_EQ(n.wood->evaluation_order(), sorted);
+
+  auto expect_fresh = [&](const char* change) {
+    SCOPED_TRACE(change);
+    EXPECT_EQ(n.wood->evaluation_order(), as_vector(n.wood->earliest_sort()));
+    n.wood->keep_evaluation_order();
+  };
+  n.define(4, {3});
+  expect_fresh("equation added");
+  n.wood->early_propagation(4, 7);
+  expect_fresh("early date propagated");
+  n.wood->late_propagation(2, 3);
+  expect_fresh("late date propagated");
+  n.vars.push_back(n.wood->New_var_last("v6"));
+  n.define(6, {4});
+  expect_fresh("variable and equation added");
+  n.wood->nb_level = 0;
+  n.wood->compute_dates();
+  expect_fresh("dates computed again");
+}
+
 TEST(NetworkDates, LoopDetectionComputesDatesFirst)
 {
   network n(4);
