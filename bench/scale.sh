@@ -8,11 +8,16 @@
 # system seconds apart, with the growth of each, and the megabytes each tool
 # wrote. (The system time is mostly the kernel taking in the written files:
 # all ten targets are about twenty times the text of one Verilog file.)
+# The runs go in rounds, each round every scale in turn, and the growth of
+# the cpu time is the median of the rounds' growths: a machine whose speed
+# drifts over the minutes of a run moves all scales of a round alike. (The
+# growths of memory, and of user and system time apart, are ratios of the
+# medians.)
 #
 #   sh bench/scale.sh [-k KREVIN] [-c CIRCUIT] [-s "1 10 100"] [-r RUNS] [-d DIR] [-m]
 #
 # Defaults: build/krevin, benchmarks/sequential/s38417.blif, scales 1 10 100,
-# 5 runs (at least 21 where a run takes under a second), a temporary
+# 5 rounds (at least 21 runs where a run takes under a second), a temporary
 # directory. The models and outputs stay in DIR when -d is given (outputs of
 # scale N in DIR/outN). -m only builds the models.
 # Needs bash, /usr/bin/time and berkeley-abc (scripts/install-deps.sh --bench).
@@ -29,7 +34,7 @@ while getopts "k:c:s:r:d:m" o; do
     r) runs=$OPTARG ;;
     d) dir=$OPTARG ;;
     m) models_only=1 ;;
-    *) sed -n '2,18p' "$0"; exit 2 ;;
+    *) sed -n '2,23p' "$0"; exit 2 ;;
   esac
 done
 krevin=$(readlink -f "$krevin")
@@ -93,17 +98,18 @@ done
 [ "$models_only" = 1 ] && { ls -l "$dir"/scaled*.blif; exit 0; }
 command -v berkeley-abc >/dev/null || { echo "no berkeley-abc" >&2; exit 2; }
 
-# cpu seconds, peak KiB, user and system seconds of one run, appended to
-# file $1. The times are bash's, in milliseconds (GNU time prints hundredths,
-# a tenth of a 1x run); the peak is GNU time's, the largest of the processes.
+# cpu seconds, peak KiB, user and system seconds and round of one run,
+# appended to file $1. The times are bash's, in milliseconds (GNU time prints
+# hundredths, a tenth of a 1x run); the peak is GNU time's, the largest of the
+# processes.
 timed() {
   out=$1; shift
   /usr/bin/time -f "%M" -o "$out.one" bash -c '"$@" >/dev/null 2>&1 || exit 1; times' bash "$@" > "$out.times" 2>&1 ||
     { echo "failed: $*" >&2; exit 1; }
   # The second line of times: the children's user and system time, as 0m1.234s.
-  awk -v peak="$(tail -n 1 "$out.one")" '
+  awk -v peak="$(tail -n 1 "$out.one")" -v round="$round" '
     function seconds(t,   p) { split(t, p, "m"); return p[1] * 60 + substr(p[2], 1, length(p[2]) - 1) }
-    NR == 2 { printf "%.3f %d %.3f %.3f\n", seconds($1) + seconds($2), peak, seconds($1), seconds($2) }' "$out.times" >> "$out"
+    NR == 2 { printf "%.3f %d %.3f %.3f %d\n", seconds($1) + seconds($2), peak, seconds($1), seconds($2), round }' "$out.times" >> "$out"
 }
 
 # Megabytes of the files in directory $1 other than the model.
@@ -111,37 +117,61 @@ written() {
   find "$1" -maxdepth 1 -type f ! -name m.blif ! -name '*.one' -printf '%s\n' | awk '{ n += $1 } END { printf "%.0f", n / 1e6 }'
 }
 
-median() {  # column $2 of file $1
-  cut -d' ' -f"$2" "$1" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+median() {  # column $2 of file $1, of the runs of round $3 when given
+  awk -v c="$2" -v r="${3:-}" 'r == "" || $5 == r { print $c }' "$1" | sort -n |
+    awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-printf "%-6s %12s %10s %12s %10s %10s %10s %12s\n" scale "krevin cpu" "peak MiB" "ABC cpu" "peak MiB" "cpu ratio" "mem ratio" "growth t/m"
-previous=""
-split=""
+# The median over the rounds of the cpu time of file $1 over that of file $2.
+round_growth() {
+  r=1; while [ "$r" -le "$runs" ]; do
+    echo "$(median "$1" 1 "$r") $(median "$2" 1 "$r")"; r=$((r + 1))
+  done | awk '{ print $1 / $2 }' | sort -n |
+    awk '{ v[NR] = $1 } END { printf "%.1f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+run_pair() {  # one run of each at scale $1
+  (cd "$dir/out$1" && timed "$dir/k$1" "$krevin" m -O0 -c -cs -vhdl -systemc -lustre -esterel -mi -doc -latex -bac)
+  (cd "$dir/out$1" && timed "$dir/a$1" berkeley-abc -c "read_blif m.blif; write_verilog abc.v")
+}
+
 for s in $scales; do
   work="$dir/out$s"; rm -rf "$work"; mkdir -p "$work"
   cp "$dir/scaled$s.blif" "$work/m.blif"
-  rm -f "$dir/k$s" "$dir/a$s"
-  # A run under a second is timed to a few hundredths and moves with the
-  # machine's load: such a scale takes at least 21 runs each.
-  i=0; want=$runs
-  while [ "$i" -lt "$want" ]; do
-    (cd "$work" && timed "$dir/k$s" "$krevin" m -O0 -c -cs -vhdl -systemc -lustre -esterel -mi -doc -latex -bac)
-    (cd "$work" && timed "$dir/a$s" berkeley-abc -c "read_blif m.blif; write_verilog abc.v")
-    if [ "$i" = 0 ] && [ "$want" -lt 21 ] &&
-       awk '{ exit !($1 < 1) }' "$dir/k$s"; then want=21; fi
-    i=$((i + 1))
+  rm -f "$dir/k$s" "$dir/a$s" "$dir/n$s"
+done
+# A run under a second is timed to a few hundredths and moves with the
+# machine's load: such a scale takes at least 21 runs, spread over the rounds.
+round=1
+while [ "$round" -le "$runs" ]; do
+  for s in $scales; do
+    run_pair "$s"
+    # The first run tells how many runs a round takes.
+    [ -f "$dir/n$s" ] ||
+      awk -v runs="$runs" '{ print ($1 < 1 && runs < 21) ? int((21 + runs - 1) / runs) : 1 }' "$dir/k$s" > "$dir/n$s"
+    i=1; n=$(cat "$dir/n$s")
+    while [ "$i" -lt "$n" ]; do run_pair "$s"; i=$((i + 1)); done
   done
+  round=$((round + 1))
+done
+
+printf "%-6s %12s %10s %12s %10s %10s %10s %12s %12s\n" scale "krevin cpu" "peak MiB" "ABC cpu" "peak MiB" "cpu ratio" \
+  "mem ratio" "growth t/m" "ABC t/m"
+previous=""
+split=""
+for s in $scales; do
+  work="$dir/out$s"
   kt=$(median "$dir/k$s" 1); km=$(median "$dir/k$s" 2)
   at=$(median "$dir/a$s" 1); am=$(median "$dir/a$s" 2)
-  growth="-"
+  growth="-"; abc_growth="-"
   if [ -n "$previous" ]; then
     set -- $previous
-    growth=$(awk -v t="$kt" -v m="$km" -v pt="$1" -v pm="$2" 'BEGIN { printf "%.1f/%.1f", t / pt, m / pm }')
+    growth="$(round_growth "$dir/k$s" "$dir/k$1")/$(awk -v m="$km" -v pm="$2" 'BEGIN { printf "%.1f", m / pm }')"
+    abc_growth="$(round_growth "$dir/a$s" "$dir/a$1")/$(awk -v m="$am" -v pm="$3" 'BEGIN { printf "%.1f", m / pm }')"
   fi
-  awk -v s="${s}x" -v kt="$kt" -v km="$km" -v at="$at" -v am="$am" -v g="$growth" 'BEGIN {
-    printf "%-6s %12.2f %10.1f %12.2f %10.1f %10.2f %10.2f %12s\n", s, kt, km / 1024, at, am / 1024, kt / at, km / am, g }'
-  previous="$kt $km"
+  awk -v s="${s}x" -v kt="$kt" -v km="$km" -v at="$at" -v am="$am" -v g="$growth" -v ga="$abc_growth" 'BEGIN {
+    printf "%-6s %12.2f %10.1f %12.2f %10.1f %10.2f %10.2f %12s %12s\n", s, kt, km / 1024, at, am / 1024, kt / at, km / am, g, ga }'
+  previous="$s $km $am"
   ku=$(median "$dir/k$s" 3); ks=$(median "$dir/k$s" 4)
   au=$(median "$dir/a$s" 3); as=$(median "$dir/a$s" 4)
   kw=$(written "$work"); aw=$(find "$work" -maxdepth 1 -name abc.v -printf '%s' | awk '{ printf "%.0f", $1 / 1e6 }')
