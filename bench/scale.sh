@@ -117,17 +117,19 @@ written() {
   find "$1" -maxdepth 1 -type f ! -name m.blif ! -name '*.one' -printf '%s\n' | awk '{ n += $1 } END { printf "%.0f", n / 1e6 }'
 }
 
+middle() {  # the median of the numbers on standard input, one a line
+  sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
 median() {  # column $2 of file $1, of the runs of round $3 when given
-  awk -v c="$2" -v r="${3:-}" 'r == "" || $5 == r { print $c }' "$1" | sort -n |
-    awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+  awk -v c="$2" -v r="${3:-}" 'r == "" || $5 == r { print $c }' "$1" | middle
 }
 
 # The median over the rounds of the cpu time of file $1 over that of file $2.
 round_growth() {
   r=1; while [ "$r" -le "$runs" ]; do
     echo "$(median "$1" 1 "$r") $(median "$2" 1 "$r")"; r=$((r + 1))
-  done | awk '{ print $1 / $2 }' | sort -n |
-    awk '{ v[NR] = $1 } END { printf "%.1f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+  done | awk '{ print $1 / $2 }' | middle | awk '{ printf "%.1f", $1 }'
 }
 
 run_pair() {  # one run of each at scale $1

@@ -102,8 +102,7 @@ void Bddexpressionwood::update_bdd_vars()
     late_dates[i] = 0;
   }
   nb_bdd_vars = v;
-  readers_built = false;
-  order_kept = false;
+  network_changed();
 }
 
 void Bddexpressionwood::reserve_vars(int n)
@@ -142,8 +141,7 @@ void Bddexpressionwood::learn_expression(Bddexpression* e)
   if (old == e) return;
   if (!old) defined_count++;
   exp_table[a] = e;
-  readers_built = false;
-  order_kept = false;
+  network_changed();
   if (nb_level < e->early_date) nb_level = e->early_date;
   if (nb_level < late_dates[a]) nb_level = late_dates[a];
 }

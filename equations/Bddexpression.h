@@ -131,6 +131,12 @@ private:
   void resize_tables(int n);
   std::vector<long> order_buffer;
   bool order_kept = false;  // order_buffer is the order, until a change
+  // Equations or variables changed: the readers and the order are built again.
+  void network_changed()
+  {
+    readers_built = false;
+    order_kept = false;
+  }
   // The readers of every variable in one block, built from the equations'
   // supports when first asked after a change (a set per variable would weigh
   // more than the equations): those of i are reader_list[reader_first[i]..
