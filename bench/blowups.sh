@@ -31,7 +31,7 @@ while getopts "n:k:l:T:t:" o; do
   esac
 done
 shift $((OPTIND - 1))
-krevin=$(readlink -f "$krevin")
+krevin=$(readlink -f "$krevin" || echo "$krevin")
 [ -x "$krevin" ] || { echo "no krevin at $krevin" >&2; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -33,7 +33,7 @@ while getopts "n:k:l:t:s:c:" o; do
 done
 shift $((OPTIND - 1))
 if [ $# -eq 0 ]; then set -- "$here"/../benchmarks/sequential/*.blif; fi
-krevin=$(readlink -f "$krevin")
+krevin=$(readlink -f "$krevin" || echo "$krevin")
 [ -x "$krevin" ] || { echo "no krevin at $krevin (run scripts/build.sh)" >&2; exit 2; }
 have_abc=$(command -v berkeley-abc || true)
 have_yosys=$(command -v yosys || true)

@@ -23,7 +23,8 @@ while getopts "n:s:t:" o; do
 done
 shift $((OPTIND - 1))
 [ $# -eq 2 ] || { sed -n '2,14p' "$0"; exit 2; }
-before=$(readlink -f "$1"); after=$(readlink -f "$2")
+before=$(readlink -f "$1" || echo "$1"); after=$(readlink -f "$2" || echo "$2")
+for k in "$before" "$after"; do [ -x "$k" ] || { echo "no krevin at $k" >&2; exit 2; }; done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -26,7 +26,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 # The runs happen in a temporary directory: a relative path must not be lost.
-krevin=$(readlink -f "$krevin")
+krevin=$(readlink -f "$krevin" || echo "$krevin")
 [ -x "$krevin" ] || { echo "no krevin at $krevin (run scripts/build.sh)" >&2; exit 2; }
 targets="-awaited -bac -lustre -esterel -mi -c -cs -vhdl -systemc -doc -latex -O0"
 work=$(mktemp -d)

@@ -30,7 +30,7 @@ while getopts "k:n:t:j:o:" o; do
     *) sed -n '2,17p' "$0"; exit 2 ;;
   esac
 done
-krevin=$(readlink -f "$krevin")
+krevin=$(readlink -f "$krevin" || echo "$krevin")
 [ -x "$krevin" ] || { echo "no krevin at $krevin" >&2; exit 2; }
 mkdir -p "$dir"; dir=$(readlink -f "$dir")
 

@@ -37,9 +37,10 @@ while getopts "k:c:s:r:d:m" o; do
     *) sed -n '2,23p' "$0"; exit 2 ;;
   esac
 done
-krevin=$(readlink -f "$krevin")
-circuit=$(readlink -f "$circuit")
+krevin=$(readlink -f "$krevin" || echo "$krevin")
+circuit=$(readlink -f "$circuit" || echo "$circuit")
 [ -x "$krevin" ] || { echo "no krevin at $krevin" >&2; exit 2; }
+[ -f "$circuit" ] || { echo "no circuit at $circuit" >&2; exit 2; }
 if [ -z "$dir" ]; then
   dir=$(mktemp -d); trap 'rm -rf "$dir"' EXIT
 fi

@@ -2,9 +2,11 @@
 
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -81,6 +83,43 @@ bool file_exists(const std::string& path)
   return stat(path.c_str(), &st) == 0;
 }
 
+namespace {
+
+// The directories a test process made, removed when it ends: a suite run makes
+// hundreds. KREVIN_KEEP_TEST_DIRS keeps them for a look after a failure. Only
+// the process that made them removes them: a death test's child ends through
+// exit() too, while its parent still uses them.
+struct temp_dirs
+{
+  pid_t owner = getpid();
+  std::vector<std::string> paths;
+
+  ~temp_dirs()
+  {
+    const char* keep = std::getenv("KREVIN_KEEP_TEST_DIRS");
+    if (getpid() != owner || (keep && *keep)) return;
+    for (const std::string& p : paths) remove_tree(p);
+  }
+
+  // Some tests take away the rights on their directory. Links are never
+  // followed: a test may link to a file outside (even a device).
+  static void remove_tree(const std::string& path)
+  {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+    for (fs::recursive_directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+      if (!it->is_symlink(ec) && it->is_directory(ec))
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    }
+    fs::remove_all(path, ec);
+  }
+};
+
+temp_dirs made_dirs;
+
+}  // namespace
+
 std::string make_temp_dir(const std::string& tag)
 {
   const char* base = std::getenv("TMPDIR");
@@ -88,7 +127,9 @@ std::string make_temp_dir(const std::string& tag)
   std::vector<char> buf(templ.begin(), templ.end());
   buf.push_back('\0');
   char* d = mkdtemp(buf.data());
-  return d ? std::string(d) : std::string();
+  if (!d) return std::string();
+  made_dirs.paths.push_back(d);
+  return d;
 }
 
 run_result run_command(const std::string& command, const std::string& dir)
