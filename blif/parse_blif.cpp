@@ -50,14 +50,16 @@ bool is_initial_value(std::string_view w) { return w == "0" || w == "1" || w == 
 enum driver_kind : uint8_t { input_driver, names_driver, latch_driver, no_driver };
 const char* const driver_names[] = {".inputs line", ".names block", ".latch line"};
 
-// What the pre-parse knows of a name: its first driver, if any, and whether
-// a .names block names it. One entry for both: a block's output is looked
-// up once.
+// What the pre-parse knows of a name: its first driver, if any, whether
+// a .names block names it, and whether it is a port, a register or a
+// register's next state (so never a local). One entry for all: a block's
+// output is looked up once, and telling the locals apart reads no other table.
 struct signal_facts
 {
   int line = 0;
   driver_kind kind = no_driver;
   bool in_body = false;
+  bool declared = false;
 };
 
 // The one-model pass over the lines of the file: the names and their roles,
@@ -88,7 +90,6 @@ private:
   void row_line(const blif_line& l);
   void directive_line(const blif_line& l, blif_directive d);
   void signal_name(std::string_view name, int line);
-  void driven(std::string_view name, int line, driver_kind kind);
   void driven(signal_facts& facts, std::string_view name, int line, driver_kind kind);
   bool in_body(std::string_view name) const
   {
@@ -128,11 +129,6 @@ void preparser::signal_name(std::string_view name, int line)
 }
 
 // Inputs, .names outputs and registers drive their signal; a second driver is an error.
-void preparser::driven(std::string_view name, int line, driver_kind kind)
-{
-  driven(signals[name], name, line, kind);
-}
-
 void preparser::driven(signal_facts& first, std::string_view name, int line, driver_kind kind)
 {
   if (first.kind == no_driver) {
@@ -187,9 +183,12 @@ void preparser::latch_line(const blif_line& l)
   signal_name(w[2], l.number);
   next_states.insert(w[1]);
   next_state_list.push_back(String(w[1]));
+  signals[w[1]].declared = true;
   registers.insert(w[2]);
   register_list.push_back(String(w[2]));
-  driven(w[2], l.number, latch_driver);
+  signal_facts& reg = signals[w[2]];
+  reg.declared = true;
+  driven(reg, w[2], l.number, latch_driver);
   std::string_view init = n == 3 ? w[3] : n == 5 ? w[5] : std::string_view();
   if (init != "0" && init != "1") unknown_initial.emplace_back(String(w[2]), l.number);
   if (typed) {
@@ -218,13 +217,16 @@ void preparser::directive_line(const blif_line& l, blif_directive d)
       for (size_t k = 1; k < l.words.size(); k++) {
         signal_name(l.words[k], l.number);
         inputs.insert(String(l.words[k]));
-        driven(l.words[k], l.number, input_driver);
+        signal_facts& input = signals[l.words[k]];
+        input.declared = true;
+        driven(input, l.words[k], l.number, input_driver);
       }
       break;
     case blif_directive::outputs:
       for (size_t k = 1; k < l.words.size(); k++) {
         signal_name(l.words[k], l.number);
         if (outputs.insert(String(l.words[k])).second) output_list.emplace_back(String(l.words[k]), l.number);
+        signals[l.words[k]].declared = true;
       }
       break;
     case blif_directive::names:
@@ -419,9 +421,6 @@ void preparser::rename_output_registers()
 // compared.
 std::vector<String> preparser::sorted_locals()
 {
-  view_set ports;
-  for (const String& n : inputs) ports.insert(n);
-  for (const String& n : outputs) ports.insert(n);
   struct keyed_name
   {
     uint64_t high, low;
@@ -441,10 +440,7 @@ std::vector<String> preparser::sorted_locals()
   std::vector<keyed_name> local_views;
   local_views.reserve(signals.size());
   signals.for_each([&](std::string_view n, const signal_facts& facts) {
-    if (!facts.in_body) return;
-    const uint64_t h = view_hash(n);
-    if (!registers.count(n, h) && !next_states.count(n, h) && !ports.count(n, h))
-      local_views.push_back(keyed_name{bytes(n, 0), bytes(n, 8), n});
+    if (facts.in_body && !facts.declared) local_views.push_back(keyed_name{bytes(n, 0), bytes(n, 8), n});
   });
   std::sort(local_views.begin(), local_views.end());
   std::vector<String> locals;
