@@ -273,12 +273,20 @@ void Bddexpressionwood::Put_c(std::ostream& out, const String& node_array, std::
 {
   if (!manager) return;
   manager->Bdd_global_clear_marks();
-  // The outputs once in a hash set, rather than the list searched per equation.
-  const view_set output_set(outputs.begin(), outputs.end());
+  // The outputs marked by variable id, rather than the list searched per
+  // equation or a set of their names, whose every look-up is a cache miss on
+  // a large model. Names are unique to their variables.
+  std::vector<bool> output_var(static_cast<size_t>(manager->nb_vars));
+  for (const String& o : outputs) {
+    const bdd v = manager->Bdd_var_by_name(o);
+    if (v.root && v.root->var_id >= 0) output_var[static_cast<size_t>(v.root->var_id)] = true;
+  }
   write_equations(out, *this, [&](Bddexpression& e, String& text) {
     if (equation_complete(e)) {
-      String spare;
-      const bool is_output = output_set.count(manager->Name_ref_by_bdd(e.bdd_var, spare)) != 0;
+      const int32_t id = e.bdd_var.root ? e.bdd_var.root->var_id : -1;
+      const bool is_output = id >= 0 && id < manager->nb_vars
+                                 ? output_var[static_cast<size_t>(id)]
+                                 : item_in(manager->Name_var_by_bdd(e.bdd_var), outputs);
       put_c_equation(e, text, node_array, is_output, prefix, suffix);
     }
     text += '\n';

@@ -68,12 +68,12 @@ renamings csharp_spellings(const b_automaton& a, const String& module)
       bool several = false;
     };
     std::deque<String> composed;
-    view_map<standing> signals_of(ports.size() + static_cast<size_t>(a.nb_inputs + a.nb_outputs + 2 * a.nb_state_vars));
-    auto stands = [&](std::string_view member, const String& signal) {
-      standing& s = signals_of[member];
-      if (s.last && *s.last != signal) s.several = true;
-      if (!s.last || *s.last < signal) s.last = &signal;
-    };
+    // Each member with the signal it stands for, in this order; they are
+    // entered some members ahead of their look-ups, each a cache miss on a
+    // large model.
+    std::vector<std::pair<std::string_view, const String*>> members;
+    members.reserve(ports.size() + static_cast<size_t>(a.nb_inputs + a.nb_outputs + 2 * a.nb_state_vars));
+    auto stands = [&](std::string_view member, const String& signal) { members.emplace_back(member, &signal); };
     auto compose = [&](String member) -> std::string_view {
       composed.push_back(std::move(member));
       return composed.back();
@@ -88,6 +88,15 @@ renamings csharp_spellings(const b_automaton& a, const String& module)
       stands(compose(prefix + spelled(renamed, r)), r);
       stands(compose(prefix + spelled(renamed, r) + "next"), r);
     }
+    view_map<standing> signals_of(members.size());
+    for_each_fetched_ahead<8>(
+        members.size(), [&](size_t i) { return signals_of.prefetch(members[i].first); },
+        [&](size_t i, uint64_t h) {
+          const String& signal = *members[i].second;
+          standing& s = *signals_of.emplace(members[i].first, h, standing()).first;
+          if (s.last && *s.last != signal) s.several = true;
+          if (!s.last || *s.last < signal) s.last = &signal;
+        });
     bool again = false;
     signals_of.for_each([&](std::string_view, const standing& member) {
       if (!member.several) return;

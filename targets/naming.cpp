@@ -212,14 +212,18 @@ std::vector<std::reference_wrapper<const String>> names_besides_ports(const b_au
   size_t few = static_cast<size_t>(a.nb_inputs + a.nb_outputs);
   for (const name_group& g : groups)
     if (g.first != a.local_names) few += static_cast<size_t>(g.second);
-  view_set others(few), declared(few), local_others;
-  for (const name_group& g : groups)
-    if (g.first != a.local_names) others.insert_each(g.first, g.first + g.second);
-  for (int l = 0; l < a.nb_locals && !a.locals_apart; l++)
-    if (others.count(a.local_names[l])) local_others.insert(a.local_names[l]);
+  view_set declared(few), local_others;
+  if (!a.locals_apart) {
+    view_set others(few);
+    for (const name_group& g : groups)
+      if (g.first != a.local_names) others.insert_each(g.first, g.first + g.second);
+    for (int l = 0; l < a.nb_locals; l++)
+      if (others.count(a.local_names[l])) local_others.insert(a.local_names[l]);
+  }
   declared.insert_each(a.input_names, a.input_names + a.nb_inputs);
   declared.insert_each(a.output_names, a.output_names + a.nb_outputs);
   std::vector<std::reference_wrapper<const String>> names;
+  auto add = [&](const String& name) { names.push_back(name); };
   bool locals_done = false;
   for (const name_group& g : groups) {
     if (g.first == a.local_names) {
@@ -227,12 +231,14 @@ std::vector<std::reference_wrapper<const String>> names_besides_ports(const b_au
       for (int n = 0; n < g.second; n++)
         if (a.locals_apart || !declared.count(g.first[n])) names.push_back(g.first[n]);
       locals_done = true;
-      continue;
-    }
-    for (int n = 0; n < g.second; n++) {
-      const String& name = g.first[n];
-      if (locals_done && local_others.count(name)) continue;  // written with the locals
-      if (declared.insert(name)) names.push_back(name);
+    } else if (!locals_done || local_others.size() == 0) {
+      declared.insert_each(g.first, g.first + g.second, add);
+    } else {
+      for (int n = 0; n < g.second; n++) {
+        const String& name = g.first[n];
+        if (local_others.count(name)) continue;  // written with the locals
+        if (declared.insert(name)) add(name);
+      }
     }
   }
   return names;

@@ -115,21 +115,32 @@ TEST(AutomatonDeclaration, MissingGroups)
 
 // The writers list the locals without a look-up only when each local made a
 // variable of its own; a local that is also a port or a register is still
-// listed once, among the others.
+// listed once, among the others: in the list of all signals, and in the
+// declarations besides the ports with the locals first (as LUSTRE's) or last
+// (as ESTEREL's).
 TEST(AutomatonDeclaration, LocalsApartOnlyWhenEachMadeItsOwnVariable)
 {
+  using views = std::vector<std::string_view>;
   struct apart_case
   {
     const char* what;
     names n;
     bool apart;
-    std::vector<std::string_view> signals;
+    views signals, locals_first, locals_last;
   };
   const apart_case cases[] = {
-      {"distinct", {{"r"}, {"rn"}, {"i"}, {"o"}, {"l"}}, true, {"r", "rn", "i", "o", "l"}},
-      {"a local that is an input", {{"r"}, {"rn"}, {"i"}, {"o"}, {"i", "l"}}, false, {"r", "rn", "i", "o", "l"}},
-      {"a local that is a register", {{"r"}, {"rn"}, {"i"}, {"o"}, {"l", "r"}}, false, {"r", "rn", "i", "o", "l"}},
-      {"no locals", {{"r"}, {"rn"}, {"i"}, {"o"}, {}}, true, {"r", "rn", "i", "o"}},
+      {"distinct", {{"r"}, {"rn"}, {"i"}, {"o"}, {"l"}}, true, {"r", "rn", "i", "o", "l"}, {"l", "r", "rn"},
+       {"r", "rn", "l"}},
+      {"a local that is an input", {{"r"}, {"rn"}, {"i"}, {"o"}, {"i", "l"}}, false, {"r", "rn", "i", "o", "l"},
+       {"l", "r", "rn"}, {"r", "rn", "l"}},
+      {"a local that is a register", {{"r"}, {"rn"}, {"i"}, {"o"}, {"l", "r"}}, false, {"r", "rn", "i", "o", "l"},
+       {"l", "r", "rn"}, {"r", "rn", "l"}},
+      {"no locals", {{"r"}, {"rn"}, {"i"}, {"o"}, {}}, true, {"r", "rn", "i", "o"}, {"r", "rn"}, {"r", "rn"}},
+  };
+  auto listed = [](const std::vector<std::reference_wrapper<const String>>& names) {
+    views v;
+    for (const String& n : names) v.push_back(n);
+    return v;
   };
   for (const apart_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -139,6 +150,10 @@ TEST(AutomatonDeclaration, LocalsApartOnlyWhenEachMadeItsOwnVariable)
     b_automaton a(&d, nullptr, d.manager_associe()->Bdd_one(), d.manager_associe()->Bdd_zero());
     EXPECT_EQ(a.locals_apart, c.apart);
     EXPECT_EQ(signal_names(a), c.signals);
+    const name_group locals{a.local_names, a.nb_locals}, registers{a.state_var_names, a.nb_state_vars},
+        next_states{a.next_state_var_names, a.nb_state_vars};
+    EXPECT_EQ(listed(names_besides_ports(a, {locals, registers, next_states})), c.locals_first);
+    EXPECT_EQ(listed(names_besides_ports(a, {registers, next_states, locals})), c.locals_last);
   }
 }
 
