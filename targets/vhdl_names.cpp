@@ -103,12 +103,26 @@ static std::string_view lowered_name(const String& name, String& scratch)
 name_spellings vhdl_spellings(const std::vector<String>& names, int count, const std::set<String>& added)
 {
   // The names met twice in any case, found by sorting their hashes: a set of
-  // every name would weigh more than the spellings.
+  // every name would weigh more than the spellings. The hashes (uniform) are
+  // first spread over parts by their top bits, then each part is sorted on
+  // its own, within the cache, where one sort of a large model's whole table
+  // would pass over it many times. Each hash is computed twice, to count the
+  // parts, then to place it: no second table.
   String scratch, other_scratch;
-  std::vector<std::pair<size_t, int32_t>> by_hash(static_cast<size_t>(count));
-  for (int i = 0; i < count; i++)
-    by_hash[i] = {view_hash(lowered_name(names[i], scratch)), i};
-  std::sort(by_hash.begin(), by_hash.end());
+  const int part_bits = 11;
+  auto hash_of = [&](int i) -> uint64_t { return view_hash(lowered_name(names[i], scratch)); };
+  auto part_of = [&](uint64_t h) { return static_cast<size_t>(h >> (64 - part_bits)); };
+  std::vector<size_t> part_start((size_t(1) << part_bits) + 1, 0);
+  for (int i = 0; i < count; i++) part_start[part_of(hash_of(i)) + 1]++;
+  for (size_t p = 1; p < part_start.size(); p++) part_start[p] += part_start[p - 1];
+  std::vector<std::pair<uint64_t, int32_t>> by_hash(static_cast<size_t>(count));
+  std::vector<size_t> next(part_start.begin(), part_start.end() - 1);
+  for (int i = 0; i < count; i++) {
+    const uint64_t h = hash_of(i);
+    by_hash[next[part_of(h)]++] = {h, i};
+  }
+  for (size_t p = 0; p + 1 < part_start.size(); p++)
+    std::sort(by_hash.data() + part_start[p], by_hash.data() + part_start[p + 1]);
   std::deque<String> shared_names;
   view_set shared;
   for (size_t first = 0, last; first < by_hash.size(); first = last) {
@@ -121,7 +135,7 @@ name_spellings vhdl_spellings(const std::vector<String>& names, int count, const
         }
     }
   }
-  std::vector<std::pair<size_t, int32_t>>().swap(by_hash);
+  std::vector<std::pair<uint64_t, int32_t>>().swap(by_hash);
   std::set<String, std::less<>> added_lower;
   for (const String& a : added) added_lower.insert(lower(a));
 
