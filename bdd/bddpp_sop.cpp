@@ -163,6 +163,10 @@ private:
 // f would pass it, say so now rather than after building a million products.
 void check_path_cover_size(const bddpp_manager& m, const bdd& f)
 {
+  // A diagram over k variables has at most 2^k paths: a function whose
+  // support is known and small (most are) needs no count.
+  const int32_t k = f.root->support_count;
+  if (k >= 0 && k < 62 && (uint64_t(1) << k) <= static_cast<uint64_t>(max_products)) return;
   path_cover_count c(m);
   if (c.paths(f.link, f.root) <= static_cast<uint64_t>(max_products)) return;
   if (c.count(f.link, f.root) <= static_cast<uint64_t>(max_products)) return;
