@@ -91,11 +91,9 @@ private:
   void directive_line(const blif_line& l, blif_directive d);
   void signal_name(std::string_view name, int line);
   void driven(signal_facts& facts, std::string_view name, int line, driver_kind kind);
-  bool in_body(std::string_view name) const
-  {
-    const signal_facts* facts = signals.find(name);
-    return facts && facts->in_body;
-  }
+  // Whether the model names it anywhere: as a port, a register, a next
+  // state or in a .names block (each of those has an entry).
+  bool named(std::string_view name) const { return signals.find(name) != nullptr; }
   void warn_about_registers();
   void drive_undriven_outputs();
   void rename_output_registers();
@@ -109,7 +107,6 @@ private:
 
   std::set<String> inputs, outputs;
   std::vector<std::pair<String, int> > output_list;  // in declaration order, with the line
-  view_set registers, next_states;
   std::list<String> register_list, next_state_list;
   // Every name driven or met in a .names block (those are locals unless
   // declared otherwise).
@@ -181,10 +178,8 @@ void preparser::latch_line(const blif_line& l)
   }
   signal_name(w[1], l.number);
   signal_name(w[2], l.number);
-  next_states.insert(w[1]);
   next_state_list.push_back(String(w[1]));
   signals[w[1]].declared = true;
-  registers.insert(w[2]);
   register_list.push_back(String(w[2]));
   signal_facts& reg = signals[w[2]];
   reg.declared = true;
@@ -406,10 +401,7 @@ void preparser::rename_output_registers()
   for (String& r : register_list) {
     if (!outputs.count(r)) continue;
     String fresh = r + "_reg";
-    for (int k = 1; inputs.count(fresh) || outputs.count(fresh) || in_body(fresh) ||
-                    registers.count(fresh) || next_states.count(fresh);
-         k++)
-      fresh = r + "_reg" + std::to_string(k);
+    for (int k = 1; named(fresh); k++) fresh = r + "_reg" + std::to_string(k);
     reader.register_renames[r] = fresh;
     r = fresh;
   }

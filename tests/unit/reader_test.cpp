@@ -102,6 +102,13 @@ const preparse_case preparse_cases[] = {
     {"no_logic_directive_skipped", ".model m\n.inputs a\n.clock clk\n.area 3\n", 1, "a", "", "", "", "", ""},
     {"register_that_is_an_output_is_renamed", ".model m\n.outputs q\n.names q q_reg n\n11 1\n.latch n q 0\n", 1, "", "q",
      "q_reg", "q_reg1", "n", ""},
+    {"output_register_renamed_past_every_kind_of_name",
+     ".model m\n.inputs q_reg\n.outputs q\n.latch q_reg1 q 0\n.latch q_reg q_reg2 0\n", 1, "q_reg", "q", "",
+     "q_reg3 q_reg2", "q_reg1 q_reg", ""},
+    // Only names of no other role are locals, whichever line names them first.
+    {"blocks_over_every_role_have_one_local",
+     ".model m\n.names a r n l\n111 1\n.names l z\n1 1\n.names n z2\n1 1\n.inputs a\n.outputs z z2\n.latch n r 0\n", 1,
+     "a", "z z2", "l", "r", "n", ""},
     // A signal has one driver: an input, a .names block or a register.
     {"input_driven_by_a_block", ".model m\n.inputs a b\n.names b a\n0 1\n", 0, "", "", "", "", "", "PARSING ERROR: line 3: "
      "signal \"a\" is driven twice: by the .names block here and by the .inputs line at line 2 !\n"},
