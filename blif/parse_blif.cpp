@@ -108,8 +108,8 @@ private:
   std::set<String> inputs, outputs;
   std::vector<std::pair<String, int> > output_list;  // in declaration order, with the line
   std::list<String> register_list, next_state_list;
-  // Every name driven or met in a .names block (those are locals unless
-  // declared otherwise).
+  // Every name of the model: ports, registers, next states and the names of
+  // the .names blocks (those are locals unless declared otherwise).
   view_map<signal_facts> signals;
   std::vector<std::pair<String, int> > unknown_initial;  // register, line
   std::vector<std::pair<String, int> > clocks;           // distinct "type control", first line
