@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -144,6 +145,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
   }
   work_dir = templ;
   home_dir = open(".", O_RDONLY | O_DIRECTORY);
+  // A process that ends by itself takes its directory with it.
+  std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(work_dir, ec);
+  });
   return 0;
 }
 

@@ -11,6 +11,11 @@ cd "$(dirname "$0")/../.."
 seconds=${1:-60}
 # Each run writes every target file; in memory that is ten times faster.
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+# Every fuzzing process works in a directory of its own below this one, gone
+# with the campaign (processes stopped by libFuzzer cannot remove theirs).
+campaign=$(mktemp -d "${TMPDIR:-/tmp}/krevin-fuzz-XXXXXX")
+trap 'rm -rf "$campaign"' EXIT
+export TMPDIR="$campaign"
 workers=${2:-1}
 # Absolute: the harness runs the program in its own directory, and an input
 # that fails there is written where this path says.
