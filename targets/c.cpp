@@ -275,12 +275,8 @@ void Bddexpressionwood::Put_c(std::ostream& out, const String& node_array, std::
   manager->Bdd_global_clear_marks();
   // The outputs marked by variable id, rather than the list searched per
   // equation or a set of their names, whose every look-up is a cache miss on
-  // a large model. Names are unique to their variables.
-  std::vector<bool> output_var(static_cast<size_t>(manager->nb_vars));
-  for (const String& o : outputs) {
-    const bdd v = manager->Bdd_var_by_name(o);
-    if (v.root && v.root->var_id >= 0) output_var[static_cast<size_t>(v.root->var_id)] = true;
-  }
+  // a large model.
+  const std::vector<bool> output_var = variables_named(manager, outputs);
   write_equations(out, *this, [&](Bddexpression& e, String& text) {
     if (equation_complete(e)) {
       const int32_t id = e.bdd_var.root ? e.bdd_var.root->var_id : -1;
