@@ -7,7 +7,9 @@
 # ratios, and the growth from the previous scale; then the median user and
 # system seconds apart, with the growth of each, and the megabytes each tool
 # wrote. (The system time is mostly the kernel taking in the written files:
-# all ten targets are about twenty times the text of one Verilog file.)
+# all ten targets are about ten times the text of one Verilog file.) Last,
+# the megabytes krevin read and wrote, whose growth is that of a run linear
+# in its text, and the least and greatest of the rounds' growths.
 # The runs go in rounds, each round every scale in turn, and the growth of
 # the cpu time is the median of the rounds' growths: a machine whose speed
 # drifts over the minutes of a run moves all scales of a round alike. (The
@@ -34,7 +36,7 @@ while getopts "k:c:s:r:d:m" o; do
     r) runs=$OPTARG ;;
     d) dir=$OPTARG ;;
     m) models_only=1 ;;
-    *) sed -n '2,23p' "$0"; exit 2 ;;
+    *) sed -n '2,25p' "$0"; exit 2 ;;
   esac
 done
 krevin=$(readlink -f "$krevin" || echo "$krevin")
@@ -113,9 +115,9 @@ timed() {
     NR == 2 { printf "%.3f %d %.3f %.3f %d\n", seconds($1) + seconds($2), peak, seconds($1), seconds($2), round }' "$out.times" >> "$out"
 }
 
-# Megabytes of the files in directory $1 other than the model.
+# Bytes of krevin's files in directory $1: all but the model and ABC's.
 written() {
-  find "$1" -maxdepth 1 -type f ! -name m.blif ! -name '*.one' -printf '%s\n' | awk '{ n += $1 } END { printf "%.0f", n / 1e6 }'
+  find "$1" -maxdepth 1 -type f ! -name m.blif ! -name abc.v ! -name '*.one' -printf '%s\n' | awk '{ n += $1 } END { printf "%.0f", n }'
 }
 
 middle() {  # the median of the numbers on standard input, one a line
@@ -126,11 +128,21 @@ median() {  # column $2 of file $1, of the runs of round $3 when given
   awk -v c="$2" -v r="${3:-}" 'r == "" || $5 == r { print $c }' "$1" | middle
 }
 
-# The median over the rounds of the cpu time of file $1 over that of file $2.
-round_growth() {
+# The rounds' growths: per round, the cpu time of file $1 over that of file $2.
+round_growths() {
   r=1; while [ "$r" -le "$runs" ]; do
     echo "$(median "$1" 1 "$r") $(median "$2" 1 "$r")"; r=$((r + 1))
-  done | awk '{ print $1 / $2 }' | middle | awk '{ printf "%.1f", $1 }'
+  done | awk '{ print $1 / $2 }'
+}
+
+# Their median.
+round_growth() {
+  round_growths "$1" "$2" | middle | awk '{ printf "%.1f", $1 }'
+}
+
+# Their least and greatest, as "min-max".
+round_spread() {
+  round_growths "$1" "$2" | sort -n | awk 'NR == 1 { low = $1 } { high = $1 } END { printf "%.1f-%.1f", low, high }'
 }
 
 run_pair() {  # one run of each at scale $1
@@ -162,6 +174,8 @@ printf "%-6s %12s %10s %12s %10s %10s %10s %12s %12s\n" scale "krevin cpu" "peak
   "mem ratio" "growth t/m" "ABC t/m"
 previous=""
 split=""
+bytes=""
+before=""
 for s in $scales; do
   work="$dir/out$s"
   kt=$(median "$dir/k$s" 1); km=$(median "$dir/k$s" 2)
@@ -177,9 +191,16 @@ for s in $scales; do
   previous="$s $km $am"
   ku=$(median "$dir/k$s" 3); ks=$(median "$dir/k$s" 4)
   au=$(median "$dir/a$s" 3); as=$(median "$dir/a$s" 4)
-  kw=$(written "$work"); aw=$(find "$work" -maxdepth 1 -name abc.v -printf '%s' | awk '{ printf "%.0f", $1 / 1e6 }')
+  kwb=$(written "$work"); kw=$(awk -v b="$kwb" 'BEGIN { printf "%.0f", b / 1e6 }')
+  aw=$(find "$work" -maxdepth 1 -name abc.v -printf '%s' | awk '{ printf "%.0f", $1 / 1e6 }')
   split="$split${s}x $ku $ks $au $as $kw $aw
 "
+  spread="-"; abc_spread="-"
+  [ -n "$before" ] && { spread=$(round_spread "$dir/k$s" "$dir/k$before"); abc_spread=$(round_spread "$dir/a$s" "$dir/a$before"); }
+  model=$(wc -c < "$work/m.blif")
+  bytes="$bytes${s}x $model $kwb $spread $abc_spread
+"
+  before=$s
 done
 
 echo
@@ -196,3 +217,17 @@ printf "%s" "$split" | awk '
     pu = $2; ps = $3; pau = $4; pas = $5
   }'
 
+# What a linear run would grow by: the bytes read and written. The copies'
+# names grow by a digit from 10 to 100 copies, so the text grows a little
+# more than the number of copies. Then the spread of the rounds' growths of
+# the cpu time, whose median the first table gives.
+echo
+printf "%-6s %12s %12s %12s %12s %16s %16s\n" scale "model MB" "growth" "written MB" "growth" "rounds' growth" "ABC's"
+printf "%s" "$bytes" | awk '
+  function ratio(x, y) { return y > 0 ? sprintf("%.2f", x / y) : "-" }
+  {
+    g = "-"; gw = "-"
+    if (NR > 1) { g = ratio($2, pm); gw = ratio($3, pw) }
+    printf "%-6s %12.1f %12s %12.1f %12s %16s %16s\n", $1, $2 / 1e6, g, $3 / 1e6, gw, $4, $5
+    pm = $2; pw = $3
+  }'
