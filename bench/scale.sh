@@ -16,27 +16,32 @@
 # growths of memory, and of user and system time apart, are ratios of the
 # medians.)
 #
-#   sh bench/scale.sh [-k KREVIN] [-c CIRCUIT] [-s "1 10 100"] [-r RUNS] [-d DIR] [-m]
+#   sh bench/scale.sh [-k KREVIN] [-c CIRCUIT] [-s "1 10 100"] [-r RUNS] [-p SECONDS] [-d DIR] [-m]
 #
 # Defaults: build/krevin, benchmarks/sequential/s38417.blif, scales 1 10 100,
 # 5 rounds (at least 21 runs where a run takes under a second), a temporary
 # directory. The models and outputs stay in DIR when -d is given (outputs of
-# scale N in DIR/outN). -m only builds the models.
+# scale N in DIR/outN). -m only builds the models. -p pauses before every
+# run: a virtual machine whose host takes back memory left free for a
+# moment gives a short run the memory the run before it freed, still warm,
+# and a long run mostly cold memory, which costs several times as much to
+# touch; a pause of a few seconds gives every run cold memory alike.
 # Needs bash, /usr/bin/time and berkeley-abc (scripts/install-deps.sh --bench).
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 krevin="$here/build/krevin"
 circuit="$here/benchmarks/sequential/s38417.blif"
-scales="1 10 100"; runs=5; dir=""; models_only=0
-while getopts "k:c:s:r:d:m" o; do
+scales="1 10 100"; runs=5; dir=""; models_only=0; pause=0
+while getopts "k:c:s:r:p:d:m" o; do
   case $o in
     k) krevin=$OPTARG ;;
     c) circuit=$OPTARG ;;
     s) scales=$OPTARG ;;
     r) runs=$OPTARG ;;
+    p) pause=$OPTARG ;;
     d) dir=$OPTARG ;;
     m) models_only=1 ;;
-    *) sed -n '2,25p' "$0"; exit 2 ;;
+    *) sed -n '2,29p' "$0"; exit 2 ;;
   esac
 done
 krevin=$(readlink -f "$krevin" || echo "$krevin")
@@ -107,6 +112,7 @@ command -v berkeley-abc >/dev/null || { echo "no berkeley-abc" >&2; exit 2; }
 # processes.
 timed() {
   out=$1; shift
+  [ "$pause" = 0 ] || sleep "$pause"
   /usr/bin/time -f "%M" -o "$out.one" bash -c '"$@" >/dev/null 2>&1 || exit 1; times' bash "$@" > "$out.times" 2>&1 ||
     { echo "failed: $*" >&2; exit 1; }
   # The second line of times: the children's user and system time, as 0m1.234s.
