@@ -6,8 +6,9 @@
 # median cpu seconds (user + system) and peak memory (MiB) of each, their
 # ratios, and the growth from the previous scale; then the median user and
 # system seconds apart, with the growth of each, and the megabytes each tool
-# wrote. (The system time is mostly the kernel taking in the written files:
-# all ten targets are about ten times the text of one Verilog file.) Last,
+# wrote. (The system time is the kernel taking in the written files, all ten
+# targets about ten times the text of one Verilog file, and clearing the
+# pages of new memory.) Last,
 # the megabytes krevin read and wrote, whose growth is that of a run linear
 # in its text, and the least and greatest of the rounds' growths.
 # The runs go in rounds, each round every scale in turn, and the growth of
@@ -41,7 +42,7 @@ while getopts "k:c:s:r:p:d:m" o; do
     p) pause=$OPTARG ;;
     d) dir=$OPTARG ;;
     m) models_only=1 ;;
-    *) sed -n '2,29p' "$0"; exit 2 ;;
+    *) sed -n '2,30p' "$0"; exit 2 ;;
   esac
 done
 krevin=$(readlink -f "$krevin" || echo "$krevin")
