@@ -34,6 +34,11 @@ krevin=$(readlink -f "$krevin" || echo "$krevin")
 [ -x "$krevin" ] || { echo "no krevin at $krevin" >&2; exit 2; }
 mkdir -p "$dir"; dir=$(readlink -f "$dir")
 
+# The list of cases, and the scratch folder of a check, go when the script
+# ends, however it ends.
+cases=$(mktemp); scratch=""
+trap 'rm -rf "$cases" ${scratch:+"$scratch"}' EXIT
+
 if [ "$mode" = save ]; then
   rm -rf "$dir/models" "$dir/out"
   gen="$here/build/tests/random_blif"
@@ -44,13 +49,11 @@ else
   if [ -n "$keep" ]; then
     rm -rf "$keep"; mkdir -p "$keep"; out=$(readlink -f "$keep")
   else
-    out=$(mktemp -d)
-    trap 'rm -rf "$out"' EXIT
+    out=$(mktemp -d); scratch=$out
   fi
 fi
 
 # One case per line: a name for the saved folder and the model file.
-cases="$out.cases"
 {
   for f in "$here"/benchmarks/sequential/*.blif "$here"/benchmarks/hard/*.blif; do
     echo "circuit-$(basename "$f" .blif) $f"
@@ -84,7 +87,6 @@ export out krevin limit
 for level in 0 1 2; do
   awk -v l=$level '{ print $1, $2, l }' "$cases"
 done | xargs -P "$jobs" -n 3 bash -c 'one "$0" "$1" "$2"'
-rm -f "$cases"
 
 n=$(find "$out" -name exit.txt | wc -l)
 if [ "$mode" = save ]; then
