@@ -23,7 +23,7 @@ renamings c_spellings(const b_automaton& a)
   naming_rules rules;
   rules.leading_underscore = true;
   rules.added = {"automaton", "reset_automaton", "def_node"};
-  const std::vector<std::string_view> names = signal_names(a);
+  const signal_names names(a);
   for (;;) {
     renamings renamed = spell_names(rules, names);
     // The companions' spellings, each with its registers (one in first_of,
@@ -42,16 +42,16 @@ renamings c_spellings(const b_automaton& a)
       *at.first = static_cast<int>(i);
     }
     bool again = false;
-    for (std::string_view n : names) {
+    names.for_each([&](std::string_view n) {
       // A companion's spelling ends in "next", and most signals are not renamed.
-      if (renamed.empty() && (n.size() < 4 || n.compare(n.size() - 4, 4, "next") != 0)) continue;
+      if (renamed.empty() && (n.size() < 4 || n.compare(n.size() - 4, 4, "next") != 0)) return;
       const String name(n);
       const int* c = first_of.find(spelled(renamed, name));
-      if (!c) continue;
+      if (!c) return;
       for (int i = *c; i >= 0; i = also[static_cast<size_t>(i)])
         if (name != a.next_state_var_names[i] && rules.added.insert(companion[static_cast<size_t>(i)]).second)
           again = true;
-    }
+    });
     if (!again) return renamed;
   }
 }

@@ -55,7 +55,7 @@ renamings csharp_spellings(const b_automaton& a, const String& module)
   std::set<String> ports(a.input_names, a.input_names + a.nb_inputs);
   ports.insert(a.output_names, a.output_names + a.nb_outputs);
   naming_rules rules = csharp_rules(module, &ports);
-  const std::vector<std::string_view> names = signal_names(a);
+  const signal_names names(a);
   const String prefix = module + "_";
   for (;;) {
     renamings renamed = spell_names(rules, names);

@@ -94,7 +94,12 @@ bool plain_identifier(std::string_view s, const naming_rules& rules)
   return true;
 }
 
-renamings spell_names(const naming_rules& rules, const std::vector<std::string_view>& names)
+namespace {
+
+// The spellings for a set of names walked by names.for_each (a name may come
+// more than once).
+template <class Names>
+renamings spell_names_of(const naming_rules& rules, const Names& names)
 {
   // The names kept as they are are taken first, so that no mapped name can
   // take one of them; the others are mapped in byte order. Most models map
@@ -109,8 +114,9 @@ renamings spell_names(const naming_rules& rules, const std::vector<std::string_v
     return rules.bare != nullptr && rules.bare->count(String(v)) == 0;
   };
   std::vector<std::string_view> to_map;
-  for (std::string_view n : names)
+  names.for_each([&](std::string_view n) {
     if (!kept(n)) to_map.push_back(n);
+  });
   if (to_map.empty()) return renamings();
   std::sort(to_map.begin(), to_map.end());
   to_map.erase(std::unique(to_map.begin(), to_map.end()), to_map.end());
@@ -119,8 +125,9 @@ renamings spell_names(const naming_rules& rules, const std::vector<std::string_v
   view_set taken(names.size() + rules.added.size() + rules.added_everywhere.size());
   for (const String& n : rules.added) taken.insert(n);
   for (const String& n : rules.added_everywhere) taken.insert(n);
-  for (std::string_view n : names)
+  names.for_each([&](std::string_view n) {
     if (kept(n)) taken.insert(n);
+  });
   renamings renamed;
   for (std::string_view n : to_map) {
     const String form = legal_form(rules, words, String(n));
@@ -131,6 +138,27 @@ renamings spell_names(const naming_rules& rules, const std::vector<std::string_v
   return renamed;
 }
 
+// A list of names, walked as signal_names walks the automaton's.
+struct listed_names
+{
+  const std::vector<std::string_view>& names;
+  size_t size() const { return names.size(); }
+  template <class Visit>
+  void for_each(Visit visit) const
+  {
+    for (std::string_view n : names) visit(n);
+  }
+};
+
+}  // namespace
+
+renamings spell_names(const naming_rules& rules, const signal_names& names) { return spell_names_of(rules, names); }
+
+renamings spell_names(const naming_rules& rules, const std::vector<std::string_view>& names)
+{
+  return spell_names_of(rules, listed_names{names});
+}
+
 const String& spelled(const renamings& renamed, const String& s)
 {
   if (renamed.empty()) return s;
@@ -138,24 +166,29 @@ const String& spelled(const renamings& renamed, const String& s)
   return r == renamed.end() ? s : r->second;
 }
 
-std::vector<std::string_view> signal_names(const b_automaton& a)
+signal_names::signal_names(const b_automaton& a)
+    : locals(a.local_names), local_count(static_cast<size_t>(a.nb_locals))
 {
-  std::vector<std::string_view> names;
-  names.reserve(static_cast<size_t>(2 * a.nb_state_vars + a.nb_inputs + a.nb_outputs + a.nb_locals));
+  others.reserve(static_cast<size_t>(2 * a.nb_state_vars + a.nb_inputs + a.nb_outputs));
   // The locals, the bulk of a large model, are distinct (the declaration
   // holds them once each): they are looked up in the set of the others,
   // never entered, unless the declaration found them apart from the others.
   view_set seen(static_cast<size_t>(2 * a.nb_state_vars + a.nb_inputs + a.nb_outputs));
   auto add = [&](const String* group, int count) {
-    seen.insert_each(group, group + count, [&](const String& n) { names.push_back(n); });
+    seen.insert_each(group, group + count, [&](const String& n) { others.push_back(n); });
   };
   add(a.state_var_names, a.nb_state_vars);
   add(a.next_state_var_names, a.nb_state_vars);
   add(a.input_names, a.nb_inputs);
   add(a.output_names, a.nb_outputs);
-  for (int i = 0; i < a.nb_locals; i++)
-    if (a.locals_apart || !seen.count(a.local_names[i])) names.push_back(a.local_names[i]);
-  return names;
+  count = others.size() + local_count;
+  if (a.locals_apart) return;
+  local_repeats.assign(local_count, false);
+  for (size_t i = 0; i < local_count; i++)
+    if (seen.count(locals[i])) {
+      local_repeats[i] = true;
+      count--;
+    }
 }
 
 void write_renamings(std::ostream& out, const String& module, const String& module_spelled,

@@ -46,15 +46,37 @@ using renamings = std::map<String, String>;
 // the rules allow it); "@" among the letters when the rules say so.
 bool plain_identifier(std::string_view s, const naming_rules& rules);
 
+// Every distinct signal name of the automaton, registers first, walked in
+// place in the automaton's names (valid while they are not respelled). A
+// list of views of them would be the largest block a writer adds on a large
+// model, 16 bytes a name: only the few names that are no locals are listed.
+class signal_names
+{
+public:
+  explicit signal_names(const b_automaton& a);
+  size_t size() const { return count; }
+  template <class Visit>
+  void for_each(Visit visit) const
+  {
+    for (std::string_view n : others) visit(n);
+    for (size_t i = 0; i < local_count; i++)
+      if (local_repeats.empty() || !local_repeats[i]) visit(std::string_view(locals[i]));
+  }
+
+private:
+  std::vector<std::string_view> others;  // registers, next states, inputs, outputs, each once
+  const String* locals;
+  size_t local_count;
+  std::vector<bool> local_repeats;  // the locals also among the others; empty when apart
+  size_t count = 0;
+};
+
 // The spelling of every name of names under rules: the names it renames.
+renamings spell_names(const naming_rules& rules, const signal_names& names);
 renamings spell_names(const naming_rules& rules, const std::vector<std::string_view>& names);
 
 // s as renamed gives it.
 const String& spelled(const renamings& renamed, const String& s);
-
-// Every distinct signal name of the automaton, registers first: views of
-// the automaton's names, valid while they are not respelled.
-std::vector<std::string_view> signal_names(const b_automaton& a);
 
 // The renamings, one line each ("<open> a[3] is written a_3_<close>"), then
 // an empty line; nothing when there are none. The module's line comes first.

@@ -149,7 +149,10 @@ TEST(AutomatonDeclaration, LocalsApartOnlyWhenEachMadeItsOwnVariable)
     EXPECT_EQ(d.locals_apart, c.apart);
     b_automaton a(&d, nullptr, d.manager_associe()->Bdd_one(), d.manager_associe()->Bdd_zero());
     EXPECT_EQ(a.locals_apart, c.apart);
-    EXPECT_EQ(signal_names(a), c.signals);
+    views signals;
+    signal_names(a).for_each([&](std::string_view n) { signals.push_back(n); });
+    EXPECT_EQ(signals, c.signals);
+    EXPECT_EQ(signal_names(a).size(), c.signals.size());
     const name_group locals{a.local_names, a.nb_locals}, registers{a.state_var_names, a.nb_state_vars},
         next_states{a.next_state_var_names, a.nb_state_vars};
     EXPECT_EQ(listed(names_besides_ports(a, {locals, registers, next_states})), c.locals_first);
