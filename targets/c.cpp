@@ -279,11 +279,7 @@ void Bddexpressionwood::Put_c(std::ostream& out, const String& node_array, std::
   const std::vector<bool> output_var = variables_named(manager, outputs);
   write_equations(out, *this, [&](Bddexpression& e, String& text) {
     if (equation_complete(e)) {
-      const int32_t id = e.bdd_var.root ? e.bdd_var.root->var_id : -1;
-      const bool is_output = id >= 0 && id < manager->nb_vars
-                                 ? output_var[static_cast<size_t>(id)]
-                                 : item_in(manager->Name_var_by_bdd(e.bdd_var), outputs);
-      put_c_equation(e, text, node_array, is_output, prefix, suffix);
+      put_c_equation(e, text, node_array, variable_among(manager, output_var, outputs, e.bdd_var), prefix, suffix);
     }
     text += '\n';
   });

@@ -5,8 +5,6 @@
 #include <iostream>
 #include <set>
 #include <string>
-#include <string_view>
-#include <unordered_set>
 #include <utility>
 
 #include "automaton/b_automaton.h"
@@ -228,13 +226,6 @@ void Bddexpressionwood::Put_vhdl(std::ostream& out, const String& node_array, st
   out << "  elsif ( clk'event and clk='0') then " << '\n';
   // The outputs by variable id, rather than the list searched per equation.
   const std::vector<bool> output = variables_named(m, outputs);
-  std::unordered_set<std::string_view> output_set;  // for an equation of no variable, if any
-  auto is_output = [&](const bdd& var) {
-    const int32_t id = var.root ? var.root->var_id : -1;
-    if (id >= 0 && id < m->nb_vars) return static_cast<bool>(output[static_cast<size_t>(id)]);
-    if (output_set.empty()) output_set.insert(outputs.begin(), outputs.end());
-    return output_set.count(m->Name_var_by_bdd(var)) != 0;
-  };
   for (long index = 0; index < nb_bdd_vars; index++) {
     Bddexpression* e = exp_table[index];
     if (e == nullptr || !output[static_cast<size_t>(m->id_of_index[index])]) continue;
@@ -252,7 +243,7 @@ void Bddexpressionwood::Put_vhdl(std::ostream& out, const String& node_array, st
   out << "-- actualisation" << '\n';
   write_equations(out, *this, [&](Bddexpression& e, String& text) {
     if (equation_complete(e)) {
-      put_vhdl_equation(e, text, node_array, is_output(e.bdd_var));
+      put_vhdl_equation(e, text, node_array, variable_among(m, output, outputs, e.bdd_var));
     }
     text += '\n';
   });

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <list>
 #include <ostream>
 #include <string_view>
 #include <utility>
@@ -35,6 +36,18 @@ std::vector<bool> variables_named(bddpp_manager* m, const Names& names)
     if (index >= 0 && index < m->nb_vars) named[static_cast<size_t>(m->id_of_index[index])] = true;
   }
   return named;
+}
+
+// Whether var is one of the variables named (named from variables_named
+// over names): by its id, with no look-up of its name, each a cache miss on a
+// large model; a variable the manager does not hold (an equation of no
+// variable) by its name among names.
+inline bool variable_among(bddpp_manager* m, const std::vector<bool>& named, const std::list<String>& names,
+                           const bdd& var)
+{
+  const int32_t id = var.root ? var.root->var_id : -1;
+  if (id >= 0 && id < m->nb_vars) return named[static_cast<size_t>(id)];
+  return item_in(m->Name_var_by_bdd(var), names);
 }
 
 // Calls append(e, text) for every equation of the network in evaluation
