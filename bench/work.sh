@@ -16,7 +16,7 @@
 # 1 GiB: with 1 GiB every model fits, and only the first touch of each line
 # misses), a temporary directory (DIR keeps the models, the outputs and the
 # cachegrind files). The runs go in parallel, one per scale and tool; the
-# 100-copy model takes about 6 minutes for krevin and 15 for ABC.
+# 100-copy model takes about 10 minutes, ABC being the longer.
 # Needs valgrind and berkeley-abc (scripts/install-deps.sh --bench).
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
