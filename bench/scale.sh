@@ -142,14 +142,14 @@ round_growths() {
   done | awk '{ print $1 / $2 }'
 }
 
-# Their median.
-round_growth() {
-  round_growths "$1" "$2" | middle | awk '{ printf "%.1f", $1 }'
+# Their median, of the growths on standard input.
+growth_median() {
+  middle | awk '{ printf "%.1f", $1 }'
 }
 
 # Their least and greatest, as "min-max".
-round_spread() {
-  round_growths "$1" "$2" | sort -n | awk 'NR == 1 { low = $1 } { high = $1 } END { printf "%.1f-%.1f", low, high }'
+growth_spread() {
+  sort -n | awk 'NR == 1 { low = $1 } { high = $1 } END { printf "%.1f-%.1f", low, high }'
 }
 
 run_pair() {  # one run of each at scale $1
@@ -182,16 +182,17 @@ printf "%-6s %12s %10s %12s %10s %10s %10s %12s %12s\n" scale "krevin cpu" "peak
 previous=""
 split=""
 bytes=""
-before=""
 for s in $scales; do
   work="$dir/out$s"
   kt=$(median "$dir/k$s" 1); km=$(median "$dir/k$s" 2)
   at=$(median "$dir/a$s" 1); am=$(median "$dir/a$s" 2)
-  growth="-"; abc_growth="-"
+  growth="-"; abc_growth="-"; spread="-"; abc_spread="-"
   if [ -n "$previous" ]; then
     set -- $previous
-    growth="$(round_growth "$dir/k$s" "$dir/k$1")/$(awk -v m="$km" -v pm="$2" 'BEGIN { printf "%.1f", m / pm }')"
-    abc_growth="$(round_growth "$dir/a$s" "$dir/a$1")/$(awk -v m="$am" -v pm="$3" 'BEGIN { printf "%.1f", m / pm }')"
+    kg=$(round_growths "$dir/k$s" "$dir/k$1"); ag=$(round_growths "$dir/a$s" "$dir/a$1")
+    growth="$(echo "$kg" | growth_median)/$(awk -v m="$km" -v pm="$2" 'BEGIN { printf "%.1f", m / pm }')"
+    abc_growth="$(echo "$ag" | growth_median)/$(awk -v m="$am" -v pm="$3" 'BEGIN { printf "%.1f", m / pm }')"
+    spread=$(echo "$kg" | growth_spread); abc_spread=$(echo "$ag" | growth_spread)
   fi
   awk -v s="${s}x" -v kt="$kt" -v km="$km" -v at="$at" -v am="$am" -v g="$growth" -v ga="$abc_growth" 'BEGIN {
     printf "%-6s %12.2f %10.1f %12.2f %10.1f %10.2f %10.2f %12s %12s\n", s, kt, km / 1024, at, am / 1024, kt / at, km / am, g, ga }'
@@ -202,12 +203,9 @@ for s in $scales; do
   aw=$(find "$work" -maxdepth 1 -name abc.v -printf '%s' | awk '{ printf "%.0f", $1 / 1e6 }')
   split="$split${s}x $ku $ks $au $as $kw $aw
 "
-  spread="-"; abc_spread="-"
-  [ -n "$before" ] && { spread=$(round_spread "$dir/k$s" "$dir/k$before"); abc_spread=$(round_spread "$dir/a$s" "$dir/a$before"); }
   model=$(wc -c < "$work/m.blif")
   bytes="$bytes${s}x $model $kwb $spread $abc_spread
 "
-  before=$s
 done
 
 echo
