@@ -78,6 +78,16 @@ uint64_t view_table_prefetch(const std::vector<Slot>& slots, std::string_view s)
   return h;
 }
 
+// Once the slot that view_table_prefetch asked for has come: starts to fetch
+// the name it holds when that name's tag is h's, the name a look-up of h
+// would then compare, another cache miss on a large model.
+template <class Slot>
+void view_table_prefetch_key(const std::vector<Slot>& slots, uint64_t h)
+{
+  const Slot& at = slots[static_cast<size_t>(h) & (slots.size() - 1)];
+  if (at.data && at.tag == static_cast<uint32_t>(h >> 32)) prefetch_line(at.data);
+}
+
 // Calls f on every full slot, in table order. The names they view lie in
 // another order: each is fetched some slots ahead, where on a large table it
 // would be a cache miss in turn.
@@ -215,8 +225,9 @@ public:
 
   Value& operator[](std::string_view s) { return *emplace(s, Value()).first; }
 
-  // See view_table_prefetch.
+  // See view_table_prefetch and view_table_prefetch_key.
   uint64_t prefetch(std::string_view s) const { return view_table_prefetch(slots, s); }
+  void prefetch_key(uint64_t h) const { view_table_prefetch_key(slots, h); }
 
   // The value of s, or nullptr.
   const Value* find(std::string_view s) const

@@ -164,10 +164,13 @@ void bdd_name_table::enter(int32_t id, uint64_t hash)
   used++;
 }
 
+// Three quarters full at most, like the unique table: a probe's slots are
+// small and side by side, while a table twice the names' size would put the
+// names of a large model in twice the memory, each look-up a miss in it.
 void bdd_name_table::reserve(size_t n)
 {
   size_t size = 64;
-  while (size < 2 * n) size *= 2;
+  while (3 * size < 4 * n) size *= 2;
   if (size <= slots.size()) return;
   std::vector<slot> old(size, slot{-1, 0});
   old.swap(slots);
@@ -370,11 +373,17 @@ bdd bddpp_manager::Bdd_var_by_name(const String& name)
 // of a block take each step together, so that their misses overlap.
 void bddpp_manager::Bdd_vars_by_name(const String* names, size_t count, std::vector<bdd>& vars)
 {
+  Bdd_vars_by_name(names, nullptr, count, vars);
+}
+
+void bddpp_manager::Bdd_vars_by_name(const String* names, const uint64_t* known, size_t count,
+                                     std::vector<bdd>& vars)
+{
   uint64_t hashes[names_ahead];
   int32_t ids[names_ahead];
   for (size_t first = 0; first < count; first += names_ahead) {
     const size_t n = std::min(names_ahead, count - first);
-    for (size_t k = 0; k < n; k++) hashes[k] = ids_by_name.prefetch(names[first + k]);
+    for (size_t k = 0; k < n; k++) hashes[k] = known ? known[first + k] : ids_by_name.prefetch(names[first + k]);
     for (size_t k = 0; k < n; k++) {
       const int32_t id = ids_by_name.likely_id(hashes[k]);
       if (id >= 0 && id < nb_vars) {

@@ -137,7 +137,7 @@ private:
     uint32_t tag;
   };
   const std::vector<String>* names;
-  std::vector<slot> slots;  // at most half full
+  std::vector<slot> slots;  // at most three quarters full
   size_t used;
   // The first slot looked at for this hash.
   const slot& home(uint64_t hash) const { return slots[hash & (slots.size() - 1)]; }
@@ -379,6 +379,12 @@ public:
   bdd Bdd_var_by_name(const String& name);
   // Bdd_var_by_name of each of count names, appended to vars.
   void Bdd_vars_by_name(const String* names, size_t count, std::vector<bdd>& vars);
+  // The same, with the names' hashes from Prefetch_var_by_name.
+  void Bdd_vars_by_name(const String* names, const uint64_t* hashes, size_t count, std::vector<bdd>& vars);
+  // Starts to fetch where the variable called name is looked for, and
+  // returns the hash it is looked for by: a reader asks it as soon as it has
+  // the name, and looks the variable up some work later.
+  uint64_t Prefetch_var_by_name(const String& name) const { return ids_by_name.prefetch(name); }
   long Index_var_by_name(const String& name);
   // The same, trying the variable at index hint first: a caller that walks
   // names in their declared order passes the index after the last one found,
@@ -552,6 +558,24 @@ public:
     if (v < var_names.size()) prefetch_line(&var_names[v]);
     rename.prefetch(n->var_id);
   }
+  // Starts to fetch where cover_of looks for f's kept cover, at every level
+  // that keeps covers: a writer asks it some equations ahead, then
+  // prefetch_cover_products nearer, once that place has come.
+  void prefetch_cover(const bdd& f) const
+  {
+    if (f.root == nullptr) return;
+    const size_t slot = cover_slot(f);
+    for (const std::vector<uint32_t>& at : sop_at)
+      if (slot < at.size()) prefetch_line(&at[slot]);
+  }
+  // Starts to fetch the kept covers of f themselves.
+  void prefetch_cover_products(const bdd& f) const
+  {
+    if (f.root == nullptr) return;
+    const size_t slot = cover_slot(f);
+    for (const std::vector<uint32_t>& at : sop_at)
+      if (slot < at.size() && at[slot] != 0) prefetch_line(&sop_products[at[slot] - 1]);
+  }
   void append_name(String& text, int32_t id) const
   {
     // Most names have nothing before or after: nothing is appended for them.
@@ -597,6 +621,7 @@ private:
   // handle. 0 when not computed.
   std::vector<uint32_t> sop_at[4];
   std::vector<int32_t> sop_products;
+  static size_t cover_slot(const bdd& f) { return 2 * static_cast<size_t>(f.root->number) + (f.link == 1 ? 1 : 0); }
   int sop_1(bdd f, std::vector<bdd>& products, int& written);
   // The kept cover of f at a level, computed if needed; null when covers
   // are not kept.

@@ -262,7 +262,7 @@ int bddpp_manager::Bdd_sop(bdd f, std::vector<bdd>& products, int method)
   }
 
   std::vector<uint32_t>& at = sop_at[m];
-  const size_t slot = 2 * static_cast<size_t>(f.root->number) + (f.link == 1 ? 1 : 0);
+  const size_t slot = cover_slot(f);
   if (slot < at.size() && at[slot] != 0) {
     const int32_t* entry = &sop_products[at[slot] - 1];
     const int count = entry[0];
@@ -296,7 +296,7 @@ const int32_t* bddpp_manager::cover_of(bdd f, int method)
 {
   if (!use_cache || f.manager != this || !f.root) return nullptr;
   const int m = method >= 1 && method <= 3 ? method : 0;
-  const size_t slot = 2 * static_cast<size_t>(f.root->number) + (f.link == 1 ? 1 : 0);
+  const size_t slot = cover_slot(f);
   if (slot >= sop_at[m].size() || sop_at[m][slot] == 0) {
     std::vector<bdd> products;
     Bdd_sop(f, products, method);

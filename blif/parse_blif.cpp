@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/bucket_sort.h"
 #include "base/process.h"
 #include "base/view_set.h"
 #include "bdd/sifting.h"
@@ -69,11 +70,10 @@ class preparser
 public:
   explicit preparser(class_blif_parser& reader) : reader(reader) {}
 
-  // Reads the lines, given one at a time after start and before finish:
-  // every name and its role, and every check. finish is false when the file
-  // is refused.
+  // Reads the lines of text between start and finish: every name and its
+  // role, and every check. finish is false when the file is refused.
   void start(size_t expected_signals);
-  void line(const blif_line& l);
+  void read(std::string_view text);
   bool finish();
   // The declaration of the names read.
   void declare();
@@ -85,6 +85,7 @@ private:
     return std::cerr << "PARSING ERROR: " << reader.where(line);
   }
 
+  void line(const blif_line& l);
   void names_line(const blif_line& l);
   void latch_line(const blif_line& l);
   void row_line(const blif_line& l);
@@ -102,6 +103,7 @@ private:
   class_blif_parser& reader;
   enum { before_model, in_model, in_exdc, after_end } state = before_model;
   bool in_cover = false;  // lines that are no directive are rows of a .names block
+  const uint64_t* word_hashes = nullptr;  // of the line's words, for a .names line
   bool failed = false;
   int last_line = 0;
 
@@ -148,12 +150,9 @@ void preparser::names_line(const blif_line& l)
   in_cover = true;
   const size_t n = l.words.size();
   if (n < 2) return;  // the grammar's to report
-  // The names' entries are fetched together, most blocks' names at once.
-  uint64_t hashes[16];
-  const size_t fetched = std::min<size_t>(n - 1, 16);
-  for (size_t k = 0; k < fetched; k++) hashes[k] = signals.prefetch(l.words[k + 1]);
+  // The names' hashes come from read, which fetched their entries ahead.
   auto entry = [&](size_t k) -> signal_facts& {
-    return *signals.emplace(l.words[k], k - 1 < fetched ? hashes[k - 1] : view_hash(l.words[k]), signal_facts()).first;
+    return *signals.emplace(l.words[k], word_hashes ? word_hashes[k] : view_hash(l.words[k]), signal_facts()).first;
   };
   for (size_t k = 1; k < n; k++) signal_name(l.words[k], l.number);
   for (size_t k = 1; k + 1 < n; k++) entry(k).in_body = true;
@@ -297,6 +296,55 @@ line_outline outline_of(std::string_view text)
 
 void preparser::start(size_t expected_signals) { signals = view_map<signal_facts>(expected_signals); }
 
+// The names of a large model lie far apart in the table, and each look-up
+// would wait for memory twice: for the entry, then for the name it holds,
+// compared with the one looked for. The lines are taken a batch at a time;
+// the entries of a .names line's names are fetched some lines before the
+// line is read, and the names they hold a few lines later.
+void preparser::read(std::string_view text)
+{
+  const size_t batch = 256, entries_ahead = 8, names_ahead = 4;
+  struct held_line
+  {
+    int number;
+    size_t first, count;  // its words in words
+  };
+  std::vector<held_line> held;
+  std::vector<std::string_view> words;
+  std::vector<uint64_t> hashes;  // by word, for the names of .names lines
+  auto names_of = [&](size_t i) {
+    return i < held.size() && held[i].count > 1 && words[held[i].first] == ".names";
+  };
+  auto fetch_entries = [&](size_t i) {
+    if (!names_of(i)) return;
+    for (size_t k = held[i].first + 1; k < held[i].first + held[i].count; k++) hashes[k] = signals.prefetch(words[k]);
+  };
+  auto fetch_names = [&](size_t i) {
+    if (!names_of(i)) return;
+    for (size_t k = held[i].first + 1; k < held[i].first + held[i].count; k++) signals.prefetch_key(hashes[k]);
+  };
+  blif_line_reader lines(text);
+  blif_line l;
+  for (bool more = true; more;) {
+    held.clear();
+    words.clear();
+    while (held.size() < batch && (more = lines.next(l))) {
+      held.push_back(held_line{l.number, words.size(), l.words.size()});
+      words.insert(words.end(), l.words.begin(), l.words.end());
+    }
+    hashes.resize(words.size());
+    for (size_t i = 0; i < entries_ahead; i++) fetch_entries(i);
+    for (size_t i = 0; i < names_ahead; i++) fetch_names(i);
+    for (size_t i = 0; i < held.size(); i++) {
+      fetch_entries(i + entries_ahead);
+      fetch_names(i + names_ahead);
+      word_hashes = names_of(i) ? hashes.data() + held[i].first : nullptr;
+      line(blif_line{held[i].number, blif_words{words.data() + held[i].first, held[i].count}});
+    }
+  }
+  word_hashes = nullptr;
+}
+
 void preparser::line(const blif_line& l)
 {
   last_line = l.number;
@@ -434,7 +482,7 @@ std::vector<String> preparser::sorted_locals()
   signals.for_each([&](std::string_view n, const signal_facts& facts) {
     if (facts.in_body && !facts.declared) local_views.push_back(keyed_name{bytes(n, 0), bytes(n, 8), n});
   });
-  std::sort(local_views.begin(), local_views.end());
+  sort_in_buckets(local_views);
   std::vector<String> locals;
   locals.reserve(local_views.size());
   for (const keyed_name& n : local_views) locals.emplace_back(n.name);
@@ -478,8 +526,7 @@ int blif_preparse_stream(class_blif_parser& reader, std::istream& in, size_t exp
   // array of them would be the largest part of the reading.
   preparser names(reader);
   names.start(outline.signals);
-  blif_line l;
-  for (blif_line_reader lines(reader.text); lines.next(l);) names.line(l);
+  names.read(reader.text);
   if (!names.finish()) return 1;
   names.declare();
   return 1;
@@ -666,6 +713,12 @@ bool class_blif_parser::sifted_order(std::vector<String>& order) const
   return true;
 }
 
+void class_equation_blif::fetch_vars(Bddexpressionwood* wood)
+{
+  var_hashes.resize(vars.size());
+  for (size_t k = 0; k < vars.size(); k++) var_hashes[k] = wood->manager->Prefetch_var_by_name(vars[k]);
+}
+
 Bddexpression* class_equation_blif::bddexpression_convert(Bddexpressionwood* wood)
 {
   bddpp_manager* m = wood->manager;
@@ -694,7 +747,8 @@ Bddexpression* class_equation_blif::bddexpression_convert(Bddexpressionwood* woo
   // The input variables, looked up once for all the rows.
   std::vector<bdd> inputs;
   inputs.reserve(n - 1);
-  m->Bdd_vars_by_name(vars.data(), n - 1, inputs);
+  m->Bdd_vars_by_name(vars.data(), var_hashes.size() == n ? var_hashes.data() : nullptr, n - 1, inputs);
+  var_hashes.clear();
 
   // Row by row, in source order: node numbers depend on this order.
   bdd f = m->Bdd_zero();

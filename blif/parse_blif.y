@@ -183,6 +183,7 @@ declaration_bool:
       law(11, 1, "def declaration bool");
       block_line = lex_blif_names_line;
       reading.pla.clear();
+      reading.fetch_vars(pblif_parser->declaration->wood_associee());
     }
   ;
 

@@ -85,10 +85,12 @@ void write_equations(std::ostream& out, Bddexpressionwood& wood, Append append)
     if (const Bddexpression* next = at(k + 4); next && m) {
       m->prefetch_for_writing(next->bdd_exp.root);
       m->prefetch_for_writing(next->bdd_var.root);
+      m->prefetch_cover(next->bdd_exp);
     }
     if (const Bddexpression* soon = at(k + 2); soon && m && soon->bdd_exp.root) {
       m->prefetch_for_writing(soon->bdd_exp.root->then_node);
       m->prefetch_for_writing(soon->bdd_exp.root->else_node);
+      m->prefetch_cover_products(soon->bdd_exp);
     }
     Bddexpression* e = gathered[k - first];
     if (e == nullptr) continue;

@@ -1,12 +1,15 @@
 // String helpers of the driver: list membership, substitution and the set of names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <list>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 
 #include "base/Stringpp.h"
+#include "base/bucket_sort.h"
 #include "base/view_set.h"
 
 namespace {
@@ -83,4 +86,35 @@ TEST(ViewSet, AgreesWithAStandardSet)
     visited++;
   });
   EXPECT_EQ(visited, expected.size());
+}
+
+// The sort of large name tables must give std::sort's order exactly, on keys
+// spread evenly and on keys crowded into one bucket (long shared prefixes,
+// a run of equal leading words, the input already sorted or reversed).
+TEST(SortInBuckets, GivesTheOrderOfAFullSort)
+{
+  uint64_t state = 12345;
+  auto next = [&] { return state = state * 6364136223846793005ull + 1442695040888963407ull; };
+  std::vector<std::vector<std::pair<uint64_t, uint32_t>>> cases(5);
+  for (uint32_t i = 0; i < 200000; i++) {
+    cases[0].push_back({next(), i});                  // uniform
+    cases[1].push_back({next() % 5, i});              // nearly every key shares its first word
+    cases[2].push_back({i < 150000 ? 7 : next(), i});  // one bucket holds most keys
+    cases[3].push_back({i, i});                       // sorted
+    cases[4].push_back({~uint64_t(i), i});            // reversed
+  }
+  cases.push_back(std::vector<std::pair<uint64_t, uint32_t>>(cases[0].begin(), cases[0].begin() + 1000));  // small
+  cases.emplace_back();
+  for (auto& items : cases) {
+    auto expected = items;
+    std::sort(expected.begin(), expected.end());
+    sort_in_buckets(items);
+    EXPECT_EQ(items, expected);
+  }
+  std::vector<String> names;
+  for (int i = 0; i < 100000; i++) names.push_back("c" + std::to_string(i % 97) + "_g" + std::to_string(i));
+  auto expected = names;
+  std::sort(expected.begin(), expected.end());
+  sort_in_buckets(names);
+  EXPECT_EQ(names, expected);
 }
