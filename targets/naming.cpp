@@ -255,7 +255,12 @@ std::vector<std::reference_wrapper<const String>> names_besides_ports(const b_au
   }
   declared.insert_each(a.input_names, a.input_names + a.nb_inputs);
   declared.insert_each(a.output_names, a.output_names + a.nb_outputs);
+  // Room for every name at once: growing by steps would hold the old block
+  // and the new side by side, on a large model at the peak of the run.
   std::vector<std::reference_wrapper<const String>> names;
+  size_t at_most = 0;
+  for (const name_group& g : groups) at_most += static_cast<size_t>(g.second);
+  names.reserve(at_most);
   auto add = [&](const String& name) { names.push_back(name); };
   bool locals_done = false;
   for (const name_group& g : groups) {

@@ -106,12 +106,10 @@ name_spellings vhdl_spellings(const std::vector<String>& names, int count, const
   // every name would weigh more than the spellings. The hashes (uniform) are
   // first spread over parts by their top bits, then each part is sorted on
   // its own, within the cache, where one sort of a large model's whole table
-  // would pass over it many times. The parts hold about a hundred hashes at
-  // any size, so that sorting them stays linear. Each hash is computed
-  // twice, to count the parts, then to place it: no second table.
+  // would pass over it many times. Each hash is computed twice, to count the
+  // parts, then to place it: no second table.
   String scratch, other_scratch;
-  int part_bits = 11;
-  while (part_bits < 24 && (static_cast<size_t>(count) >> part_bits) > 128) part_bits++;
+  const int part_bits = 11;
   auto hash_of = [&](int i) -> uint64_t { return view_hash(lowered_name(names[i], scratch)); };
   auto part_of = [&](uint64_t h) { return static_cast<size_t>(h >> (64 - part_bits)); };
   std::vector<size_t> part_start((size_t(1) << part_bits) + 1, 0);
