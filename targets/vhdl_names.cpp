@@ -103,39 +103,46 @@ static std::string_view lowered_name(const String& name, String& scratch)
 name_spellings vhdl_spellings(const std::vector<String>& names, int count, const std::set<String>& added)
 {
   // The names met twice in any case, found by sorting their hashes: a set of
-  // every name would weigh more than the spellings. The hashes (uniform) are
-  // first spread over parts by their top bits, then each part is sorted on
-  // its own, within the cache, where one sort of a large model's whole table
-  // would pass over it many times. Each hash is computed twice, to count the
-  // parts, then to place it: no second table.
+  // every name would weigh more than the spellings. Each name is one 64-bit
+  // key, the upper half of its hash above its index: names of equal keys'
+  // upper halves are compared, which finds every pair (their full hashes are
+  // equal) and a few hundred more on the largest models. The keys (uniform)
+  // are first spread over parts by their top bits, then each part is sorted
+  // on its own, within the cache, where one sort of a large model's whole
+  // table would pass over it many times. Each hash is computed twice, to
+  // count the parts, then to place it: no second table.
   String scratch, other_scratch;
   const int part_bits = 11;
-  auto hash_of = [&](int i) -> uint64_t { return view_hash(lowered_name(names[i], scratch)); };
-  auto part_of = [&](uint64_t h) { return static_cast<size_t>(h >> (64 - part_bits)); };
+  auto key_of = [&](int i) -> uint64_t {
+    return (view_hash(lowered_name(names[i], scratch)) & ~uint64_t(0xFFFFFFFF)) | static_cast<uint32_t>(i);
+  };
+  auto part_of = [&](uint64_t key) { return static_cast<size_t>(key >> (64 - part_bits)); };
+  auto index_of = [](uint64_t key) { return static_cast<int>(static_cast<uint32_t>(key)); };
+  auto same_hash = [](uint64_t a, uint64_t b) { return (a >> 32) == (b >> 32); };
   std::vector<size_t> part_start((size_t(1) << part_bits) + 1, 0);
-  for (int i = 0; i < count; i++) part_start[part_of(hash_of(i)) + 1]++;
+  for (int i = 0; i < count; i++) part_start[part_of(key_of(i)) + 1]++;
   for (size_t p = 1; p < part_start.size(); p++) part_start[p] += part_start[p - 1];
-  std::vector<std::pair<uint64_t, int32_t>> by_hash(static_cast<size_t>(count));
+  std::vector<uint64_t> keys(static_cast<size_t>(count));
   std::vector<size_t> next(part_start.begin(), part_start.end() - 1);
   for (int i = 0; i < count; i++) {
-    const uint64_t h = hash_of(i);
-    by_hash[next[part_of(h)]++] = {h, i};
+    const uint64_t key = key_of(i);
+    keys[next[part_of(key)]++] = key;
   }
   for (size_t p = 0; p + 1 < part_start.size(); p++)
-    std::sort(by_hash.data() + part_start[p], by_hash.data() + part_start[p + 1]);
+    std::sort(keys.data() + part_start[p], keys.data() + part_start[p + 1]);
   std::deque<String> shared_names;
   view_set shared;
-  for (size_t first = 0, last; first < by_hash.size(); first = last) {
-    for (last = first + 1; last < by_hash.size() && by_hash[last].first == by_hash[first].first; last++) {
-      const std::string_view l = lowered_name(names[by_hash[last].second], scratch);
+  for (size_t first = 0, last; first < keys.size(); first = last) {
+    for (last = first + 1; last < keys.size() && same_hash(keys[last], keys[first]); last++) {
+      const std::string_view l = lowered_name(names[index_of(keys[last])], scratch);
       for (size_t k = first; k < last; k++)
-        if (lowered_name(names[by_hash[k].second], other_scratch) == l && !shared.count(l)) {
+        if (lowered_name(names[index_of(keys[k])], other_scratch) == l && !shared.count(l)) {
           shared_names.emplace_back(l);
           shared.insert(shared_names.back());
         }
     }
   }
-  std::vector<std::pair<uint64_t, int32_t>>().swap(by_hash);
+  std::vector<uint64_t>().swap(keys);
   std::set<String, std::less<>> added_lower;
   for (const String& a : added) added_lower.insert(lower(a));
 
