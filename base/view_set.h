@@ -17,7 +17,9 @@
 
 // Eight bytes at a time (the last word overlapping the one before), each
 // word mixed in by a multiplication, then a full avalanche: every bit of
-// the result depends on every byte, low bits and high bits alike.
+// the result depends on every byte, low bits and high bits alike. The
+// length goes through a multiplication before any byte, so that it cannot
+// cancel against the bytes ("n1" and "n10" had the same hash).
 inline uint64_t view_hash(std::string_view s)
 {
   auto word = [](const char* p) {
@@ -36,7 +38,7 @@ inline uint64_t view_hash(std::string_view s)
   };
   const char* p = s.data();
   size_t n = s.size();
-  uint64_t h = 0xCBF29CE484222325ull ^ n;
+  uint64_t h = (0xCBF29CE484222325ull ^ n) * 0x9E3779B97F4A7C15ull;
   if (n >= 8) {
     for (; n > 8; p += 8, n -= 8) h = mix(h, word(p));
     h = mix(h, word(p + n - 8));

@@ -66,6 +66,27 @@ TEST(ViewHash, EveryByteCounts)
   EXPECT_NE(view_hash(""), view_hash(String(1, '\0')));
 }
 
+// Names of the published circuits, a letter or nothing before a number:
+// the length must not cancel against the last byte ("n1" and "n10" once
+// had one hash, as had a tenth of such names), and the upper half, which
+// the tables keep as a tag, must collide no more than chance has it.
+TEST(ViewHash, NumberedNamesHashApart)
+{
+  EXPECT_NE(view_hash("n1"), view_hash("n10"));
+  EXPECT_NE(view_hash("1"), view_hash("10"));
+  for (const char* prefix : {"", "n", "x["}) {
+    std::vector<uint64_t> hashes, tags;
+    for (int i = 0; i < 200000; i++) hashes.push_back(view_hash(prefix + std::to_string(i)));
+    for (uint64_t h : hashes) tags.push_back(h >> 32);
+    std::sort(hashes.begin(), hashes.end());
+    std::sort(tags.begin(), tags.end());
+    EXPECT_EQ(std::adjacent_find(hashes.begin(), hashes.end()), hashes.end()) << prefix;
+    size_t equal_tags = 0;
+    for (size_t k = 1; k < tags.size(); k++) equal_tags += tags[k] == tags[k - 1];
+    EXPECT_LT(equal_tags, 20u) << prefix;  // about 4.7 expected
+  }
+}
+
 // The name set behind the name checks: it must agree with a standard set
 // through many growths and crowded probe chains, the empty name included.
 TEST(ViewSet, AgreesWithAStandardSet)
