@@ -522,8 +522,8 @@ int blif_preparse_stream(class_blif_parser& reader, std::istream& in, size_t exp
       outline = outline_of(reader.text);
     }
   }
-  // The lines are read as they are split, none kept: on a large model an
-  // array of them would be the largest part of the reading.
+  // The lines are read as they are split, a batch at a time: on a large
+  // model an array of all of them would be the largest part of the reading.
   preparser names(reader);
   names.start(outline.signals);
   names.read(reader.text);
