@@ -374,11 +374,6 @@ bdd bddpp_manager::Bdd_var_by_name(const String& name)
 // A name leads to its slot, then its variable's name (to compare) and node
 // pointer, then the node: each step a cache miss on a large model. The names
 // of a block take each step together, so that their misses overlap.
-void bddpp_manager::Bdd_vars_by_name(const String* names, size_t count, std::vector<bdd>& vars)
-{
-  Bdd_vars_by_name(names, nullptr, count, vars);
-}
-
 void bddpp_manager::Bdd_vars_by_name(const String* names, const uint64_t* known, size_t count,
                                      std::vector<bdd>& vars)
 {

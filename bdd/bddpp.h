@@ -377,9 +377,8 @@ public:
   int Bdd_total_size();
   bdd Bdd_var_by_index(long index);
   bdd Bdd_var_by_name(const String& name);
-  // Bdd_var_by_name of each of count names, appended to vars.
-  void Bdd_vars_by_name(const String* names, size_t count, std::vector<bdd>& vars);
-  // The same, with the names' hashes from Prefetch_var_by_name.
+  // Bdd_var_by_name of each of count names, appended to vars; hashes, when
+  // not null, are the names' from Prefetch_var_by_name.
   void Bdd_vars_by_name(const String* names, const uint64_t* hashes, size_t count, std::vector<bdd>& vars);
   // Starts to fetch where the variable called name is looked for, and
   // returns the hash it is looked for by: a reader asks it as soon as it has

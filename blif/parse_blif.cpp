@@ -308,13 +308,12 @@ void preparser::read(std::string_view text)
   {
     int number;
     size_t first, count;  // its words in words
+    bool names;           // a .names line with names
   };
   std::vector<held_line> held;
   std::vector<std::string_view> words;
   std::vector<uint64_t> hashes;  // by word, for the names of .names lines
-  auto names_of = [&](size_t i) {
-    return i < held.size() && held[i].count > 1 && words[held[i].first] == ".names";
-  };
+  auto names_of = [&](size_t i) { return i < held.size() && held[i].names; };
   auto fetch_entries = [&](size_t i) {
     if (!names_of(i)) return;
     for (size_t k = held[i].first + 1; k < held[i].first + held[i].count; k++) hashes[k] = signals.prefetch(words[k]);
@@ -329,7 +328,7 @@ void preparser::read(std::string_view text)
     held.clear();
     words.clear();
     while (held.size() < batch && (more = lines.next(l))) {
-      held.push_back(held_line{l.number, words.size(), l.words.size()});
+      held.push_back(held_line{l.number, words.size(), l.words.size(), l.words.size() > 1 && l.words[0] == ".names"});
       words.insert(words.end(), l.words.begin(), l.words.end());
     }
     hashes.resize(words.size());
@@ -715,8 +714,8 @@ bool class_blif_parser::sifted_order(std::vector<String>& order) const
 
 void class_equation_blif::fetch_vars(Bddexpressionwood* wood)
 {
-  var_hashes.resize(vars.size());
-  for (size_t k = 0; k < vars.size(); k++) var_hashes[k] = wood->manager->Prefetch_var_by_name(vars[k]);
+  var_hashes.resize(vars.empty() ? 0 : vars.size() - 1);
+  for (size_t k = 0; k < var_hashes.size(); k++) var_hashes[k] = wood->manager->Prefetch_var_by_name(vars[k]);
 }
 
 Bddexpression* class_equation_blif::bddexpression_convert(Bddexpressionwood* wood)
@@ -747,7 +746,7 @@ Bddexpression* class_equation_blif::bddexpression_convert(Bddexpressionwood* woo
   // The input variables, looked up once for all the rows.
   std::vector<bdd> inputs;
   inputs.reserve(n - 1);
-  m->Bdd_vars_by_name(vars.data(), var_hashes.size() == n ? var_hashes.data() : nullptr, n - 1, inputs);
+  m->Bdd_vars_by_name(vars.data(), var_hashes.size() + 1 == n ? var_hashes.data() : nullptr, n - 1, inputs);
   var_hashes.clear();
 
   // Row by row, in source order: node numbers depend on this order.

@@ -80,14 +80,15 @@ public:
   class_equation_blif() : line(0) {}
   void add_vars(const std::vector<String>& l) { vars = l; }
   void add_pla(const std::vector<std::vector<int> >& l) { pla = l; }
-  // Starts to fetch the variables of the names, to be looked up when the
-  // block is converted: on a large model each look-up is a cache miss,
-  // which reading the rows meanwhile hides.
+  // Starts to fetch the variables of the input names, to be looked up when
+  // the block is converted: on a large model each look-up is a cache miss,
+  // which reading the rows meanwhile hides. (The output is found by the
+  // blocks' order.)
   void fetch_vars(Bddexpressionwood* wood);
   Bddexpression* bddexpression_convert(Bddexpressionwood* wood);
 
 private:
-  std::vector<uint64_t> var_hashes;  // of vars, from fetch_vars; empty when not fetched
+  std::vector<uint64_t> var_hashes;  // of the inputs of vars, from fetch_vars; empty when not fetched
 };
 
 // Pre-parse of a stream already open (the pre-parse proper opens the file by
