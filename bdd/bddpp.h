@@ -664,6 +664,10 @@ private:
   void scratch_ready();
   int one_sat_noted(bdd_node* n, int link);
   bdd noted_literals_to_bdd();
+  // A cube's path while a literal is added below it: each node's index and
+  // whether the path leaves it by its then branch.
+  std::vector<std::pair<long, bool>> cube_path;
+  bdd_node* cube_and_literal(int cube_link, bdd_node* cube, int literal_link, bdd_node* literal, int& link);
 
   // Whether n is one of this manager's nodes.
   bool owns(const bdd_node* n) const

@@ -373,6 +373,49 @@ void bddpp_manager::scratch_ready()
   scratch_noted.clear();
 }
 
+// The conjunction of a cube and the literal of a variable below all of the
+// cube's: the nodes combine would find or create, in its order (the lowest
+// first), without its cache or recursion. A cube's path leaves each node by
+// the branch that is not ZERO, and the conjunction rebuilds that path over
+// the literal. On a large model's covers, each step of combine's was a miss
+// in its cache as well as in the unique table. Anything but a cube goes to
+// combine.
+bdd_node* bddpp_manager::cube_and_literal(int cube_link, bdd_node* cube, int literal_link, bdd_node* literal,
+                                          int& link)
+{
+  cube_path.clear();
+  int l = cube_link;
+  for (bdd_node* n = cube; n != terminal;) {
+    const int else_link = l * n->else_link;
+    const bool then_zero = n->then_node == terminal && l == -1;
+    const bool else_zero = n->else_node == terminal && else_link == -1;
+    if (then_zero == else_zero) return combine(true, cube_link, cube, literal_link, literal, link);
+    cube_path.emplace_back(n->var_index(), else_zero);
+    if (else_zero) {
+      n = n->then_node;
+    } else {
+      n = n->else_node;
+      l = else_link;
+    }
+  }
+  if (l == -1) {  // the cube is ZERO
+    link = -1;
+    return terminal;
+  }
+  bdd_node* r = literal;
+  int r_link = literal_link;
+  for (size_t k = cube_path.size(); k-- > 0;) {
+    int made_link = 1;
+    if (cube_path[k].second)
+      r = Find_or_create_bdd_node(cube_path[k].first, r_link, -1, r, terminal, made_link);
+    else
+      r = Find_or_create_bdd_node(cube_path[k].first, -1, r_link, terminal, r, made_link);
+    r_link = made_link;
+  }
+  link = r_link;
+  return r;
+}
+
 // Literals_to_bdd over the scratch array, visiting only the noted entries:
 // every other entry is 2 and adds no conjunction, so the conjunctions made,
 // and the nodes they create, are the same and in the same (index) order.
@@ -380,20 +423,19 @@ void bddpp_manager::scratch_ready()
 bdd bddpp_manager::noted_literals_to_bdd()
 {
   std::sort(scratch_noted.begin(), scratch_noted.end());
-  bdd result = Bdd_one();
+  bdd_node* cube = terminal;
+  int link = 1;
   int32_t last = -1;
   for (int32_t i : scratch_noted) {
     if (i == last) continue;
     last = i;
     int v = scratch_values[i];
     scratch_values[i] = 2;
-    if (v == 0)
-      result = Bdd_and(result, Bdd_not(Bdd_var_by_index(i)));
-    else if (v == 1)
-      result = Bdd_and(result, Bdd_var_by_index(i));
+    if (v == 0 || v == 1)
+      cube = cube_and_literal(link, cube, v == 1 ? 1 : -1, var_nodes[id_of_index[i]], link);
   }
   scratch_noted.clear();
-  return result;
+  return bdd(this, link, cube);
 }
 
 // A full literal array would cost nb_vars per product; the path walk writes

@@ -744,6 +744,47 @@ TEST_F(BddTest, FirstSatisfyingPath)
   EXPECT_EQ(values, (std::vector<int>{2, 0, 1}));
 }
 
+
+// A satisfying path's cube is built without the conjunction, yet must find
+// and create the very nodes, in the same order, that conjoining its literals
+// in index order does: node numbers are written by the targets. One manager
+// takes the paths, the other conjoins their literals, on random functions
+// with both polarities and gaps between the literals' variables.
+TEST(BddSatisfy, PathCubesMakeTheNodesOfTheConjunction)
+{
+  const int nvars = 9;
+  bddpp_manager a, b;
+  std::vector<bdd> va, vb;
+  for (int i = 0; i < nvars; i++) {
+    va.push_back(a.New_var_last("v" + std::to_string(i)));
+    vb.push_back(b.New_var_last("v" + std::to_string(i)));
+  }
+  std::mt19937 rng(7);
+  bdd fa = a.Bdd_zero(), fb = b.Bdd_zero();
+  for (int step = 0; step < 300; step++) {
+    const int i = static_cast<int>(rng() % nvars), j = static_cast<int>(rng() % nvars);
+    const bool neg = rng() % 2;
+    bdd ta = a.Bdd_and(neg ? a.Bdd_not(va[i]) : va[i], va[j]);
+    bdd tb = b.Bdd_and(neg ? b.Bdd_not(vb[i]) : vb[i], vb[j]);
+    if (rng() % 3 == 0) {
+      fa = a.Bdd_xor(fa, ta);
+      fb = b.Bdd_xor(fb, tb);
+    } else {
+      fa = a.Bdd_or(a.Bdd_not(fa), ta);
+      fb = b.Bdd_or(b.Bdd_not(fb), tb);
+    }
+    const bdd path = a.Bdd_satisfy(fa);
+    std::vector<int> values(nvars, 2);
+    if (fb != b.Bdd_zero()) ASSERT_EQ(b.Bdd_OneSat(fb.root, fb.link, values.data()), 1);
+    bdd cube = b.Bdd_one();
+    for (int k = 0; k < nvars; k++)
+      if (values[k] != 2) cube = b.Bdd_and(cube, values[k] == 1 ? vb[k] : b.Bdd_not(vb[k]));
+    ASSERT_EQ(path.root->number, cube.root->number) << "step " << step;
+    ASSERT_EQ(path.link, cube.link) << "step " << step;
+    ASSERT_EQ(structure(a), structure(b)) << "step " << step;
+  }
+  EXPECT_GT(a.Bdd_total_size(), 100);
+}
 TEST_F(BddDeathTest, SatisfyWithoutANodeEndsTheProcess)
 {
   std::vector<int> values(3, 2);
