@@ -142,10 +142,19 @@ public:
     members.insert_each(a.output_names, a.output_names + a.nb_outputs);
     members.insert_each(owned.begin(), owned.end());
 
-    for (int k = 0; k < a.nb_outputs; k++) spell(a.output_names[k], a.output_names[k]);
-    for (int i = 0; i < a.nb_inputs; i++) spell(a.input_names[i], a.input_names[i]);
+    auto indices = [&](const String* names, int count) {
+      std::vector<long> found = indices_named(manager, names_of{names, count});
+      for (long& index : found) index = index_given(index);
+      return found;
+    };
+    const std::vector<long> output = indices(a.output_names, a.nb_outputs);
+    const std::vector<long> input = indices(a.input_names, a.nb_inputs);
+    const std::vector<long> state = indices(a.state_var_names, a.nb_state_vars);
+    const std::vector<long> next = indices(a.next_state_var_names, a.nb_state_vars);
+    for (int k = 0; k < a.nb_outputs; k++) spell(output[k], a.output_names[k], a.output_names[k]);
+    for (int i = 0; i < a.nb_inputs; i++) spell(input[i], a.input_names[i], a.input_names[i]);
     // A register that is also an output is read from its register field.
-    for (int j = 0; j < a.nb_state_vars; j++) spell(a.state_var_names[j], *register_field[j]);
+    for (int j = 0; j < a.nb_state_vars; j++) spell(state[j], a.state_var_names[j], *register_field[j]);
     // A next-state value lives in its register's companion; when several
     // registers share it, in the companion that bears its name, else the first.
     // The last register whose companion bears the name, found in one pass:
@@ -160,10 +169,10 @@ public:
     }
     for (int j = 0; j < a.nb_state_vars; j++) {
       const String& n = a.next_state_var_names[j];
-      if (spelled(n)) continue;
+      if (spelled(next[j], n)) continue;
       auto named = named_companion.find(n);
       int owner = named == named_companion.end() ? j : named->second;
-      spell(n, prefix + a.state_var_names[owner] + "next");
+      spell(next[j], n, prefix + a.state_var_names[owner] + "next");
     }
     spell_locals(a, members);
     // A variable given no spelling at all is written as its name.
@@ -195,21 +204,18 @@ private:
   std::unordered_map<String, String> others;
   std::deque<String> owned;
 
-  long index_of(const String& name) const
+  // The index of a name's variable, or -1: looked up, or given as found
+  // (by indices_named, for the automaton's arrays).
+  long index_of(const String& name) const { return index_given(manager ? manager->Index_var_by_name(name) : -1); }
+  long index_given(long index) const { return manager && index >= 0 && index < manager->nb_vars ? index : -1; }
+  bool spelled(long index, const String& name) const
   {
-    const long index = manager ? manager->Index_var_by_name(name) : -1;
-    return index >= 0 && index < manager->nb_vars ? index : -1;
-  }
-  bool spelled(const String& name) const
-  {
-    const long index = index_of(name);
     if (index >= 0) return given[static_cast<size_t>(manager->id_of_index[index])];
     auto found = others.find(name);
     return found != others.end() && !found->second.empty();
   }
-  void spell(const String& name, String text)
+  void spell(long index, const String& name, String text)
   {
-    const long index = index_of(name);
     if (index < 0)
       others[name] = std::move(text);
     else

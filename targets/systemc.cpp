@@ -235,8 +235,9 @@ void $module::$module_thread()
     a.wood->Put_systemc(source, level);
     source << '\n';
   }
+  const std::vector<long> next = indices_named(m, names_of{a.next_state_var_names, a.nb_state_vars});
   for (int i = 0; i < a.nb_state_vars; i++) {
-    long index = m->Index_var_by_name(a.next_state_var_names[i]);
+    const long index = next[i];
     String n = index >= 0 ? m->display_name(m->id_of_index[index]) : a.next_state_var_names[i];
     source << "    " << a.state_var_names[i] << " = " << n << ";\n";
   }

@@ -103,11 +103,9 @@ struct vhdl_writer
     return {"reset", "clk", node_raw, "array_" + node_raw, module, module + "_a", "std_logic", "bit"};
   }
 
-  String spelled(const String& s) const
-  {
-    long index = m->Index_var_by_name(s);
-    return index >= 0 ? vhdl_var(m, index) : s;
-  }
+  String spelled(const String& s) const { return spelled(m->Index_var_by_name(s), s); }
+  // s, whose variable's index is given (-1 for none).
+  String spelled(long index, const String& s) const { return index >= 0 ? vhdl_var(m, index) : s; }
 
   void register_lines();
   void head();
@@ -122,12 +120,14 @@ void vhdl_writer::register_lines()
   // The outputs in a hash set: a search of the list per register is
   // quadratic on large models.
   const view_set output_set(outputs.begin(), outputs.end());
+  const std::vector<long> state = indices_named(m, names_of{a.state_var_names, a.nb_state_vars});
+  const std::vector<long> next = indices_named(m, names_of{a.next_state_var_names, a.nb_state_vars});
   for (int i = 0; i < a.nb_state_vars; i++) {
     const String& n = a.next_state_var_names[i];
-    String value = output_set.count(n) ? vhdl_output_value(a.wood, m->Index_var_by_name(n), node_array) : spelled(n);
-    reset_lines.push_back("  " + spelled(a.state_var_names[i]) + " <= " +
-                          initial_word(a.initial_values[i], "'1'", "'0'"));
-    transition_lines.push_back("  " + spelled(a.state_var_names[i]) + " <= " + value);
+    String value = output_set.count(n) ? vhdl_output_value(a.wood, next[i], node_array) : spelled(next[i], n);
+    const String name = spelled(state[i], a.state_var_names[i]);
+    reset_lines.push_back("  " + name + " <= " + initial_word(a.initial_values[i], "'1'", "'0'"));
+    transition_lines.push_back("  " + name + " <= " + value);
   }
 }
 

@@ -24,17 +24,33 @@ String module_name(const String& base);
 // Whether an equation has both members, as every writer needs to print it.
 bool equation_complete(const Bddexpression& e);
 
-// By variable id, whether the variable bears one of the names: one look-up
-// per name, where a set of the names would be asked once per variable.
+// The index of each of the names' variables, -1 for a name of none. The
+// automaton's name arrays come in the order their variables were declared:
+// each name is compared with the variable after the one before it, a read
+// in declaration order, and looked up only when that is not it. On a large
+// model each look-up is a cache miss or two.
+template <class Names>
+std::vector<long> indices_named(bddpp_manager* m, const Names& names)
+{
+  std::vector<long> indices;
+  long next = -1;
+  for (const String& n : names) {
+    const long index = m ? m->Index_var_by_name(n, next) : -1;
+    if (index >= 0) next = index + 1;
+    indices.push_back(index);
+  }
+  return indices;
+}
+
+// By variable id, whether the variable bears one of the names, where a set
+// of the names would be asked once per variable.
 template <class Names>
 std::vector<bool> variables_named(bddpp_manager* m, const Names& names)
 {
   std::vector<bool> named(m ? static_cast<size_t>(m->nb_vars) : 0);
   if (!m) return named;
-  for (const String& n : names) {
-    const long index = m->Index_var_by_name(n);
+  for (const long index : indices_named(m, names))
     if (index >= 0 && index < m->nb_vars) named[static_cast<size_t>(m->id_of_index[index])] = true;
-  }
   return named;
 }
 

@@ -245,6 +245,22 @@ end gold_a;
 
 )";
 
+// The writers find the indices of the automaton's names by comparing each
+// with the variable after the one before it; any other order, a name met
+// twice and a name of no variable must still find what a look-up finds.
+TEST(WriterKit, IndicesNamedFindWhatALookUpFinds)
+{
+  bddpp_manager m;
+  const std::vector<String> declared = {"r0", "r1", "n0", "i0", "o0", "o1"};
+  for (const String& n : declared) m.New_var_last(n);
+  const std::vector<String> names = {"r0", "r1", "o0", "o0", "x", "n0", "i0", "r0", "o1", ""};
+  const std::vector<long> found = indices_named(&m, names);
+  ASSERT_EQ(found.size(), names.size());
+  for (size_t k = 0; k < names.size(); k++) EXPECT_EQ(found[k], m.Index_var_by_name(names[k])) << names[k];
+  EXPECT_EQ(found, (std::vector<long>{0, 1, 4, 4, -1, 2, 3, 0, 5, -1}));
+  EXPECT_EQ(indices_named(nullptr, names), std::vector<long>(names.size(), -1));
+}
+
 TEST(VhdlText, SmallModelByteForByte)
 {
   scratch dir("vhdl-gold");
