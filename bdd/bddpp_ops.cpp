@@ -404,12 +404,23 @@ bdd_node* bddpp_manager::cube_and_literal(int cube_link, bdd_node* cube, int lit
   }
   bdd_node* r = literal;
   int r_link = literal_link;
+  bool is_new = false;  // above a node just created, no node can be found
   for (size_t k = cube_path.size(); k-- > 0;) {
+    const bool then_way = cube_path[k].second;
+    int tl = then_way ? r_link : -1;
+    int el = then_way ? -1 : r_link;
+    bdd_node* t = then_way ? r : terminal;
+    bdd_node* e = then_way ? terminal : r;
     int made_link = 1;
-    if (cube_path[k].second)
-      r = Find_or_create_bdd_node(cube_path[k].first, r_link, -1, r, terminal, made_link);
-    else
-      r = Find_or_create_bdd_node(cube_path[k].first, -1, r_link, terminal, r, made_link);
+    if (is_new) {
+      el *= tl;
+      made_link *= tl;
+      r = create_bdd_node(cube_path[k].first, el, t, e);
+    } else {
+      const int32_t before = next_number;
+      r = Find_or_create_bdd_node(cube_path[k].first, tl, el, t, e, made_link);
+      is_new = next_number != before;
+    }
     r_link = made_link;
   }
   link = r_link;
