@@ -668,6 +668,7 @@ private:
   // whether the path leaves it by its then branch.
   std::vector<std::pair<long, bool>> cube_path;
   bdd_node* cube_and_literal(int cube_link, bdd_node* cube, int literal_link, bdd_node* literal, int& link);
+  bdd_node* cube_node(long index, bool positive, int below_link, bdd_node* below, bool& is_new, int& link);
 
   // Whether n is one of this manager's nodes.
   bool owns(const bdd_node* n) const

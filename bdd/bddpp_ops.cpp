@@ -220,6 +220,29 @@ void bddpp_manager::dump_operands(int la, bdd_node* x, int lb, bdd_node* y, int 
 // node is new, every node above it is new too (a child is new), so those are
 // not looked up. A literal already in the cube leaves it (same sign) or
 // makes it ZERO (other sign); a constant ONE changes nothing, ZERO absorbs.
+// The cube of the literal of index (positive: the variable, else its
+// negation) and the cube S below it: x ? S : ZERO, or x ? ZERO : S. Above a
+// node just created (is_new) no node can be found, so this one is created
+// at once; is_new tells whether it was.
+bdd_node* bddpp_manager::cube_node(long index, bool positive, int below_link, bdd_node* below, bool& is_new,
+                                   int& link)
+{
+  int tl = positive ? below_link : -1;
+  int el = positive ? -1 : below_link;
+  bdd_node* t = positive ? below : terminal;
+  bdd_node* e = positive ? terminal : below;
+  link = 1;
+  if (is_new) {
+    el *= tl;
+    link *= tl;
+    return create_bdd_node(index, el, t, e);
+  }
+  const int32_t before = next_number;
+  bdd_node* n = Find_or_create_bdd_node(index, tl, el, t, e, link);
+  is_new = next_number != before;
+  return n;
+}
+
 bdd bddpp_manager::Bdd_and_literals(const std::vector<bdd>& literals)
 {
   struct entry
@@ -250,22 +273,8 @@ bdd bddpp_manager::Bdd_and_literals(const std::vector<bdd>& literals)
     bool is_new = false;
     for (size_t k = p + 1; k-- > 0;) {
       const bdd below = k + 1 < cube.size() ? cube[k + 1].chain : Bdd_one();
-      // x and S is x ? S : ZERO; not x and S is x ? ZERO : S.
-      int tl = cube[k].positive ? below.link : -1;
-      int el = cube[k].positive ? -1 : below.link;
-      bdd_node* t = cube[k].positive ? below.root : terminal;
-      bdd_node* e = cube[k].positive ? terminal : below.root;
       int link = 1;
-      bdd_node* n;
-      if (is_new) {
-        el *= tl;
-        link *= tl;
-        n = create_bdd_node(cube[k].index, el, t, e);
-      } else {
-        const int32_t before = next_number;
-        n = Find_or_create_bdd_node(cube[k].index, tl, el, t, e, link);
-        is_new = next_number != before;
-      }
+      bdd_node* n = cube_node(cube[k].index, cube[k].positive, below.link, below.root, is_new, link);
       cube[k].chain = bdd(this, link, n);
     }
     result = cube.front().chain;
@@ -404,23 +413,10 @@ bdd_node* bddpp_manager::cube_and_literal(int cube_link, bdd_node* cube, int lit
   }
   bdd_node* r = literal;
   int r_link = literal_link;
-  bool is_new = false;  // above a node just created, no node can be found
+  bool is_new = false;
   for (size_t k = cube_path.size(); k-- > 0;) {
-    const bool then_way = cube_path[k].second;
-    int tl = then_way ? r_link : -1;
-    int el = then_way ? -1 : r_link;
-    bdd_node* t = then_way ? r : terminal;
-    bdd_node* e = then_way ? terminal : r;
     int made_link = 1;
-    if (is_new) {
-      el *= tl;
-      made_link *= tl;
-      r = create_bdd_node(cube_path[k].first, el, t, e);
-    } else {
-      const int32_t before = next_number;
-      r = Find_or_create_bdd_node(cube_path[k].first, tl, el, t, e, made_link);
-      is_new = next_number != before;
-    }
+    r = cube_node(cube_path[k].first, cube_path[k].second, r_link, r, is_new, made_link);
     r_link = made_link;
   }
   link = r_link;
