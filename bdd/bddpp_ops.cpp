@@ -213,13 +213,6 @@ void bddpp_manager::dump_operands(int la, bdd_node* x, int lb, bdd_node* y, int 
   Print_bdd_structure_loc(std::cerr, 5, r);
 }
 
-// The cube so far is kept as its literals by index, each with the handle of
-// the chain from it down. Conjoining a literal on variable v, Bdd_and walks
-// the chain down to v, makes v's node over the chain below v, then remakes
-// the nodes above, bottom up: the nodes made here, in that order. Once one
-// node is new, every node above it is new too (a child is new), so those are
-// not looked up. A literal already in the cube leaves it (same sign) or
-// makes it ZERO (other sign); a constant ONE changes nothing, ZERO absorbs.
 // The cube of the literal of index (positive: the variable, else its
 // negation) and the cube S below it: x ? S : ZERO, or x ? ZERO : S. Above a
 // node just created (is_new) no node can be found, so this one is created
@@ -243,6 +236,13 @@ bdd_node* bddpp_manager::cube_node(long index, bool positive, int below_link, bd
   return n;
 }
 
+// The cube so far is kept as its literals by index, each with the handle of
+// the chain from it down. Conjoining a literal on variable v, Bdd_and walks
+// the chain down to v, makes v's node over the chain below v, then remakes
+// the nodes above, bottom up: the nodes made here, in that order. Once one
+// node is new, every node above it is new too (a child is new), so those are
+// not looked up. A literal already in the cube leaves it (same sign) or
+// makes it ZERO (other sign); a constant ONE changes nothing, ZERO absorbs.
 bdd bddpp_manager::Bdd_and_literals(const std::vector<bdd>& literals)
 {
   struct entry

@@ -142,15 +142,10 @@ public:
     members.insert_each(a.output_names, a.output_names + a.nb_outputs);
     members.insert_each(owned.begin(), owned.end());
 
-    auto indices = [&](const String* names, int count) {
-      std::vector<long> found = indices_named(manager, names_of{names, count});
-      for (long& index : found) index = index_given(index);
-      return found;
-    };
-    const std::vector<long> output = indices(a.output_names, a.nb_outputs);
-    const std::vector<long> input = indices(a.input_names, a.nb_inputs);
-    const std::vector<long> state = indices(a.state_var_names, a.nb_state_vars);
-    const std::vector<long> next = indices(a.next_state_var_names, a.nb_state_vars);
+    const std::vector<long> output = indices_named(manager, names_of{a.output_names, a.nb_outputs});
+    const std::vector<long> input = indices_named(manager, names_of{a.input_names, a.nb_inputs});
+    const std::vector<long> state = indices_named(manager, names_of{a.state_var_names, a.nb_state_vars});
+    const std::vector<long> next = indices_named(manager, names_of{a.next_state_var_names, a.nb_state_vars});
     for (int k = 0; k < a.nb_outputs; k++) spell(output[k], a.output_names[k], a.output_names[k]);
     for (int i = 0; i < a.nb_inputs; i++) spell(input[i], a.input_names[i], a.input_names[i]);
     // A register that is also an output is read from its register field.
@@ -204,10 +199,13 @@ private:
   std::unordered_map<String, String> others;
   std::deque<String> owned;
 
-  // The index of a name's variable, or -1: looked up, or given as found
-  // (by indices_named, for the automaton's arrays).
-  long index_of(const String& name) const { return index_given(manager ? manager->Index_var_by_name(name) : -1); }
-  long index_given(long index) const { return manager && index >= 0 && index < manager->nb_vars ? index : -1; }
+  long index_of(const String& name) const
+  {
+    const long index = manager ? manager->Index_var_by_name(name) : -1;
+    return index >= 0 && index < manager->nb_vars ? index : -1;
+  }
+  // index: of the name's variable, -1 for none (from indices_named for the
+  // automaton's arrays, which come in declaration order).
   bool spelled(long index, const String& name) const
   {
     if (index >= 0) return given[static_cast<size_t>(manager->id_of_index[index])];
