@@ -238,46 +238,49 @@ TEST(CommandLine, ManualPage)
   run_command("rm -rf " + shell_quote(prefix));
 }
 
-// The real message box opens on a display and waits for its button.
+// The real message box opens on a display and waits for its button: also when
+// FLTK could not open a display of its own, since krevin hands it the one it
+// opened (FLTK would end the run with exit code 1 instead).
 TEST(CommandLine, MessageBoxOnADisplay)
 {
   if (std::system("command -v xvfb-run >/dev/null && command -v xdotool >/dev/null") != 0)
     GTEST_SKIP() << "xvfb-run or xdotool missing";
-  std::string dir = make_temp_dir("cli");
-  // Under load the server may not answer at once: wait until it does (97 when
-  // it never does). FLTK opens the box under the pointer: once the pointer is
-  // over a window other than the root, press the default button until krevin
-  // has ended, since a key sent while the box is still being set up is lost
-  // (98 when it never ends). A box that was not shown leaves its text on the
-  // fallback stream, followed by what the display answered then.
-  std::string cmd =
-      "xvfb-run -a sh -c '"
-      "i=0; until xdotool getdisplaygeometry >/dev/null 2>&1; do"
-      "  i=$((i+1)); [ $i -ge 80 ] && exit 97; sleep 0.25; done; "
-      "r=$(xdotool getmouselocation --shell | sed -n s/WINDOW=//p); "
-      "(" + std::string(KREVIN_BIN) + " -v 2>e; echo $? >s) & "
-      "i=0; until [ -s s ]; do"
-      "  i=$((i+1)); [ $i -ge 160 ] && exit 98;"
-      "  w=$(xdotool getmouselocation --shell | sed -n s/WINDOW=//p);"
-      "  [ \"$w\" != \"$r\" ] && xdotool key Return; sleep 0.25; done; "
-      "if [ -s e ]; then cat e; echo \"display: $(xdotool getdisplaygeometry 2>&1)\"; fi >&2; "
-      "exit $(cat s)'";
-  // A server that does not start or never answers is the machine's, not
-  // krevin's (two servers started at once can race for one display number):
-  // try another, and skip when none works.
-  auto no_server = [](const run_result& r) {
-    return r.exit_code == 97 || r.err.find("xvfb-run: error") != std::string::npos;
-  };
-  run_result r = run_command(cmd, dir);
-  for (int attempt = 0; attempt < 3 && no_server(r); attempt++) r = run_command(cmd, dir);
-  if (no_server(r)) {
+  const std::string refused = std::string("LD_PRELOAD=") + KREVIN_REFUSED_DISPLAY + " ";
+  for (const std::string& environment : {std::string(), refused}) {
+    SCOPED_TRACE(environment.empty() ? "plain" : "FLTK refused a connection");
+    std::string dir = make_temp_dir("cli");
+    // Under load the server may not answer at once: wait until it does (97 when
+    // it never does). FLTK opens the box under the pointer: once the pointer is
+    // over a window other than the root, press the default button until krevin
+    // has ended, since a key sent while the box is still being set up is lost
+    // (98 when it never ends). A box that was not shown leaves its text on the
+    // fallback stream, followed by what the display answered then.
+    std::string cmd =
+        "xvfb-run -a sh -c '"
+        "i=0; until xdotool getdisplaygeometry >/dev/null 2>&1; do"
+        "  i=$((i+1)); [ $i -ge 80 ] && exit 97; sleep 0.25; done; "
+        "r=$(xdotool getmouselocation --shell | sed -n s/WINDOW=//p); "
+        "(" + environment + std::string(KREVIN_BIN) + " -v 2>e; echo $? >s) & "
+        "i=0; until [ -s s ]; do"
+        "  i=$((i+1)); [ $i -ge 160 ] && exit 98;"
+        "  w=$(xdotool getmouselocation --shell | sed -n s/WINDOW=//p);"
+        "  [ \"$w\" != \"$r\" ] && xdotool key Return; sleep 0.25; done; "
+        "if [ -s e ]; then cat e; echo \"display: $(xdotool getdisplaygeometry 2>&1)\"; fi >&2; "
+        "exit $(cat s)'";
+    // A server that does not start or never answers is the machine's, not
+    // krevin's (two servers started at once can race for one display number):
+    // try another, and skip when none works.
+    auto no_server = [](const run_result& r) {
+      return r.exit_code == 97 || r.err.find("xvfb-run: error") != std::string::npos;
+    };
+    run_result r = run_command(cmd, dir);
+    for (int attempt = 0; attempt < 3 && no_server(r); attempt++) r = run_command(cmd, dir);
     run_command("rm -rf " + shell_quote(dir));
-    GTEST_SKIP() << "no X server answered: " << r.err;
+    if (no_server(r)) GTEST_SKIP() << "no X server answered: " << r.err;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    // Shown in the box, not on the fallback stream.
+    EXPECT_EQ(r.err.find("krevin : version"), std::string::npos) << r.err;
   }
-  EXPECT_EQ(r.exit_code, 0) << r.err;
-  // Shown in the box, not on the fallback stream.
-  EXPECT_EQ(r.err.find("krevin : version"), std::string::npos) << r.err;
-  run_command("rm -rf " + shell_quote(dir));
 }
 
 }  // namespace
