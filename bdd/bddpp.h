@@ -667,6 +667,17 @@ private:
   // A cube's path while a literal is added below it: each node's index and
   // whether the path leaves it by its then branch.
   std::vector<std::pair<long, bool>> cube_path;
+  // The last path's cube as it grew: after each literal (index and value),
+  // the cube of the literals so far. A path that begins with the same
+  // literals has the same cube there, every node of which exists.
+  struct cube_step
+  {
+    int32_t index;
+    int value;
+    int link;
+    bdd_node* cube;
+  };
+  std::vector<cube_step> last_path;
   bdd_node* cube_and_literal(int cube_link, bdd_node* cube, int literal_link, bdd_node* literal, int& link);
   bdd_node* cube_node(long index, bool positive, int below_link, bdd_node* below, bool& is_new, int& link);
 

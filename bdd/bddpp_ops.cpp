@@ -427,19 +427,36 @@ bdd_node* bddpp_manager::cube_and_literal(int cube_link, bdd_node* cube, int lit
 // every other entry is 2 and adds no conjunction, so the conjunctions made,
 // and the nodes they create, are the same and in the same (index) order.
 // The noted entries are reset to 2.
+//
+// A cover's paths follow one another down the same top branches, and each
+// literal rebuilds the whole cube above it: over the literals the last path
+// began with, every one of those nodes is found again, a look-up each that
+// on a large model is a miss. The cube there is taken from that path instead;
+// it is the node those look-ups end on, since nodes are never replaced.
 bdd bddpp_manager::noted_literals_to_bdd()
 {
   std::sort(scratch_noted.begin(), scratch_noted.end());
   bdd_node* cube = terminal;
   int link = 1;
   int32_t last = -1;
+  size_t step = 0;
+  bool as_last_path = true;
   for (int32_t i : scratch_noted) {
     if (i == last) continue;
     last = i;
     int v = scratch_values[i];
     scratch_values[i] = 2;
-    if (v == 0 || v == 1)
+    if (v != 0 && v != 1) continue;
+    if (as_last_path && step < last_path.size() && last_path[step].index == i && last_path[step].value == v) {
+      cube = last_path[step].cube;
+      link = last_path[step].link;
+    } else {
+      as_last_path = false;
       cube = cube_and_literal(link, cube, v == 1 ? 1 : -1, var_nodes[id_of_index[i]], link);
+      last_path.resize(step);
+      last_path.push_back(cube_step{i, v, link, cube});
+    }
+    step++;
   }
   scratch_noted.clear();
   return bdd(this, link, cube);
