@@ -12,7 +12,8 @@
 // succeeds shows no box.
 
 // X's calls this file makes; null members when libX11 is missing.
-struct x_calls {
+struct x_calls
+{
   decltype(&XOpenDisplay) open_display = nullptr;
   decltype(&XCloseDisplay) close_display = nullptr;
   decltype(&XSetErrorHandler) set_error_handler = nullptr;
@@ -34,7 +35,8 @@ static x_calls load_x()
 
 // FLTK 1.3's calls, by their C++ symbols; null members when the library is
 // missing.
-struct fltk_calls {
+struct fltk_calls
+{
   decltype(&fl_message) message = nullptr;
   void (*open_display)(Display*) = nullptr;
 };
@@ -60,7 +62,7 @@ static int ignore_x_error(Display*, XErrorEvent*) { return 0; }
 // handed to FLTK with the settings FLTK would have made before opening it.
 static decltype(&fl_message) box_on_a_display()
 {
-  static const decltype(&fl_message) message = [] () -> decltype(&fl_message) {
+  static const decltype(&fl_message) message = []() -> decltype(&fl_message) {
     x_calls x = load_x();
     if (!x.open_display) return nullptr;
     Display* display = x.open_display(nullptr);
