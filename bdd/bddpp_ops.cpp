@@ -462,10 +462,32 @@ bdd bddpp_manager::noted_literals_to_bdd()
   return bdd(this, link, cube);
 }
 
+// Whether f is the cube of two literals: its root leaves one branch to ZERO
+// and the other to a variable's own node.
+static bool is_two_literal_cube(const bdd& f, const bdd_node* terminal)
+{
+  const bdd_node* n = f.root;
+  if (!n || n == terminal) return false;
+  const bool then_zero = n->then_node == terminal && f.link == -1;
+  const bool else_zero = n->else_node == terminal && f.link * n->else_link == -1;
+  if (then_zero == else_zero) return false;
+  const bdd_node* below = then_zero ? n->else_node : n->then_node;
+  return below != terminal && below->then_node == terminal && below->else_node == terminal;
+}
+
 // A full literal array would cost nb_vars per product; the path walk writes
 // only the entries of the variables it meets.
+//
+// The cube of two literals is its own one path: its cube is f, which the
+// building would find by looking up f's root, and that look-up is all it
+// would do (below it is a variable's node). Those are about half the look-ups
+// of a large model's covers, each a miss.
 bdd bddpp_manager::Bdd_satisfy(bdd f)
 {
+  if (is_two_literal_cube(f, terminal)) {
+    last_path.clear();
+    return f;
+  }
   scratch_ready();
   one_sat_noted(f.root, f.link);
   return noted_literals_to_bdd();
