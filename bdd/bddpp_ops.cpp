@@ -382,6 +382,15 @@ void bddpp_manager::scratch_ready()
   scratch_noted.clear();
 }
 
+// Which branch of n, reached through link l, is ZERO: 1 the then branch, -1
+// the else branch, 0 neither or both (n is then no step of a cube's path).
+static int zero_branch(const bdd_node* n, int l, const bdd_node* terminal)
+{
+  const bool then_zero = n->then_node == terminal && l == -1;
+  const bool else_zero = n->else_node == terminal && l * n->else_link == -1;
+  return then_zero == else_zero ? 0 : then_zero ? 1 : -1;
+}
+
 // The conjunction of a cube and the literal of a variable below all of the
 // cube's: the nodes combine would find or create, in its order (the lowest
 // first), without its cache or recursion. A cube's path leaves each node by
@@ -395,16 +404,14 @@ bdd_node* bddpp_manager::cube_and_literal(int cube_link, bdd_node* cube, int lit
   cube_path.clear();
   int l = cube_link;
   for (bdd_node* n = cube; n != terminal;) {
-    const int else_link = l * n->else_link;
-    const bool then_zero = n->then_node == terminal && l == -1;
-    const bool else_zero = n->else_node == terminal && else_link == -1;
-    if (then_zero == else_zero) return combine(true, cube_link, cube, literal_link, literal, link);
-    cube_path.emplace_back(n->var_index(), else_zero);
-    if (else_zero) {
+    const int zero = zero_branch(n, l, terminal);
+    if (zero == 0) return combine(true, cube_link, cube, literal_link, literal, link);
+    cube_path.emplace_back(n->var_index(), zero == -1);
+    if (zero == -1) {
       n = n->then_node;
     } else {
+      l *= n->else_link;
       n = n->else_node;
-      l = else_link;
     }
   }
   if (l == -1) {  // the cube is ZERO
@@ -468,10 +475,9 @@ static bool is_two_literal_cube(const bdd& f, const bdd_node* terminal)
 {
   const bdd_node* n = f.root;
   if (!n || n == terminal) return false;
-  const bool then_zero = n->then_node == terminal && f.link == -1;
-  const bool else_zero = n->else_node == terminal && f.link * n->else_link == -1;
-  if (then_zero == else_zero) return false;
-  const bdd_node* below = then_zero ? n->else_node : n->then_node;
+  const int zero = zero_branch(n, f.link, terminal);
+  if (zero == 0) return false;
+  const bdd_node* below = zero == 1 ? n->else_node : n->then_node;
   return below != terminal && below->then_node == terminal && below->else_node == terminal;
 }
 
