@@ -744,7 +744,6 @@ TEST_F(BddTest, FirstSatisfyingPath)
   EXPECT_EQ(values, (std::vector<int>{2, 0, 1}));
 }
 
-
 // A satisfying path's cube is built without the conjunction, yet must find
 // and create the very nodes, in the same order, that conjoining its literals
 // in index order does: node numbers are written by the targets. One manager
@@ -785,6 +784,7 @@ TEST(BddSatisfy, PathCubesMakeTheNodesOfTheConjunction)
   }
   EXPECT_GT(a.Bdd_total_size(), 100);
 }
+
 TEST_F(BddDeathTest, SatisfyWithoutANodeEndsTheProcess)
 {
   std::vector<int> values(3, 2);
