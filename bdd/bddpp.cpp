@@ -196,12 +196,12 @@ g_longlong bdd_node_signature(int32_t v, int e, bdd_node* t, bdd_node* el)
 
 bdd_node::bdd_node(int32_t number, int32_t var_id, int refs, int else_link, bdd_node* then_node,
                    bdd_node* else_node)
-    : then_node(then_node), else_node(else_node), support_first(nullptr), var_id(var_id), number(number),
-      visit_number(0), refs(refs),
+    : then_node(then_node), else_node(else_node), var_id(var_id), number(number), refs(refs),
+      else_link(static_cast<int8_t>(else_link)), mark(false), visit_number(0),
       // The support is computed when first asked for (Support): most nodes
       // are intermediate results that nobody asks about, and on long chains
       // the sets would take memory quadratic in the chain.
-      support_count(var_id >= 0 ? -1 : 0), mark(false), else_link(static_cast<int8_t>(else_link))
+      support_count(var_id >= 0 ? -1 : 0), support_first(nullptr)
 {
 }
 

@@ -171,17 +171,20 @@ struct bdd_support
 class bdd_node
 {
 public:
+  // What a walk reads of every node it meets comes first, in the first 32
+  // bytes: a node at any place in a cache line then has it in one line, or
+  // in two consecutive ones only where it begins in the line's last quarter.
   bdd_node* then_node;
   bdd_node* else_node;
-  const int32_t* support_first;  // ids of the variables of the graph, ascending
   int32_t var_id;                // -1 for the terminal
   int32_t number;                // creation number; 1 for the terminal
-  int32_t visit_number;
   int32_t refs;
+  int8_t else_link;              // +1 or -1
+  bool mark;
+  int32_t visit_number;
   int32_t support_count;         // how many; -1 until computed: read the support
                                  // through bddpp_manager::Support
-  bool mark;
-  int8_t else_link;              // +1 or -1
+  const int32_t* support_first;  // ids of the variables of the graph, ascending
 
   bdd_node(int32_t number, int32_t var_id, int refs, int else_link, bdd_node* then_node,
            bdd_node* else_node);
