@@ -15,6 +15,15 @@ inline void prefetch_line(const void* p)
   __builtin_prefetch(p);
 }
 
+// Starts to fetch every line of the object at p: an object that crosses a
+// line's end would otherwise miss again on its second line.
+template <class T>
+inline void prefetch_object(const T* p)
+{
+  prefetch_line(p);
+  prefetch_line(reinterpret_cast<const char*>(p) + sizeof(T) - 1);
+}
+
 // Calls use(i, key(i)) for i from 0 to count - 1, with key(i) asked `ahead`
 // items before use(i) needs it. key(i) returns what item i is looked up by
 // (a hash) and starts to fetch where it will be looked for, so that the

@@ -93,7 +93,7 @@ void write_equations(std::ostream& out, Bddexpressionwood& wood, Append append)
   const bddpp_manager* m = wood.manager;
   for (size_t k = 0; k < count; k++) {
     if (k == 0 || k == first + chunk) gather(k);
-    if (const Bddexpression* far = at(k + ahead)) prefetch_line(far);
+    if (const Bddexpression* far = at(k + ahead)) prefetch_object(far);
     if (const Bddexpression* near = at(k + 8)) {
       prefetch_line(near->bdd_exp.root);
       prefetch_line(near->bdd_var.root);
