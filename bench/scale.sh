@@ -20,19 +20,21 @@
 #   sh bench/scale.sh [-k KREVIN] [-c CIRCUIT] [-s "1 10 100"] [-r RUNS] [-p SECONDS] [-d DIR] [-m]
 #
 # Defaults: build/krevin, benchmarks/sequential/s38417.blif, scales 1 10 100,
-# 5 rounds (at least 21 runs where a run takes under a second), a temporary
-# directory. The models and outputs stay in DIR when -d is given (outputs of
-# scale N in DIR/outN). -m only builds the models. -p pauses before every
-# run: a virtual machine whose host takes back memory left free for a
-# moment gives a short run the memory the run before it freed, still warm,
-# and a long run mostly cold memory, which costs several times as much to
-# touch; a pause of a few seconds gives every run cold memory alike.
+# 5 rounds (at least 21 runs where a run takes under a second), a pause of
+# 3 seconds before every run, a temporary directory. The models and outputs
+# stay in DIR when -d is given (outputs of scale N in DIR/outN). -m only
+# builds the models. The pause is for a virtual machine whose host takes back
+# memory left free for a moment: back to back, a short run gets the memory
+# the run before it (the other tool's, of about its size) just freed, still
+# warm, and a long run mostly cold memory, which costs several times as much
+# to touch, so that the growth measured is partly the host's. A pause of a
+# few seconds gives every run cold memory alike; -p 0 runs them back to back.
 # Needs bash, /usr/bin/time and berkeley-abc (scripts/install-deps.sh --bench).
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 krevin="$here/build/krevin"
 circuit="$here/benchmarks/sequential/s38417.blif"
-scales="1 10 100"; runs=5; dir=""; models_only=0; pause=0
+scales="1 10 100"; runs=5; dir=""; models_only=0; pause=3
 while getopts "k:c:s:r:p:d:m" o; do
   case $o in
     k) krevin=$OPTARG ;;
@@ -42,7 +44,7 @@ while getopts "k:c:s:r:p:d:m" o; do
     p) pause=$OPTARG ;;
     d) dir=$OPTARG ;;
     m) models_only=1 ;;
-    *) sed -n '2,30p' "$0"; exit 2 ;;
+    *) sed -n '2,32p' "$0"; exit 2 ;;
   esac
 done
 krevin=$(readlink -f "$krevin" || echo "$krevin")
