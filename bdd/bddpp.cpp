@@ -470,16 +470,17 @@ bdd bddpp_manager::Bdd_if(bdd f)
 
 namespace {
 
-bool is_variable_node(const bddpp_manager* m, const bdd_node* n)
+// Whether n is one of m's variables' own nodes (a node of another manager is not).
+bool is_variable_of(const bddpp_manager* m, const bdd_node* n)
 {
   return n && n->var_id >= 0 && n->var_id < m->nb_vars && m->var_nodes[n->var_id] == n;
 }
 
 }  // namespace
 
-int bddpp_manager::Bdd_is_var(bdd f) { return is_variable_node(this, f.root) && f.link == 1; }
+int bddpp_manager::Bdd_is_var(bdd f) { return is_variable_of(this, f.root) && f.link == 1; }
 
-int bddpp_manager::Bdd_is_negvar(bdd f) { return is_variable_node(this, f.root) && f.link == -1; }
+int bddpp_manager::Bdd_is_negvar(bdd f) { return is_variable_of(this, f.root) && f.link == -1; }
 
 int bddpp_manager::Bdd_is_tautology(bdd f) { return f.root == terminal; }
 

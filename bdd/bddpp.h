@@ -196,6 +196,13 @@ public:
 // Every byte here is a megabyte for each million nodes of a large model.
 static_assert(sizeof(bdd_node) <= 48, "bdd_node grew past 48 bytes");
 
+// Whether n is a variable's own node, x ? ONE : ZERO, told by its shape: no
+// other node of a reduced diagram has the terminal on both branches.
+inline bool is_variable_node(const bdd_node* n, const bdd_node* terminal)
+{
+  return n != terminal && n->then_node == terminal && n->else_node == terminal && n->else_link == -1;
+}
+
 class bdd
 {
 public:

@@ -477,8 +477,7 @@ static bool is_two_literal_cube(const bdd& f, const bdd_node* terminal)
   if (!n || n == terminal) return false;
   const int zero = zero_branch(n, f.link, terminal);
   if (zero == 0) return false;
-  const bdd_node* below = zero == 1 ? n->else_node : n->then_node;
-  return below != terminal && below->then_node == terminal && below->else_node == terminal;
+  return is_variable_node(zero == 1 ? n->else_node : n->then_node, terminal);
 }
 
 // A full literal array would cost nb_vars per product; the path walk writes

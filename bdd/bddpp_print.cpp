@@ -8,16 +8,6 @@
 
 #include "bdd/bddpp.h"
 
-namespace {
-
-bool is_variable_node(const bddpp_manager* m, const bdd_node* n)
-{
-  return n != m->terminal && n->then_node == m->terminal && n->else_node == m->terminal &&
-         n->else_link == -1;
-}
-
-}  // namespace
-
 // ---- sums of products
 
 namespace {
@@ -252,7 +242,7 @@ void bddpp_manager::Append_node_for_eval(String& line, const String& or_op, cons
     return;
   }
   const written_name name = name_written(n->var_id);
-  if (is_variable_node(this, n)) {
+  if (is_variable_node(n, terminal)) {
     line_builder b(line);
     b << "  " << array_name << "[" << n->number << "]= " << var_prefix << name << var_suffix << terminator << "\n";
     b.flush();
@@ -302,7 +292,7 @@ void bddpp_manager::Append_node_for_eval_VHDL(String& line, const String& var_pr
     return;
   }
   const written_name name = name_written(n->var_id);
-  if (is_variable_node(this, n)) {
+  if (is_variable_node(n, terminal)) {
     line_builder b(line);
     b << "      " << array_name << "(" << n->number << ") <= " << var_prefix << name << var_suffix << ";\n";
     b.flush();
@@ -387,7 +377,7 @@ void bddpp_manager::Print_bdd_structure_loc(std::ostream& os, int indent, bdd_no
     return;
   }
   const String& name = display_name(n->var_id);
-  if (is_variable_node(this, n)) {
+  if (is_variable_node(n, terminal)) {
     os << name << " (node: " << n->visit_number << ",index: " << n->var_index() << ")" << std::endl;
     return;
   }
