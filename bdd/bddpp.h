@@ -679,7 +679,8 @@ private:
   std::vector<std::pair<long, bool>> cube_path;
   // The last path's cube as it grew: after each literal (index and value),
   // the cube of the literals so far. A path that begins with the same
-  // literals has the same cube there, every node of which exists.
+  // literals has the same cube there, every node of which exists: nodes are
+  // never replaced, so it holds for any later path of the manager.
   struct cube_step
   {
     int32_t index;

@@ -489,10 +489,7 @@ static bool is_two_literal_cube(const bdd& f, const bdd_node* terminal)
 // of a large model's covers, each a miss.
 bdd bddpp_manager::Bdd_satisfy(bdd f)
 {
-  if (is_two_literal_cube(f, terminal)) {
-    last_path.clear();
-    return f;
-  }
+  if (is_two_literal_cube(f, terminal)) return f;
   scratch_ready();
   one_sat_noted(f.root, f.link);
   return noted_literals_to_bdd();
