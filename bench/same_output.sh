@@ -1,7 +1,7 @@
 #!/bin/bash
 # Saved-output comparison: runs a krevin binary over the benchmark circuits
 # (sequential, raw, hard), the test fixtures and seeded random models, each
-# through all ten targets at levels 0, 1 and 2, and saves or checks every
+# through every target at levels 0, 1 and 2, and saves or checks every
 # file written, the log, standard output, standard error and the exit code.
 #
 #   bench/same_output.sh save DIR  [-k KREVIN] [-n RANDOM_MODELS] [-t SECONDS] [-j JOBS]
@@ -76,7 +76,7 @@ one() {  # name file level
   mkdir -p "$work"
   cp "$file" "$work/$base.blif"
   (cd "$work" && DISPLAY= timeout "$limit" "$krevin" "$base" -c -cs -vhdl -systemc -lustre -esterel -mi \
-     -doc -latex -bac "-O$level" >stdout.txt 2>stderr.txt; echo $? >exit.txt)
+     -doc -latex -bac -dot -verilog "-O$level" >stdout.txt 2>stderr.txt; echo $? >exit.txt)
   if [ "$(cat "$work/exit.txt")" = 124 ]; then
     rm -rf "$work"; mkdir -p "$work"; echo timeout >"$work/exit.txt"
   fi
