@@ -80,9 +80,6 @@ enum class blif_directive {
 
 blif_directive blif_directive_of(std::string_view word);
 
-// The six directives the grammar takes as tokens wherever they stand.
-bool blif_is_core_directive(std::string_view word);
-
 // Latch types of ".latch input output type control [init]".
 bool blif_is_latch_type(std::string_view word);
 

@@ -78,8 +78,6 @@ public:
   int line;  // line of the .names header, for messages; 0 when unknown
 
   class_equation_blif() : line(0) {}
-  void add_vars(const std::vector<String>& l) { vars = l; }
-  void add_pla(const std::vector<std::vector<int> >& l) { pla = l; }
   // Starts to fetch the variables of the input names, to be looked up when
   // the block is converted: on a large model each look-up is a cache miss,
   // which reading the rows meanwhile hides. (The output is found by the
