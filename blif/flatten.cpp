@@ -75,7 +75,7 @@ private:
   // bound to its ports, and the spelling of each inner name met so far.
   typedef std::unordered_map<std::string_view, std::string> bindings;
 
-  std::ostream& where(int line) { return err << "PARSING ERROR: " << file_name << ": line " << line << ": "; }
+  std::ostream& where(int line) { return err << "PARSING ERROR: " << prefix_of_file() << "line " << line << ": "; }
   std::string prefix_of_file() const { return file_name.empty() ? std::string() : file_name + ": "; }
 
   bool no_top_model()
@@ -189,7 +189,7 @@ private:
     for (size_t i = top.first; i < top.last && !line; i++)
       if (blif_directive_of(lines[i].words[0]) == blif_directive::outputs) line = lines[i].number;
     for (auto& io : inouts) {
-      err << "WARNING: " << file_name << ": line " << line << ": " << io.first
+      err << "WARNING: " << prefix_of_file() << "line " << line << ": " << io.first
           << " is both an input and an output (an inout port): read as the input " << io.first;
       if (driven.count(io.first)) {
         io.second = fresh(std::string(io.first) + "_out");

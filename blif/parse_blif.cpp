@@ -225,8 +225,9 @@ void preparser::row_line(const blif_line& l)
   // values are read here run together, which gives the same model when
   // the row has that form.
   const size_t inputs = block_names - 1;
-  const bool standard = inputs == 0 ? l.words.size() == 1 && l.words[0].size() == 1
-                                    : l.words.size() == 2 && l.words[0].size() == inputs && l.words[1].size() == 1;
+  auto length = [](std::string_view w) { return static_cast<size_t>(std::count_if(w.begin(), w.end(), is_printable)); };
+  const bool standard = inputs == 0 ? l.words.size() == 1 && length(l.words[0]) == 1
+                                    : l.words.size() == 2 && length(l.words[0]) == inputs && length(l.words[1]) == 1;
   int kind = -1;
   if (values < block_names) kind = 0;
   else if (values == block_names && l.words.back().back() == '-') kind = 1;
@@ -241,13 +242,14 @@ void preparser::row_line(const blif_line& l)
 // each kind with its line, all in the log.
 void preparser::warn_about_rows()
 {
+  static const char* const heads[] = {"cover rows without an output value ", "cover rows with the output value \"-\" ",
+                                      "cover rows that are not the input part, a blank and the output value "};
   static const char* const tails[] = {
-      ": rows without an output value (fewer values than the block's names), each read as its inputs with the "
-      "output 1; where blanks split it, the standard reading takes its last value as the output",
-      ": rows with the output value \"-\", read as 1",
-      ": rows that are not the input part, a blank and the output value; their values are read run together"};
+      ": each is read as its inputs with the output 1 (the standard form is the input part, a blank and the output"
+      " value)",
+      ": read as 1", ": their values are read in order, the last one as the output"};
   for (int kind = 0; kind < 3; kind++)
-    if (!odd_rows[kind].empty()) warn_with_list("cover rows ", odd_rows[kind], tails[kind]);
+    if (!odd_rows[kind].empty()) warn_with_list(heads[kind], odd_rows[kind], tails[kind]);
 }
 
 void preparser::directive_line(const blif_line& l, blif_directive d)

@@ -126,3 +126,79 @@ TEST(YosysCells, BehaveAsYosysSimulationModels)
 }
 
 }  // namespace
+
+// A design with the flip-flops Yosys maps enables and synchronous resets to
+// (either priority), a latch enabled by a data input, gates and a plain
+// connection; Yosys writes it in each of its forms, and the program's
+// Verilog of each file runs in Icarus beside the design on random inputs.
+const char* const design_v = R"(module dsg(input clk, input rst, input en, input d, input a, input b, input s,
+           output reg q1 = 0, output reg q2 = 0, output reg q3 = 0, output reg l, output y, output m, output w);
+  always @(posedge clk) if (en) q1 <= d;
+  always @(posedge clk) if (rst) q2 <= 0; else if (en) q2 <= a ^ q2;
+  always @(posedge clk) if (en) begin if (rst) q3 <= 1; else q3 <= b; end
+  always @* if (en) l = d ^ a;
+  assign y = (a & ~b) | s;
+  assign m = s ? a : b;
+  assign w = a;
+endmodule
+)";
+
+TEST(YosysFiles, EveryFormBehavesAsTheDesign)
+{
+  if (run_command("command -v yosys && command -v iverilog && command -v vvp").exit_code)
+    GTEST_SKIP() << "yosys, iverilog or vvp is missing";
+  scratch_dir dir("yosys_files");
+  write_file(dir.path + "/dsg.v", design_v);
+  const std::vector<std::pair<std::string, std::string> > forms = {
+      {"plain", ""}, {"gates", "-gates -impltf"}, {"cells", "-icells -conn"}, {"buffers", "-icells -buf BUF A Y"},
+      {"annotated", "-icells -impltf -cname -attr -param"}};
+  std::string script = "read_verilog dsg.v; synth -top dsg; ";
+  for (const auto& f : forms) script += "write_blif " + f.second + " " + f.first + ".blif; ";
+  run_result y = run_command("yosys -q -p " + shell_quote(script), dir.path);
+  ASSERT_EQ(0, y.exit_code) << y.err;
+  EXPECT_NE(std::string::npos, read_file(dir.path + "/cells.blif").find(".conn a w"));
+  EXPECT_NE(std::string::npos, read_file(dir.path + "/buffers.blif").find(".subckt BUF A=a Y=w"));
+  EXPECT_NE(std::string::npos, read_file(dir.path + "/plain.blif").find(" ah en"));
+
+  const std::vector<std::string> inputs = {"rst", "en", "d", "a", "b", "s"}, outputs = {"q1", "q2", "q3", "l", "y", "m", "w"};
+  std::ostringstream tb;
+  tb << "module tb;\n  reg clk = 0, reset = 0;\n  reg " << "rst = 0, en = 1, d = 0, a = 0, b = 0, s = 0;\n";
+  auto ports = [&](const std::string& prefix) {
+    std::string p;
+    for (const std::string& i : inputs) p += "." + i + "(" + i + "), ";
+    for (size_t k = 0; k < outputs.size(); k++) p += (k ? ", ." : ".") + outputs[k] + "(" + prefix + outputs[k] + ")";
+    return p;
+  };
+  auto wires = [&](const std::string& prefix) {
+    std::string w = "  wire ";
+    for (size_t k = 0; k < outputs.size(); k++) w += (k ? ", " : "") + prefix + outputs[k];
+    return w + ";\n";
+  };
+  tb << wires("want_") << "  dsg reference(.clk(clk), " << ports("want_") << ");\n";
+  for (const auto& f : forms) {
+    run_result r = run_krevin({f.first, "-verilog", "-O3"}, dir.path);
+    ASSERT_EQ(0, r.exit_code) << f.first << ": " << r.err;
+    // The model keeps the design's clock input; the module's own clock is clk_.
+    tb << wires(f.first + "_") << "  " << f.first << " " << f.first << "_dut(.clk(1'b0), .clk_(clk), .reset(reset), " << ports(f.first + "_")
+       << ");\n";
+  }
+  tb << "  initial begin\n    #1 reset = 1; #1;\n";
+  std::mt19937 random(3);
+  for (int step = 0; step < 60; step++) {
+    for (const std::string& i : inputs)
+      if (!(step == 0 && i == "en")) tb << "    " << i << " = " << ((random() >> 8) & 1) << ";\n";
+    tb << "    #1;\n";
+    for (const auto& f : forms)
+      for (const std::string& o : outputs)
+        tb << "    if (want_" << o << " !== " << f.first << "_" << o << ") $display(\"" << f.first << " " << o
+           << " step " << step << " %b %b\", want_" << o << ", " << f.first << "_" << o << ");\n";
+    tb << "    clk = 1; #1 clk = 0; #1;\n";
+  }
+  tb << "    $display(\"done\");\n  end\nendmodule\n";
+  write_file(dir.path + "/tb.v", tb.str());
+  std::string files = " tb.v dsg.v";
+  for (const auto& f : forms) files += " " + f.first + ".v";
+  run_result sim = run_command("iverilog -o tb.vvp" + files + " && vvp -n tb.vvp", dir.path);
+  ASSERT_EQ(0, sim.exit_code) << sim.err << sim.out.substr(0, 4000);
+  EXPECT_EQ("done\n", sim.out);
+}
