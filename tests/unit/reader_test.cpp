@@ -487,3 +487,32 @@ INSTANTIATE_TEST_SUITE_P(Reader, Benchmarks, ::testing::ValuesIn(benchmark_names
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
 }  // namespace
+
+namespace {
+
+// The cells of a cell library, when one is given, are the covers of their
+// instances; a latch cell is refused.
+TEST(CellLibrary, GatesBecomeCoversAndLatchesAreRefused)
+{
+  const std::vector<genlib_cell> library = {{"nand2", {"A", "B"}, "O", {"0- 1", "-0 1"}},
+                                            {"dff", {"D"}, "Q", {}, true}};
+  class_blif_parser reader;
+  reader.cell_library = &library;
+  std::istringstream in(".model m\n.inputs a b\n.outputs z\n.gate nand2 A=a B=b O=z\n.end\n");
+  testing::internal::CaptureStderr();
+  blif_preparse_stream(reader, in);
+  EXPECT_EQ("", testing::internal::GetCapturedStderr());
+  EXPECT_EQ(1, reader.preparse_ok);
+  EXPECT_EQ(".model m\n.inputs a b\n.outputs z\n.names a b z\n0- 1\n-0 1\n.end\n", reader.text);
+
+  class_blif_parser latch_reader;
+  latch_reader.cell_library = &library;
+  std::istringstream latch(".model m\n.inputs a\n.outputs z\n.gate dff D=a Q=z\n.end\n");
+  testing::internal::CaptureStderr();
+  blif_preparse_stream(latch_reader, latch);
+  EXPECT_EQ("PARSING ERROR: line 4: .gate dff: cell dff of the cell library is a latch, which is not read !\n",
+            testing::internal::GetCapturedStderr());
+  EXPECT_EQ(0, latch_reader.preparse_ok);
+}
+
+}  // namespace
