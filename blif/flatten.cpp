@@ -462,7 +462,8 @@ private:
   }
 
   // Whether a latch control is a signal of model m rather than the clock:
-  // a name the model declares, drives or reads, and no .clock line names.
+  // a name the model declares, drives or reads, that no .clock line names
+  // and that clocks no edge-triggered register of the model.
   bool is_model_signal(const model_def& m, std::string_view name)
   {
     auto known = model_signals.find(&m);
@@ -479,14 +480,20 @@ private:
             break;
           case blif_directive::latch:
             for (size_t k = 1; k < w.size() && k < 3; k++) s.signals.insert(w[k]);
+            if (w.size() >= 5 && blif_is_latch_type(w[3]) && !is_level_latch(w[3])) s.clocks.insert(w[4]);
             break;
           case blif_directive::subckt:
-          case blif_directive::gate:
+          case blif_directive::gate: {
+            yosys_cell cell;
+            const bool flip_flop = w.size() > 1 && yosys_cell_of(w[1], cell) && !cell.clock.empty();
             for (size_t k = 2; k < w.size(); k++) {
               const size_t eq = w[k].find('=');
-              if (eq != std::string_view::npos) s.signals.insert(w[k].substr(eq + 1));
+              if (eq == std::string_view::npos) continue;
+              s.signals.insert(w[k].substr(eq + 1));
+              if (flip_flop && w[k].substr(0, eq) == cell.clock) s.clocks.insert(w[k].substr(eq + 1));
             }
             break;
+          }
           default:
             if (w[0] == ".clock") s.clocks.insert(w.begin() + 1, w.end());
             break;

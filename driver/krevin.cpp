@@ -294,7 +294,7 @@ static int run(const run_settings& rs)
   };
   forget_results();
   if (rs.on[t_awaited]) a->export_awaited_inputs();
-  warn_combinational_cycles(*a, a->sort(), std::cerr);
+  warn_combinational_cycles(*a, a->sort(), std::cerr, &log);
   if (a->wood) a->wood->keep_evaluation_order();
   if (rs.no_target)
     std::cerr << "no target option given: only the log " << rs.log_name

@@ -217,6 +217,9 @@ const refusal_case refusal_cases[] = {
     {"latch_enabled_by_the_clock", ".model m\n.inputs d\n.outputs q\n.latch d q ah NIL 0\n.end\n",
      "m.blif: line 4: .latch d q ah NIL: a latch enabled by the clock NIL is transparent for half of every cycle, which "
      "no step of a synchronous automaton shows; only a latch enabled by a signal of the model is read !"},
+    {"latch_enabled_by_the_clock_of_a_register",
+     ".model m\n.inputs d clk\n.outputs q p\n.latch d p re clk 0\n.subckt $_DLATCH_P_ D=d E=clk Q=q\n.end\n",
+     "m.blif: line 5: .subckt $_DLATCH_P_: a latch enabled by the clock clk is transparent"},
     {"latch_enabled_by_a_declared_clock", ".model m\n.inputs d clk\n.outputs q\n.clock clk\n.latch d q al clk\n.end\n",
      "m.blif: line 5: .latch d q al clk: a latch enabled by the clock clk is transparent"},
     {"instantiation_cycle",
