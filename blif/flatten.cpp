@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -35,6 +36,36 @@ bool is_buffer_cell(std::string_view name)
 
 typedef std::vector<std::pair<std::string_view, std::string_view> > binding_list;  // formal, actual
 
+// The most instances of models the hierarchy may have, the deepest it may
+// nest and the longest flat text it may make (64 MiB, or sixteen bytes per
+// byte of the file when that is more): past them the file is refused rather
+// than flattened (a few kilobytes of models, each instantiating the next
+// twice, make a billion instances).
+const size_t instance_budget = size_t(1) << 22;
+const size_t depth_budget = 100000;
+const size_t text_budget = size_t(64) << 20, text_budget_per_byte = 16;
+
+// One model being flattened: the top model, or an instance. The instances
+// open at a time are a stack of frames, not a recursion (a deep hierarchy
+// would end the process), and a frame keeps its own part of the path
+// only: the whole path is spelled when an inner name needs it.
+struct frame
+{
+  const model_def* m = nullptr;
+  size_t index = 0;       // its place in the stack
+  size_t parent = 0;      // the instantiating frame's
+  bool top = false;
+  std::string own;        // "half[2]/"; "" for the top model
+  // The names the instance's model gives its signals: the parent's signals
+  // bound to its ports, and the spelling of each inner name met so far.
+  std::unordered_map<std::string_view, std::string> bound;
+  std::string prefix;     // the whole path, once spelled
+  bool prefix_known = false;
+  size_t next = 0;        // the next line of the body
+  int instance = 0;       // the .subckt and .gate lines so far
+  int line = 0;           // the .subckt line that opened it
+};
+
 class flattener
 {
 public:
@@ -47,6 +78,10 @@ public:
   bool run()
   {
     if (!read_models()) return false;
+    size_t file_bytes = 0;
+    for (const blif_line& l : lines)
+      for (std::string_view w : l.words) file_bytes += w.size() + 1;
+    text_budget_of_file = std::max(text_budget, text_budget_per_byte * file_bytes);
     if (models.empty()) {
       if (how.top.empty()) return true;
       return no_top_model();
@@ -59,9 +94,8 @@ public:
     for (size_t i = top->first; i < top->last; i++)
       for (std::string_view w : lines[i].words) taken.insert(std::string(w));
     find_inouts(*top);
-    emit_words(lines[top->first - 1].words, lines[top->first - 1].number, nullptr, "");  // .model line
-    std::vector<std::string_view> path{top->name};
-    bool ok = emit_body(*top, nullptr, "", path);
+    emit_words(lines[top->first - 1].words, lines[top->first - 1].number);  // .model line
+    bool ok = emit_hierarchy(*top);
     // A top model ended by the next .model still ends with .end; one that
     // runs to the end of the file is left for the pre-parse to warn about.
     if (top->has_end || models.size() > 1)
@@ -71,10 +105,6 @@ public:
   }
 
 private:
-  // The names an instance's model gives its signals: the parent's signals
-  // bound to its ports, and the spelling of each inner name met so far.
-  typedef std::unordered_map<std::string_view, std::string> bindings;
-
   std::ostream& where(int line) { return err << "PARSING ERROR: " << prefix_of_file() << "line " << line << ": "; }
   std::string prefix_of_file() const { return file_name.empty() ? std::string() : file_name + ": "; }
 
@@ -219,58 +249,118 @@ private:
     return nullptr;
   }
 
-  // The body of model m; an instance's names go through its bindings.
-  bool emit_body(const model_def& m, bindings* bound, const std::string& prefix, std::vector<std::string_view>& path)
+  // The top model's body, and each instance's in its place.
+  bool emit_hierarchy(const model_def& top)
   {
-    bool top = bound == nullptr;
-    int instance = 0;
-    for (size_t i = m.first; i < m.last; i++) {
-      const blif_line& l = lines[i];
-      blif_directive d = blif_directive_of(l.words[0]);
-      switch (d) {
-        case blif_directive::subckt:
-        case blif_directive::gate:
-          if (!emit_instance(l, d, m, ++instance, bound, prefix, path)) return false;
-          break;
-        case blif_directive::exdc:
-          if (top) {
-            emit_words(l.words, l.number, nullptr, "");
-            break;
-          }
-          return true;  // an instance's don't-cares: the pre-parse warns about the top model's only
-        case blif_directive::outputs:
-          if (top) emit_outputs(l);
-          break;
-        case blif_directive::inputs:
-        case blif_directive::no_logic:
-          if (top) emit_words(l.words, l.number, nullptr, "");
-          break;
-        case blif_directive::blackbox:
-          where(l.number) << "model " << m.name << " is a black box (.blackbox): it has no logic to read !"
-                          << std::endl;
-          return false;
-        case blif_directive::names:
-          emit_names(l, m, bound, prefix);
-          break;
-        case blif_directive::conn:
-          if (l.words.size() != 3) {
-            where(l.number) << ".conn takes two signals: .conn from to !" << std::endl;
-            return false;
-          }
-          emit_line(".names " + spelled(l.words[1], m, bound, prefix) + " " + driver(l.words[2], m, bound, prefix),
-                    l.number);
-          emit_line("1 1", l.number);
-          break;
-        case blif_directive::latch:
-          if (!emit_latch(l, m, bound, prefix)) return false;
-          break;
-        default:
-          // Rows; or what the pre-parse or the grammar refuses, at this line.
-          emit_words(l.words, l.number, nullptr, "");
-          break;
+    frames.emplace_back();
+    frames.back().m = &top;
+    frames.back().top = true;
+    frames.back().prefix_known = true;
+    frames.back().next = top.first;
+    on_path[&top]++;
+    while (!frames.empty()) {
+      frame& f = frames.back();
+      if (f.next == f.m->last) {
+        close_frame();
+        continue;
       }
+      const blif_line& l = lines[f.next++];
+      const blif_directive d = blif_directive_of(l.words[0]);
+      // An instance's don't-cares: the pre-parse warns about the top model's only.
+      if (d == blif_directive::exdc && !f.top) f.next = f.m->last;
+      else if (!emit_line_of(l, d, f)) return false;
     }
     return true;
+  }
+
+  void close_frame()
+  {
+    on_path[frames.back().m]--;
+    frames.pop_back();
+  }
+
+  // One line of the body of frame f; an instance's names go through its bindings.
+  bool emit_line_of(const blif_line& l, blif_directive d, frame& f)
+  {
+    switch (d) {
+      case blif_directive::subckt:
+      case blif_directive::gate:
+        return emit_instance(l, d, f, ++f.instance);
+      case blif_directive::outputs:
+        if (f.top) emit_outputs(l);
+        return true;
+      case blif_directive::exdc:
+      case blif_directive::inputs:
+      case blif_directive::no_logic:
+        if (f.top) emit_words(l.words, l.number);
+        return true;
+      case blif_directive::blackbox:
+        where(l.number) << "model " << f.m->name << " is a black box (.blackbox): it has no logic to read !"
+                        << std::endl;
+        return false;
+      case blif_directive::names:
+        emit_names(l, f);
+        return true;
+      case blif_directive::conn:
+        if (l.words.size() != 3) {
+          where(l.number) << ".conn takes two signals: .conn from to !" << std::endl;
+          return false;
+        }
+        emit_line(".names " + spelled(l.words[1], f) + " " + driver(l.words[2], f), l.number);
+        emit_line("1 1", l.number);
+        return true;
+      case blif_directive::latch:
+        return emit_latch(l, f);
+      default:
+        // Rows; or what the pre-parse or the grammar refuses, at this line.
+        emit_words(l.words, l.number);
+        return true;
+    }
+  }
+
+  // The path of frame f: the parts of the frames that lead to it.
+  const std::string& prefix_of(frame& f)
+  {
+    if (f.prefix_known) return f.prefix;
+    std::vector<const frame*> chain;
+    for (const frame* g = &f; !g->top; g = &frames[g->parent]) chain.push_back(g);
+    for (size_t k = chain.size(); k-- > 0;) f.prefix += chain[k]->own;
+    f.prefix_known = true;
+    return f.prefix;
+  }
+
+  // "half[2]/and2[1]/", the path of frame f; a long one cut in its middle.
+  std::string instance_path(const frame& f) const
+  {
+    std::vector<const frame*> chain;
+    for (const frame* g = &f; !g->top; g = &frames[g->parent]) chain.push_back(g);
+    std::string text;
+    const size_t ends = 5;
+    for (size_t k = chain.size(); k-- > 0;) {
+      if (chain.size() > 2 * ends && k == chain.size() - 1 - ends) {
+        text += "\xE2\x80\xA6/";
+        k = ends;
+        continue;
+      }
+      text += chain[k]->own;
+    }
+    return text;
+  }
+
+  // "top -> half -> and2", the models of the open frames; a long one cut
+  // in its middle.
+  std::string model_path() const
+  {
+    std::string text;
+    const size_t n = frames.size(), ends = 5;
+    for (size_t k = 0; k < n; k++) {
+      if (n > 2 * ends && k == ends) {
+        text += "\xE2\x80\xA6 -> ";
+        k = n - ends;
+      }
+      text += std::string(frames[k].m->name) + " -> ";
+    }
+    return text;
   }
 
   // The top model's .outputs line: an inout port there is its new output,
@@ -286,11 +376,11 @@ private:
     emit_line(text, l.number);
   }
 
-  void emit_names(const blif_line& l, const model_def& m, bindings* bound, const std::string& prefix)
+  void emit_names(const blif_line& l, frame& f)
   {
     std::string text = std::string(l.words[0]);
     for (size_t k = 1; k < l.words.size(); k++)
-      text += " " + (k + 1 == l.words.size() ? driver(l.words[k], m, bound, prefix) : spelled(l.words[k], m, bound, prefix));
+      text += " " + (k + 1 == l.words.size() ? driver(l.words[k], f) : spelled(l.words[k], f));
     emit_line(text, l.number);
   }
 
@@ -316,8 +406,7 @@ private:
     return true;
   }
 
-  bool emit_instance(const blif_line& l, blif_directive d, const model_def& parent, int instance, bindings* outer,
-                     const std::string& prefix, std::vector<std::string_view>& path)
+  bool emit_instance(const blif_line& l, blif_directive d, frame& parent, int instance)
   {
     if (l.words.size() < 2) {
       where(l.number) << l.words[0] << " without a model name !" << std::endl;
@@ -326,17 +415,15 @@ private:
     std::string_view name = l.words[1];
     binding_list list;
     if (!binding_list_of(l, list)) return false;
-    const std::string cell_prefix = prefix + std::string(name) + "[" + std::to_string(instance) + "]/";
+    const std::string own = std::string(name) + "[" + std::to_string(instance) + "]/";
     auto found = by_name.find(name);
     if (found == by_name.end()) {
+      const std::string cell_prefix = prefix_of(parent) + own;
       yosys_cell cell;
-      if (yosys_cell_of(name, cell)) return emit_yosys_cell(l, cell, list, parent, outer, prefix, cell_prefix);
-      if (const genlib_cell* g = library_cell(name))
-        return emit_library_cell(l, *g, list, parent, outer, prefix, cell_prefix);
+      if (yosys_cell_of(name, cell)) return emit_yosys_cell(l, cell, list, parent, cell_prefix);
+      if (const genlib_cell* g = library_cell(name)) return emit_library_cell(l, *g, list, parent, cell_prefix);
       if (list.size() == 2 && is_buffer_cell(name)) {
-        emit_line(".names " + spelled(list[0].second, parent, outer, prefix) + " " +
-                      driver(list[1].second, parent, outer, prefix),
-                  l.number);
+        emit_line(".names " + spelled(list[0].second, parent) + " " + driver(list[1].second, parent), l.number);
         emit_line("1 1", l.number);
         return true;
       }
@@ -358,15 +445,25 @@ private:
                       << m.blackbox_line << "): it has no logic to read !" << std::endl;
       return false;
     }
-    for (std::string_view p : path)
-      if (p == name) {
-        where(l.number) << l.words[0] << " " << name << ": model " << name << " instantiates itself (";
-        for (std::string_view q : path) err << q << " -> ";
-        err << name << ") !" << std::endl;
-        return false;
-      }
+    if (on_path[&m]) {
+      where(l.number) << l.words[0] << " " << name << ": model " << name << " instantiates itself (" << model_path()
+                      << name << ") !" << std::endl;
+      return false;
+    }
+    const char* passed = ++instances > instance_budget ? " instances"
+                         : frames.size() >= depth_budget   ? " levels"
+                         : flat.text.size() > text_budget_of_file ? " bytes of flat text"
+                                                                  : nullptr;
+    if (passed) {
+      where(l.number) << l.words[0] << " " << name << ": the hierarchy has more than "
+                      << (instances > instance_budget ? instance_budget
+                          : frames.size() >= depth_budget ? depth_budget : text_budget_of_file)
+                      << passed << ", at the instance " << instance_path(parent) << own
+                      << ": it is not flattened !" << std::endl;
+      return false;
+    }
 
-    bindings inner;
+    frame inner;
     for (const auto& b : list) {
       if (!m.ports.count(b.first)) {
         where(l.number) << l.words[0] << " " << name << ": \"" << b.first << "\" is not a port of model " << name
@@ -374,22 +471,27 @@ private:
         return false;
       }
       // A port that the instance drives is a driver of the parent's signal.
-      inner[b.first] = m.outputs.count(b.first) && !m.inputs.count(b.first) ? driver(b.second, parent, outer, prefix)
-                                                                           : spelled(b.second, parent, outer, prefix);
+      inner.bound[b.first] =
+          m.outputs.count(b.first) && !m.inputs.count(b.first) ? driver(b.second, parent) : spelled(b.second, parent);
     }
-    path.push_back(name);
-    bool ok = emit_body(m, &inner, prefix + std::string(name) + "[" + std::to_string(instance) + "]/", path);
-    path.pop_back();
-    return ok;
+    inner.m = &m;
+    inner.parent = parent.index;
+    inner.index = frames.size();
+    inner.own = own;
+    inner.next = m.first;
+    inner.line = l.number;
+    on_path[&m]++;
+    frames.push_back(std::move(inner));
+    return true;
   }
 
   // A port of a cell instance: the parent's signal bound to it, or a new
   // signal of the instance when it is left unbound.
-  std::string cell_port(const binding_list& list, const std::string& port, bool output, const model_def& parent,
-                        bindings* outer, const std::string& prefix, const std::string& cell_prefix)
+  std::string cell_port(const binding_list& list, const std::string& port, bool output, frame& parent,
+                        const std::string& cell_prefix)
   {
     for (const auto& b : list)
-      if (b.first == port) return output ? driver(b.second, parent, outer, prefix) : spelled(b.second, parent, outer, prefix);
+      if (b.first == port) return output ? driver(b.second, parent) : spelled(b.second, parent);
     return fresh(cell_prefix + port);
   }
 
@@ -404,8 +506,8 @@ private:
     return true;
   }
 
-  bool emit_yosys_cell(const blif_line& l, const yosys_cell& cell, const binding_list& list, const model_def& parent,
-                       bindings* outer, const std::string& prefix, const std::string& cell_prefix)
+  bool emit_yosys_cell(const blif_line& l, const yosys_cell& cell, const binding_list& list, frame& parent,
+                       const std::string& cell_prefix)
   {
     std::vector<std::string> ports = cell.inputs;
     ports.push_back(cell.output);
@@ -413,15 +515,15 @@ private:
     if (!check_ports(l, list, ports)) return false;
     if (cell.kind == yosys_cell::latch)
       for (const auto& b : list)
-        if (b.first == "E" && !is_model_signal(parent, b.second)) {
+        if (b.first == "E" && !is_model_signal(*parent.m, b.second)) {
           where(l.number) << l.words[0] << " " << l.words[1] << ": a latch enabled by the clock " << b.second
                           << " is transparent for half of every cycle, which no step of a synchronous automaton"
                           << " shows; only a latch enabled by a signal of the model is read !" << std::endl;
           return false;
         }
     std::string columns;
-    for (const std::string& p : cell.inputs) columns += " " + cell_port(list, p, false, parent, outer, prefix, cell_prefix);
-    const std::string q = cell_port(list, cell.output, true, parent, outer, prefix, cell_prefix);
+    for (const std::string& p : cell.inputs) columns += " " + cell_port(list, p, false, parent, cell_prefix);
+    const std::string q = cell_port(list, cell.output, true, parent, cell_prefix);
     if (cell.kind == yosys_cell::gate) {
       emit_line(".names" + columns + " " + q, l.number);
     } else if (cell.kind == yosys_cell::flip_flop) {
@@ -429,7 +531,7 @@ private:
       if (cell.clock.empty()) {
         emit_line(".latch " + next + " " + q + " 2", l.number);
       } else {
-        const std::string clock = cell_port(list, cell.clock, false, parent, outer, prefix, cell_prefix);
+        const std::string clock = cell_port(list, cell.clock, false, parent, cell_prefix);
         emit_line(".latch " + next + " " + q + (cell.falling_edge ? " fe " : " re ") + clock + " 2", l.number);
       }
       if (cell.asynchronous) asynchronous.push_back(q + " (line " + std::to_string(l.number) + ")");
@@ -443,8 +545,8 @@ private:
     return true;
   }
 
-  bool emit_library_cell(const blif_line& l, const genlib_cell& cell, const binding_list& list, const model_def& parent,
-                         bindings* outer, const std::string& prefix, const std::string& cell_prefix)
+  bool emit_library_cell(const blif_line& l, const genlib_cell& cell, const binding_list& list, frame& parent,
+                         const std::string& cell_prefix)
   {
     if (cell.latch) {
       where(l.number) << l.words[0] << " " << cell.name << ": cell " << cell.name
@@ -455,8 +557,8 @@ private:
     ports.push_back(cell.output);
     if (!check_ports(l, list, ports)) return false;
     std::string text = ".names";
-    for (const std::string& p : cell.inputs) text += " " + cell_port(list, p, false, parent, outer, prefix, cell_prefix);
-    emit_line(text + " " + cell_port(list, cell.output, true, parent, outer, prefix, cell_prefix), l.number);
+    for (const std::string& p : cell.inputs) text += " " + cell_port(list, p, false, parent, cell_prefix);
+    emit_line(text + " " + cell_port(list, cell.output, true, parent, cell_prefix), l.number);
     for (const std::string& row : cell.rows) emit_line(row, l.number);
     return true;
   }
@@ -507,25 +609,25 @@ private:
   // ".latch input output [type control] [init]"; a latch enabled by a
   // signal of the model is the register of its last value and the
   // transparent path: output = control active ? input : last value.
-  bool emit_latch(const blif_line& l, const model_def& m, bindings* bound, const std::string& prefix)
+  bool emit_latch(const blif_line& l, frame& f)
   {
     const blif_words& w = l.words;
     const size_t n = w.size();
     const bool typed = n >= 5 && blif_is_latch_type(w[3]);
     if (n < 3) {
-      emit_words(w, l.number, nullptr, "");  // the pre-parse's to refuse
+      emit_words(w, l.number);  // the pre-parse's to refuse
       return true;
     }
     if (typed && is_level_latch(w[3])) {
-      if (!is_model_signal(m, w[4])) {
+      if (!is_model_signal(*f.m, w[4])) {
         where(l.number) << ".latch " << w[1] << " " << w[2] << " " << w[3] << " " << w[4] << ": a latch enabled by "
                         << "the clock " << w[4] << " is transparent for half of every cycle, which no step of a "
                         << "synchronous automaton shows; only a latch enabled by a signal of the model is read !"
                         << std::endl;
         return false;
       }
-      const std::string d = spelled(w[1], m, bound, prefix), q = driver(w[2], m, bound, prefix);
-      const std::string enable = spelled(w[4], m, bound, prefix);
+      const std::string d = spelled(w[1], f), q = driver(w[2], f);
+      const std::string enable = spelled(w[4], f);
       const std::string held = fresh(q + "/held");
       emit_line(".latch " + q + " " + held + (n > 5 ? " " + std::string(w[5]) : std::string(" 2")), l.number);
       emit_line(".names " + enable + " " + d + " " + held + " " + q, l.number);
@@ -536,8 +638,8 @@ private:
     std::string text;
     for (size_t k = 0; k < n; k++) {
       std::string word = std::string(w[k]);
-      if (k == 1 || (k == 4 && typed)) word = spelled(w[k], m, bound, prefix);
-      if (k == 2) word = driver(w[k], m, bound, prefix);
+      if (k == 1 || (k == 4 && typed)) word = spelled(w[k], f);
+      if (k == 2) word = driver(w[k], f);
       text += (k ? " " : "") + word;
     }
     emit_line(text, l.number);
@@ -548,24 +650,24 @@ private:
   // under the instance's path, made new when the top model has it already.
   // The constants Yosys names ($true, $false, $undef) that the model does
   // not define itself are the file's.
-  std::string spelled(std::string_view name, const model_def& m, bindings* bound, const std::string& prefix)
+  std::string spelled(std::string_view name, frame& f)
   {
-    if (!bound) return std::string(name);
-    auto b = bound->find(name);
-    if (b != bound->end()) return b->second;
+    if (f.top) return std::string(name);
+    auto b = f.bound.find(name);
+    if (b != f.bound.end()) return b->second;
     std::string spelling;
-    if ((name == "$true" || name == "$false" || name == "$undef") && !defines(m, name))
+    if ((name == "$true" || name == "$false" || name == "$undef") && !defines(*f.m, name))
       spelling = std::string(name);
     else
-      spelling = fresh(prefix + std::string(name));
-    return bound->emplace(name, spelling).first->second;
+      spelling = fresh(prefix_of(f) + std::string(name));
+    return f.bound.emplace(name, spelling).first->second;
   }
 
   // A signal in the place of its driver: an inout port of the top model
   // names the port's output there.
-  std::string driver(std::string_view name, const model_def& m, bindings* bound, const std::string& prefix)
+  std::string driver(std::string_view name, frame& f)
   {
-    std::string s = spelled(name, m, bound, prefix);
+    std::string s = spelled(name, f);
     if (inouts.empty()) return s;
     auto io = inouts.find(s);
     return io != inouts.end() && !io->second.empty() ? io->second : s;
@@ -601,7 +703,7 @@ private:
     if (asynchronous.size() > shown_list_entries) flat.log_notes.push_back(head + full_list(asynchronous) + tail);
   }
 
-  void emit_words(const blif_words& words, int number, const bindings*, const std::string&)
+  void emit_words(const blif_words& words, int number)
   {
     std::string text;
     for (size_t k = 0; k < words.size(); k++) text += (k ? " " : "") + std::string(words[k]);
@@ -631,6 +733,10 @@ private:
   std::unordered_set<std::string> taken;           // every name of the flat model so far
   std::map<const model_def*, signal_sets> model_signals;
   std::vector<std::string> asynchronous;           // "q (line 7)"
+  std::deque<frame> frames;                        // the open instances, the top model first
+  std::unordered_map<const model_def*, int> on_path;  // how often each model is open
+  size_t instances = 0;                            // of models, so far
+  size_t text_budget_of_file = text_budget;
 };
 
 }  // namespace

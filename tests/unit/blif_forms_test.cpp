@@ -331,3 +331,40 @@ TEST(CoverRows, OfAnotherFormAreReported)
 }
 
 }  // namespace
+
+namespace {
+
+// A chain of 20,000 models is flattened without a recursion; a hierarchy
+// that doubles at each of 30 levels (a billion instances from 2 KB) ends
+// with a message naming the instance, as does one that passes the budget of
+// instances without making any text.
+TEST(Hierarchy, DeepIsReadExplodingEndsWithAMessage)
+{
+  scratch_dir dir("hierarchy_depth");
+  std::string deep = ".model top\n.inputs a\n.outputs z\n.subckt m1 i=a o=z\n.end\n";
+  const int levels = 20000;
+  for (int k = 1; k < levels; k++)
+    deep += ".model m" + std::to_string(k) + "\n.inputs i\n.outputs o\n.subckt m" + std::to_string(k + 1) + " i=i o=o\n.end\n";
+  deep += ".model m" + std::to_string(levels) + "\n.inputs i\n.outputs o\n.names i o\n0 1\n.end\n";
+  write_file(dir.path + "/deep.blif", deep);
+  run_result r = run_krevin({"deep", "-doc"}, dir.path);
+  ASSERT_EQ(0, r.exit_code) << r.err.substr(0, 2000);
+  EXPECT_NE(std::string::npos, read_file(dir.path + "/deep.doc").find("z = not a;"));
+
+  for (const bool with_logic : {true, false}) {
+    std::string doubling = ".model top\n.inputs a\n.outputs z\n.subckt m1 i=a o=z\n.end\n";
+    for (int k = 1; k < 30; k++)
+      doubling += ".model m" + std::to_string(k) + "\n.inputs i\n.outputs o\n.subckt m" + std::to_string(k + 1) +
+                  " i=i o=" + (with_logic ? "t" : "o") + "\n.subckt m" + std::to_string(k + 1) + " i=" +
+                  (with_logic ? "t" : "i") + " o=o\n.end\n";
+    doubling += std::string(".model m30\n.inputs i\n.outputs o\n") + (with_logic ? ".names i o\n0 1\n" : "") + ".end\n";
+    write_file(dir.path + "/doubling.blif", doubling);
+    r = run_krevin({"doubling", "-doc"}, dir.path);
+    EXPECT_EQ(1, r.exit_code);
+    EXPECT_NE(std::string::npos, r.err.find(with_logic ? " bytes of flat text, at the instance m1[1]/m2[1]/m3[1]/m4[1]/m5[1]/\xE2\x80\xA6/"
+                                                       : "the hierarchy has more than 4194304 instances, at the instance m1[1]/"))
+        << r.err;
+  }
+}
+
+}  // namespace
