@@ -673,13 +673,18 @@ private:
     return io != inouts.end() && !io->second.empty() ? io->second : s;
   }
 
+  // Whether a .names block of m defines the name (asked for Yosys's
+  // constants, once per model and name).
   bool defines(const model_def& m, std::string_view name)
   {
-    for (size_t i = m.first; i < m.last; i++) {
+    auto known = defined_constants.find({&m, name});
+    if (known != defined_constants.end()) return known->second;
+    bool found = false;
+    for (size_t i = m.first; i < m.last && !found; i++) {
       const blif_words& w = lines[i].words;
-      if (w.size() > 1 && w.back() == name && blif_directive_of(w[0]) == blif_directive::names) return true;
+      found = w.size() > 1 && w.back() == name && blif_directive_of(w[0]) == blif_directive::names;
     }
-    return false;
+    return defined_constants[{&m, name}] = found;
   }
 
   // base, or base with a number added when that name is taken.
@@ -737,6 +742,7 @@ private:
   std::unordered_map<const model_def*, int> on_path;  // how often each model is open
   size_t instances = 0;                            // of models, so far
   size_t text_budget_of_file = text_budget;
+  std::map<std::pair<const model_def*, std::string_view>, bool> defined_constants;
 };
 
 }  // namespace
