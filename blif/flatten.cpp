@@ -63,7 +63,6 @@ struct frame
   bool prefix_known = false;
   size_t next = 0;        // the next line of the body
   int instance = 0;       // the .subckt and .gate lines so far
-  int line = 0;           // the .subckt line that opened it
 };
 
 class flattener
@@ -231,7 +230,7 @@ private:
   }
 
   // Whether the port formal of an instance of cell_or_model is an output.
-  bool drives(std::string_view cell_or_model, std::string_view formal) const
+  bool drives(std::string_view cell_or_model, std::string_view formal)
   {
     auto m = by_name.find(cell_or_model);
     if (m != by_name.end()) return m->second->outputs.count(formal) > 0;
@@ -241,12 +240,13 @@ private:
     return true;
   }
 
-  const genlib_cell* library_cell(std::string_view name) const
+  const genlib_cell* library_cell(std::string_view name)
   {
     if (!how.cells) return nullptr;
-    for (const genlib_cell& c : *how.cells)
-      if (c.name == name) return &c;
-    return nullptr;
+    if (library.empty())
+      for (const genlib_cell& c : *how.cells) library.emplace(c.name, &c);  // the first of a name
+    auto found = library.find(name);
+    return found == library.end() ? nullptr : found->second;
   }
 
   // The top model's body, and each instance's in its place.
@@ -479,7 +479,6 @@ private:
     inner.index = frames.size();
     inner.own = own;
     inner.next = m.first;
-    inner.line = l.number;
     on_path[&m]++;
     frames.push_back(std::move(inner));
     return true;
@@ -737,6 +736,7 @@ private:
   std::map<std::string_view, std::string> inouts;  // port -> its output, "" when nothing drives it
   std::unordered_set<std::string> taken;           // every name of the flat model so far
   std::map<const model_def*, signal_sets> model_signals;
+  std::unordered_map<std::string_view, const genlib_cell*> library;  // how.cells by name
   std::vector<std::string> asynchronous;           // "q (line 7)"
   std::deque<frame> frames;                        // the open instances, the top model first
   std::unordered_map<const model_def*, int> on_path;  // how often each model is open
