@@ -14,6 +14,7 @@
 
 #include "automaton/b_automaton.h"
 #include "base/Stringpp.h"
+#include "blif/genlib.h"
 
 class blifFlexLexer;
 
@@ -35,7 +36,10 @@ public:
   std::vector<int> line_map;               // file line of each line of a flat text; empty otherwise
   std::map<String, String> register_renames;  // register that is also an output -> the register's own name
   std::vector<std::pair<String, int> > undriven_outputs;  // output -> line of its .outputs; read as 0
+  std::vector<std::pair<String, int> > constant_signals;  // read but driven by nothing -> the constant 0 or 1
   std::list<String> log_notes;             // written to the log when parsing starts
+  String top_model;                        // the model to read; "" for the one no other model instantiates
+  const std::vector<genlib_cell>* cell_library = nullptr;  // the cells of .gate and .subckt lines, when given
 
   class_blif_parser();
   ~class_blif_parser();

@@ -76,7 +76,9 @@ static const String help_usage =
     "\n"
     "      -dot : generate a graphviz drawing of the shared BDD\n"
     "\n"
-    "      -verilog : generate a synthesizable Verilog module";
+    "      -verilog : generate a synthesizable Verilog module\n"
+    "\n"
+    "      --top MODEL : read the model MODEL of the file (default: the model that no other instantiates)";
 
 // Target switches in the order in which options are compared and targets written.
 enum target_switch { t_awaited, t_bac, t_lustre, t_esterel, t_mi, t_c, t_cs, t_vhdl, t_systemc, t_doc, t_latex,
@@ -97,6 +99,8 @@ struct run_settings
   bool no_target = true;  // no switch but "-awaited" given
   int level = 0;
   String blif_name, log_name;
+  String top;  // --top MODEL
+
 };
 
 // The targets in the order in which they are written: the switch, the
@@ -262,6 +266,7 @@ static int run(const run_settings& rs)
 
   class_blif_parser parser;
   parser.scanner = new blifFlexLexer(&input, &log);
+  parser.top_model = rs.top;
   parser.preparse(rs.blif_name.c_str());
   parser.scanner->yyrestart(&input);
   if (build_model(parser, input, log, rs, no_size ? 0 : input_bytes) != 0) {
@@ -289,7 +294,7 @@ static int run(const run_settings& rs)
   };
   forget_results();
   if (rs.on[t_awaited]) a->export_awaited_inputs();
-  warn_combinational_cycles(*a, a->sort(), std::cerr);
+  warn_combinational_cycles(*a, a->sort(), std::cerr, &log);
   if (a->wood) a->wood->keep_evaluation_order();
   if (rs.no_target)
     std::cerr << "no target option given: only the log " << rs.log_name
@@ -398,6 +403,10 @@ int krevin_main(int argc, char** argv)
         rs.level = l;
         known = true;
       }
+    if (!known && arg == "--top" && i + 1 < argc) {
+      rs.top = argv[++i];
+      known = true;
+    }
     if (!known) {
       fl_show_Smessages(unknown_option_text(arg));
       krevin_exit(1);
