@@ -1,8 +1,8 @@
-// Sifting through BuDDy's C++ interface. BuDDy is a process-wide package:
-// it is started for each step of one search and stopped at its end.
+// Sifting in BuDDy (bdd/buddy.h). BuDDy is a process-wide package: it is
+// started for each step of one search and stopped at its end.
 #include "bdd/sifting.h"
 
-#include <bdd.h>
+#include "bdd/buddy.h"
 
 #include <algorithm>
 #include <numeric>
@@ -24,40 +24,32 @@ const size_t max_sifted = 1000;
 
 bool failed = false;
 
-void note_error(int) { failed = true; }
-
 void start_buddy(int nb_vars)
 {
-  failed = false;
-  bdd_init(100000, 10000);
-  bdd_error_hook(note_error);
-  bdd_gbc_hook(nullptr);
-  bdd_resize_hook(nullptr);
-  bdd_reorder_hook(nullptr);
-  bdd_setmaxnodenum(max_nodes);
-  bdd_setvarnum(nb_vars);
+  buddy::settings s;
+  s.max_nodes = max_nodes;
+  failed = !buddy::start(nb_vars, s);
 }
 
 // The cover's function, its columns read through var (BuDDy's variables).
-bdd cover_function(const sifting_cover& c, const std::vector<int>& var)
+buddy::ref cover_function(const sifting_cover& c, const std::vector<int>& var)
 {
-  bdd f = bddfalse;
+  buddy::ref f = buddy::constant(false);
   for (std::string_view row : c.rows) {
-    bdd cube = bddtrue;
+    buddy::ref cube = buddy::constant(true);
     for (size_t k = 0; k < row.size() && k < c.columns.size() && !failed; k++) {
-      if (row[k] == '1') cube &= bdd_ithvar(var[c.columns[k]]);
-      else if (row[k] == '0') cube &= bdd_nithvar(var[c.columns[k]]);
+      if (row[k] == '1') cube = cube & buddy::variable(var[c.columns[k]]);
+      else if (row[k] == '0') cube = cube & buddy::negated_variable(var[c.columns[k]]);
+      failed = buddy::failed();
     }
-    if (failed) return bddfalse;
-    f |= cube;
+    if (failed) return buddy::constant(false);
+    f = f | cube;
   }
+  failed = buddy::failed();
   return c.complemented ? !f : f;
 }
 
-long live_nodes(const std::vector<bdd>& roots)
-{
-  return roots.empty() ? 0 : bdd_anodecount(roots.data(), static_cast<int>(roots.size()));
-}
+long live_nodes(const std::vector<buddy::ref>& roots) { return buddy::node_count(roots); }
 
 // The covers whose diagrams in the starting order have more than two nodes
 // a column, largest first, as long as their variables stay within
@@ -70,10 +62,10 @@ std::vector<size_t> covers_to_sift(int nb_vars, const std::vector<sifting_cover>
   std::vector<std::pair<int, size_t>> large;  // nodes, cover
   start_buddy(nb_vars);
   for (size_t i = 0; i < covers.size() && !failed; i++) {
-    const int n = bdd_nodecount(cover_function(covers[i], same));
+    const int n = buddy::node_count(cover_function(covers[i], same));
     if (n > 2 * static_cast<int>(covers[i].columns.size())) large.emplace_back(n, i);
   }
-  bdd_done();
+  buddy::stop();
   if (failed) return {};
   std::stable_sort(large.begin(), large.end(), [](auto& a, auto& b) { return a.first > b.first; });
   std::vector<size_t> chosen;
@@ -97,7 +89,7 @@ std::vector<size_t> covers_to_sift(int nb_vars, const std::vector<sifting_cover>
 bool sift_variable_order(int nb_vars, int fixed, const std::vector<sifting_cover>& covers, sifting_result& result)
 {
   result = sifting_result();
-  if (nb_vars <= 0 || bdd_isrunning()) return false;
+  if (nb_vars <= 0 || buddy::running()) return false;
   result.order.resize(static_cast<size_t>(nb_vars));
   std::iota(result.order.begin(), result.order.end(), 0);
   const std::vector<size_t> chosen = covers_to_sift(nb_vars, covers, &result.nodes_before);
@@ -123,20 +115,21 @@ bool sift_variable_order(int nb_vars, int fixed, const std::vector<sifting_cover
   const int nb_used = static_cast<int>(position.size());
   if (nb_used == top) return true;
   start_buddy(nb_used);
-  for (int v = top; v < nb_used; v++) bdd_intaddvarblock(v, v, BDD_REORDER_FREE);
+  for (int v = top; v < nb_used; v++) buddy::free_to_move(v);
   // Covers that explode in the starting order are sifted while they are
   // built (each time the node table fills up).
-  bdd_autoreorder(BDD_REORDER_SIFT);
-  std::vector<bdd> roots;
+  buddy::sift_while_building(true);
+  std::vector<buddy::ref> roots;
   roots.reserve(chosen.size());
   for (size_t i : chosen) {
     roots.push_back(cover_function(covers[i], var));
     if (failed) break;
   }
-  bdd_disable_reorder();
+  buddy::sift_while_building(false);
   result.nodes_after = live_nodes(roots);
   for (int pass = 0; pass < max_passes && !failed; pass++) {
-    bdd_reorder(BDD_REORDER_SIFT);
+    buddy::sift();
+    failed = buddy::failed();
     const long nodes = live_nodes(roots);
     if (nodes >= result.nodes_after) break;
     result.nodes_after = nodes;
@@ -144,10 +137,10 @@ bool sift_variable_order(int nb_vars, int fixed, const std::vector<sifting_cover
   // The sifted variables take the places that they held among all, in the
   // order found; the others keep theirs.
   std::vector<int> sifted;
-  for (int level = top; level < nb_used; level++) sifted.push_back(position[bdd_level2var(level)]);
-  for (int level = 0; level < top; level++) failed = failed || bdd_level2var(level) != level;
+  for (int level = top; level < nb_used; level++) sifted.push_back(position[buddy::variable_at(level)]);
+  for (int level = 0; level < top; level++) failed = failed || buddy::variable_at(level) != level;
   roots.clear();
-  bdd_done();
+  buddy::stop();
   if (failed) {
     result = sifting_result();
     return false;
