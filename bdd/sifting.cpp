@@ -55,12 +55,16 @@ long live_nodes(const std::vector<buddy::ref>& roots) { return buddy::node_count
 // a column, largest first, as long as their variables stay within
 // max_sifted; the others gain little from any order. Their node count in
 // all is added to *nodes.
-std::vector<size_t> covers_to_sift(int nb_vars, const std::vector<sifting_cover>& covers, long* nodes)
+std::vector<size_t> covers_to_sift(int nb_vars, int fixed, const std::vector<sifting_cover>& covers, long* nodes)
 {
   std::vector<int> same(static_cast<size_t>(nb_vars));
   std::iota(same.begin(), same.end(), 0);
   std::vector<std::pair<int, size_t>> large;  // nodes, cover
   start_buddy(nb_vars);
+  if (!failed) {
+    for (int v = fixed; v < nb_vars; v++) buddy::free_to_move(v);
+    buddy::sift_while_building(true);
+  }
   for (size_t i = 0; i < covers.size() && !failed; i++) {
     const int n = buddy::node_count(cover_function(covers[i], same));
     if (n > 2 * static_cast<int>(covers[i].columns.size())) large.emplace_back(n, i);
@@ -86,13 +90,33 @@ std::vector<size_t> covers_to_sift(int nb_vars, const std::vector<sifting_cover>
 
 }  // namespace
 
+long cover_nodes(int nb_vars, const std::vector<sifting_cover>& covers, long most)
+{
+  if (nb_vars <= 0 || buddy::running()) return -1;
+  std::vector<int> same(static_cast<size_t>(nb_vars));
+  std::iota(same.begin(), same.end(), 0);
+  buddy::settings s;
+  s.max_nodes = static_cast<int>(std::min<long>(std::max<long>(most, s.nodes), max_nodes));
+  if (!buddy::start(nb_vars, s)) return -1;
+  failed = false;
+  long nodes = -1;
+  {
+    std::vector<buddy::ref> roots;
+    roots.reserve(covers.size());
+    for (size_t i = 0; i < covers.size() && !failed; i++) roots.push_back(cover_function(covers[i], same));
+    if (!failed) nodes = live_nodes(roots);
+  }
+  buddy::stop();
+  return failed ? -1 : nodes;
+}
+
 bool sift_variable_order(int nb_vars, int fixed, const std::vector<sifting_cover>& covers, sifting_result& result)
 {
   result = sifting_result();
   if (nb_vars <= 0 || buddy::running()) return false;
   result.order.resize(static_cast<size_t>(nb_vars));
   std::iota(result.order.begin(), result.order.end(), 0);
-  const std::vector<size_t> chosen = covers_to_sift(nb_vars, covers, &result.nodes_before);
+  const std::vector<size_t> chosen = covers_to_sift(nb_vars, fixed, covers, &result.nodes_before);
   if (failed) {
     result = sifting_result();
     return false;

@@ -25,6 +25,10 @@ struct sifting_result
   long nodes_after = 0;       // and in the order found
 };
 
+// The nodes of the covers' diagrams, shared, in the order 0, 1, ...,
+// nb_vars - 1; -1 when they need more than about most (at least 100,000).
+long cover_nodes(int nb_vars, const std::vector<sifting_cover>& covers, long most);
+
 // Sifts nb_vars variables, starting from the order 0, 1, ..., nb_vars - 1;
 // the first `fixed` stay where they are, at the top. The result is the same
 // for the same covers every time. False (and no order) when the covers need

@@ -230,10 +230,14 @@ static int build_model(class_blif_parser& parser, std::ifstream& input, std::fst
   input.seekg(0);
   parser.reload_text(input);
   std::vector<String> order = parser.most_valued_first();
+  const bool by_network = parser.network_order_first(order);
   const bool sifted = parser.sifted_order(order);
   std::cerr << "WARNING: " << parser.file_prefix() << "the diagrams passed " << budget
             << " nodes in the declared variable order: built again "
-            << (sifted ? "in the order found by sifting" : "with the names the rows test most first") << std::endl;
+            << (sifted ? "in the order found by sifting"
+                : by_network ? "with the names of each row next to each other"
+                             : "with the names the rows test most first")
+            << std::endl;
   parser.declaration->renew_manager(order);
   // The log and the scan start over from the top of the file.
   log.close();

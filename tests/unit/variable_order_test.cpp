@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 #include "bdd/sifting.h"
+#include "blif/parse_blif.h"
 #include "tests/support/all_targets.h"
 #include "tests/support/random_model.h"
 
@@ -94,6 +96,44 @@ TEST(VariableOrder, TheModelIsBuiltInTheSiftedOrder)
   for (const std::string& line : text_lines(g.text)) defined += line.find("_def_node[") != std::string::npos &&
                                                                 line.find("]= ") != std::string::npos;
   EXPECT_LE(defined, 1 + 12 + 12) << g.text;
+}
+
+// pi_k pi_{k+64} for k < 64, OR-ed, over 130 inputs declared pi000 to pi129:
+// the literals of each row 64 apart, the diagram exponential in the declared
+// order (every build passed the budget there, then grew without end). In an
+// order that pairs the literals the C file defines a node per literal.
+TEST(VariableOrder, RowsWhoseLiteralsLieFarApartAreBuiltWithThemPaired)
+{
+  const std::string blif = read_file(std::string(KREVIN_SOURCE_DIR) + "/tests/fixtures/order/pairs64.blif");
+  generated g = generate_target("pairs64", blif, {"-c"}, ".c");
+  EXPECT_EQ(g.run.exit_code, 0) << g.run.err;
+  EXPECT_EQ(g.run.err,
+            "WARNING: pairs64.blif: the diagrams passed 500000 nodes in the declared variable order: built again in"
+            " the order found by sifting\nparsing terminated ...\n");
+  int defined = 0;
+  for (const std::string& line : text_lines(g.text)) defined += line.find("_def_node[") != std::string::npos &&
+                                                                line.find("]= ") != std::string::npos;
+  EXPECT_LE(defined, 1 + 130 + 2 * 64) << g.text;
+}
+
+// The order read off the network, before any sifting, already pairs them:
+// the rows' literals are met row by row, and a literal's other rows are
+// followed first (pi_k pi_{k+32} chains pi_k, pi_{k+32}, pi_{k+64}).
+TEST(VariableOrder, TheNetworkOrderKeepsTheLiteralsOfARowTogether)
+{
+  const std::string blif = ".model chains\n.inputs a0 a1 b0 b1 c0 c1\n.outputs o p\n"
+                           ".names a0 a1 b0 b1 c0 c1 o\n1-1--- 1\n-1-1-- 1\n--1-1- 1\n---1-1 1\n"
+                           ".names x c1 p\n11 1\n.names a0 x\n0 1\n.end\n";
+  scratch_dir work("network_order");
+  const std::string file = work.path + "/chains.blif";
+  write_file(file, blif);
+  class_blif_parser parser;
+  parser.preparse(file.c_str());
+  std::ifstream in(file);
+  parser.reload_text(in);
+  ASSERT_TRUE(parser.declaration);
+  const std::vector<String> order = parser.network_order();
+  EXPECT_EQ(order, (std::vector<String>{"a0", "b0", "c0", "a1", "b1", "c1", "o", "x", "p"}));
 }
 
 // Copies of one circuit, every name of copy k prefixed "c<k>_", in one model.
