@@ -51,10 +51,12 @@ buddy::ref cover_function(const sifting_cover& c, const std::vector<int>& var)
 
 long live_nodes(const std::vector<buddy::ref>& roots) { return buddy::node_count(roots); }
 
-// The covers whose diagrams in the starting order have more than two nodes
-// a column, largest first, as long as their variables stay within
-// max_sifted; the others gain little from any order. Their node count in
-// all is added to *nodes.
+// The covers whose diagrams have more than two nodes a column, largest
+// first, as long as their variables stay within max_sifted; the others gain
+// little from any order. They are built from the starting order, sifted
+// whenever the node table fills up (a cover that explodes in that order
+// would otherwise end the search). Their node count in all is added to
+// *nodes.
 std::vector<size_t> covers_to_sift(int nb_vars, int fixed, const std::vector<sifting_cover>& covers, long* nodes)
 {
   std::vector<int> same(static_cast<size_t>(nb_vars));

@@ -21,7 +21,7 @@ struct sifting_cover
 struct sifting_result
 {
   std::vector<int> order;     // variable positions, the one tested first first
-  long nodes_before = 0;      // nodes of the covers sifted, in the starting order
+  long nodes_before = 0;      // nodes of the covers sifted, as first built
   long nodes_after = 0;       // and in the order found
 };
 
