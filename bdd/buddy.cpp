@@ -88,6 +88,8 @@ int high(int node) { return c::bdd_high(node); }
 
 int node_count(const ref& f) { return c::bdd_nodecount(f.id()); }
 
+int table_size() { return c::bdd_getallocnum(); }
+
 int node_count(const std::vector<ref>& roots)
 {
   std::vector<int> ids;

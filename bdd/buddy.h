@@ -63,6 +63,7 @@ int low(int node);
 int high(int node);
 
 int node_count(const ref& f);
+int table_size();  // the nodes the table holds room for, in use or not
 int node_count(const std::vector<ref>& roots);  // shared nodes
 
 // Reordering: variable v alone in a block that sifting may move (a variable

@@ -13,6 +13,13 @@ namespace {
 // more gives up, and the caller keeps the order it started from.
 const int max_nodes = 4000000;
 
+// A build stops once the node table has grown past this share of its limit
+// (it grows when a collection leaves less than a fifth of it free). Close
+// to the limit each new node would cost a collection of the whole table;
+// one more row (the disjunction with one cube) at most about doubles the
+// nodes in use, so the last half of the table is headroom.
+int table_limit(int most) { return most / 2; }
+
 // Each pass of sifting moves every variable once to its best place; the
 // next pass starts from there. The gains shrink fast (alu4 takes 13,697
 // nodes, then 2,030, 1,688, ... and 1,328 after 7 passes of 0.05 s each).
@@ -31,11 +38,13 @@ void start_buddy(int nb_vars)
   failed = !buddy::start(nb_vars, s);
 }
 
-// The cover's function, its columns read through var (BuDDy's variables).
-buddy::ref cover_function(const sifting_cover& c, const std::vector<int>& var)
+// The cover's function, its columns read through var (BuDDy's variables);
+// failed once the table grows past table.
+buddy::ref cover_function(const sifting_cover& c, const std::vector<int>& var, int table)
 {
   buddy::ref f = buddy::constant(false);
   for (std::string_view row : c.rows) {
+    failed = failed || buddy::table_size() > table;
     buddy::ref cube = buddy::constant(true);
     for (size_t k = 0; k < row.size() && k < c.columns.size() && !failed; k++) {
       if (row[k] == '1') cube = cube & buddy::variable(var[c.columns[k]]);
@@ -68,7 +77,7 @@ std::vector<size_t> covers_to_sift(int nb_vars, int fixed, const std::vector<sif
     buddy::sift_while_building(true);
   }
   for (size_t i = 0; i < covers.size() && !failed; i++) {
-    const int n = buddy::node_count(cover_function(covers[i], same));
+    const int n = buddy::node_count(cover_function(covers[i], same, table_limit(max_nodes)));
     if (n > 2 * static_cast<int>(covers[i].columns.size())) large.emplace_back(n, i);
   }
   buddy::stop();
@@ -98,14 +107,16 @@ long cover_nodes(int nb_vars, const std::vector<sifting_cover>& covers, long mos
   std::vector<int> same(static_cast<size_t>(nb_vars));
   std::iota(same.begin(), same.end(), 0);
   buddy::settings s;
-  s.max_nodes = static_cast<int>(std::min<long>(std::max<long>(most, s.nodes), max_nodes));
+  s.nodes = 10000;
+  s.max_nodes = static_cast<int>(std::min<long>(std::max<long>(2 * most, 4 * s.nodes), max_nodes));
   if (!buddy::start(nb_vars, s)) return -1;
   failed = false;
   long nodes = -1;
   {
     std::vector<buddy::ref> roots;
     roots.reserve(covers.size());
-    for (size_t i = 0; i < covers.size() && !failed; i++) roots.push_back(cover_function(covers[i], same));
+    for (size_t i = 0; i < covers.size() && !failed; i++)
+      roots.push_back(cover_function(covers[i], same, table_limit(s.max_nodes)));
     if (!failed) nodes = live_nodes(roots);
   }
   buddy::stop();
@@ -148,7 +159,7 @@ bool sift_variable_order(int nb_vars, int fixed, const std::vector<sifting_cover
   std::vector<buddy::ref> roots;
   roots.reserve(chosen.size());
   for (size_t i : chosen) {
-    roots.push_back(cover_function(covers[i], var));
+    roots.push_back(cover_function(covers[i], var, table_limit(max_nodes)));
     if (failed) break;
   }
   buddy::sift_while_building(false);

@@ -26,7 +26,7 @@ struct sifting_result
 };
 
 // The nodes of the covers' diagrams, shared, in the order 0, 1, ...,
-// nb_vars - 1; -1 when they need more than about most (at least 100,000).
+// nb_vars - 1; -1 when they need more than about most (at least 20,000).
 long cover_nodes(int nb_vars, const std::vector<sifting_cover>& covers, long most);
 
 // Sifts nb_vars variables, starting from the order 0, 1, ..., nb_vars - 1;

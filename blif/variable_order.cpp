@@ -171,7 +171,9 @@ long class_blif_parser::diagram_nodes(const std::vector<String>& order, long mos
 bool class_blif_parser::network_order_first(std::vector<String>& order) const
 {
   std::vector<String> network = network_order();
-  const long most = 4000000;
+  // Counted past this, an order is no start worth having: the count of a
+  // cover costs about its rows times its nodes.
+  const long most = 100000;
   const long network_nodes = diagram_nodes(network, most);
   const long valued_nodes = diagram_nodes(order, network_nodes < 0 ? most : network_nodes);
   if (valued_nodes >= 0 && (network_nodes < 0 || valued_nodes <= network_nodes)) return false;
