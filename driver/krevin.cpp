@@ -210,8 +210,10 @@ static int32_t build_node_budget(std::uintmax_t input_bytes)
 
 // Parses the model. When its diagrams pass the node budget in the declared
 // variable order, the build is dropped and done again, with no budget, in
-// the order that sifting finds for the covers of the file (or, should the
-// search give up, in an order where the names the rows test most come first).
+// the order that sifting finds for the covers of the file, starting from the
+// network's order (the literals of each row next to each other) or from the
+// names the rows test most first, whichever needs fewer nodes; should the
+// search give up, in that starting order.
 static int build_model(class_blif_parser& parser, std::ifstream& input, std::fstream& log, const run_settings& rs,
                        std::uintmax_t input_bytes)
 {
