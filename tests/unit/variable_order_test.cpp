@@ -75,6 +75,20 @@ TEST(VariableOrder, SiftingPairsTheVariablesAndKeepsTheFixedOnesOnTop)
   for (int l = 0; l < nb_vars; l++) EXPECT_EQ(again.order[l], l);
 }
 
+// The count that chooses where sifting starts: shared nodes in the order of
+// the positions, -1 past the limit.
+TEST(VariableOrder, CoverNodesCountsInTheOrderOfThePositionsAndStopsPastTheLimit)
+{
+  std::vector<std::string> rows, paired_rows, wide_rows;
+  const sifting_cover apart = pairs_cover(0, 6, rows);
+  sifting_cover paired = pairs_cover(0, 6, paired_rows);
+  for (int i = 0; i < 6; i++) paired.columns[i] = 2 * i, paired.columns[6 + i] = 2 * i + 1;
+  EXPECT_EQ(cover_nodes(12, {apart}, 100000), (2 << 6) - 2);
+  EXPECT_EQ(cover_nodes(12, {paired}, 100000), 12);
+  EXPECT_EQ(cover_nodes(12, {apart, paired}, 100000), (2 << 6) - 2 + 12 - 1);  // the last y is shared
+  EXPECT_EQ(cover_nodes(40, {pairs_cover(0, 20, wide_rows)}, 20000), -1);
+}
+
 // The same function as a model: under the declared order (inputs by name,
 // every x before every y) its diagram has 2^7 - 2 inner nodes; in the sifted
 // order the C file defines a dozen.
