@@ -214,8 +214,10 @@ static int32_t build_node_budget(std::uintmax_t input_bytes)
 
 // Parses the model. When its diagrams pass the node budget in the declared
 // variable order, the build is dropped and done again, with no budget, in
-// the order that sifting finds for the covers of the file (or, should the
-// search give up, in an order where the names the rows test most come first).
+// the order that sifting finds for the covers of the file, starting from the
+// network's order (the literals of each row next to each other) or from the
+// names the rows test most first, whichever needs fewer nodes; should the
+// search give up, in that starting order.
 static int build_model(class_blif_parser& parser, std::ifstream& input, std::fstream& log, const run_settings& rs,
                        std::uintmax_t input_bytes)
 {
@@ -234,10 +236,14 @@ static int build_model(class_blif_parser& parser, std::ifstream& input, std::fst
   input.seekg(0);
   parser.reload_text(input);
   std::vector<String> order = parser.most_valued_first();
+  const bool by_network = parser.network_order_first(order);
   const bool sifted = parser.sifted_order(order);
   std::cerr << "WARNING: " << parser.file_prefix() << "the diagrams passed " << budget
             << " nodes in the declared variable order: built again "
-            << (sifted ? "in the order found by sifting" : "with the names the rows test most first") << std::endl;
+            << (sifted ? "in the order found by sifting"
+                : by_network ? "with the names of each row next to each other"
+                             : "with the names the rows test most first")
+            << std::endl;
   parser.declaration->renew_manager(order);
   // The log and the scan start over from the top of the file.
   log.close();
