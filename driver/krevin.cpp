@@ -129,16 +129,8 @@ static const target targets[] = {
     {t_verilog, {".v"}, &b_automaton::VERILOG_put, nullptr, -1},
 };
 
-// The output files of the run, while their writers run. A fatal error ends
-// the process through std::exit, which calls flush_outputs: each file then
-// holds what its writer wrote before the error.
+// The output files of the run, while their writers run.
 static output_file* held_outputs[2];
-
-static void flush_outputs()
-{
-  for (output_file* o : held_outputs)
-    if (o && o->is_open()) o->flush();
-}
 
 // A run stopped by a signal leaves each file as emptying it at open would
 // have: what reached it, and nothing of its old text after that.
@@ -162,15 +154,14 @@ static void cut_outputs_on_signals()
   }
 }
 
-// Forgets the files when the run's frame goes (a harness may unwind it
-// instead of ending the process).
+// Forgets the files when the run's frame goes.
 struct held_outputs_guard
 {
   explicit held_outputs_guard(output_file (&files)[2])
   {
     static bool registered = false;
     if (!registered) {
-      registered = std::atexit(flush_outputs) == 0;
+      registered = true;
       cut_outputs_on_signals();
     }
     held_outputs[0] = &files[0];
@@ -250,17 +241,17 @@ static int run(const run_settings& rs)
 {
   std::ifstream input(rs.blif_name.c_str(), std::ios::in);
   std::fstream log(rs.log_name.c_str(), std::ios::out | std::ios::trunc);
-  krevin_set_log(&log);
   if (!input.is_open()) {
     fl_show_Smessages("file " + rs.blif_name + " not found");
     log.close();
-    krevin_exit(1);
+    return 1;
   }
   std::error_code no_size;
   const std::uintmax_t input_bytes = std::filesystem::file_size(rs.blif_name, no_size);
   if (!no_size) krevin_heap_expect(input_bytes);
 
-  class_blif_parser parser;
+  // The reader and its model live until the process ends, as after any run.
+  class_blif_parser& parser = *new class_blif_parser;
   parser.scanner = new blifFlexLexer(&input, &log);
   parser.preparse(rs.blif_name.c_str());
   parser.scanner->yyrestart(&input);
@@ -269,7 +260,7 @@ static int run(const run_settings& rs)
     input.close();
     log.close();
     // A file that does not parse is a failure, whatever the old exit status said.
-    krevin_exit(1);
+    return 1;
   }
   parser.release_text();
 
@@ -279,7 +270,7 @@ static int run(const run_settings& rs)
     std::cerr << "checking of blif file failed ! aborting ..." << std::endl;
     input.close();
     log.close();
-    krevin_exit(1);
+    return 1;
   }
   // The computed results of building the model, or of one target, are of
   // little use to the next step, and a large model's table is a megabyte:
@@ -318,9 +309,9 @@ static int run(const run_settings& rs)
     String text = "cannot write file(s):";
     for (const String& f : failed) text += "\n" + f;
     fl_show_Smessages(text);
-    krevin_exit(1);
+    return 1;
   }
-  krevin_exit(0);
+  return 0;
 }
 
 static String unknown_option_text(const String& arg)
@@ -355,27 +346,27 @@ static String model_base(const String& first)
   return first;
 }
 
-int krevin_main(int argc, char** argv)
+static int command_line(int argc, char** argv)
 {
   if (argc <= 1) {
     fl_show_Smessages(missing_name_text);
-    krevin_exit(1);
+    return 1;
   }
   const String first = argv[1];
   if (first == "-h" || first == "--help") {
     fl_show_answer(help_banner + version + help_usage);
-    krevin_exit(0);
+    return 0;
   }
   if (first == "-v" || first == "--version") {
     fl_show_answer("krevin : version  " + version);
-    krevin_exit(0);
+    return 0;
   }
   const String base = model_base(first);
   // An option in the place of the base name, mistyped or misplaced, is told
   // apart from a model whose name starts with "-" before any file is made.
   if (base[0] == '-' && !file_exists(base + ".blif")) {
     fl_show_Smessages(is_option(first) ? missing_name_text : unknown_option_text(first));
-    krevin_exit(1);
+    return 1;
   }
 
   run_settings rs;
@@ -400,8 +391,17 @@ int krevin_main(int argc, char** argv)
       }
     if (!known) {
       fl_show_Smessages(unknown_option_text(arg));
-      krevin_exit(1);
+      return 1;
     }
   }
   return run(rs);
+}
+
+int krevin_main(int argc, char** argv)
+{
+  try {
+    return command_line(argc, argv);
+  } catch (const fatal_error& e) {
+    return e.code;
+  }
 }
