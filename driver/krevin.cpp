@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iostream>
 
-#include <signal.h>
+#include <unistd.h>
 
 #include "automaton/b_automaton.h"
 #include "blif/lex_blif.h"
@@ -97,6 +97,7 @@ struct run_settings
   bool no_target = true;  // no switch but "-awaited" given
   int level = 0;
   String blif_name, log_name;
+  String log_path;  // where the log is written while the run lasts
 };
 
 // The targets in the order in which they are written: the switch, the
@@ -129,45 +130,35 @@ static const target targets[] = {
     {t_verilog, {".v"}, &b_automaton::VERILOG_put, nullptr, -1},
 };
 
-// The output files of the run, while their writers run.
-static output_file* held_outputs[2];
-
-// A run stopped by a signal leaves each file as emptying it at open would
-// have: what reached it, and nothing of its old text after that.
-static void cut_outputs_and_stop(int signal_number)
+// The log, the record of the run: written like the targets' files, and put
+// in its place however the run ends (unless a signal ends it), as long as
+// everything written reached it. A log that cannot be created is no error
+// (the run goes on without one).
+struct run_log
 {
-  for (output_file* o : held_outputs)
-    if (o) o->cut();
-  raise(signal_number);  // the default action, restored as the handler ran
-}
+  file_replacement file;
+  std::fstream stream;
+  bool created = false;
 
-static void cut_outputs_on_signals()
-{
-  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-    struct sigaction before;
-    if (sigaction(s, nullptr, &before) != 0 || before.sa_handler != SIG_DFL) continue;  // ignored stays ignored
-    struct sigaction cut = {};
-    cut.sa_handler = cut_outputs_and_stop;
-    cut.sa_flags = SA_RESETHAND;
-    sigemptyset(&cut.sa_mask);
-    sigaction(s, &cut, nullptr);
-  }
-}
-
-// Forgets the files when the run's frame goes.
-struct held_outputs_guard
-{
-  explicit held_outputs_guard(output_file (&files)[2])
+  explicit run_log(const String& name)
   {
-    static bool registered = false;
-    if (!registered) {
-      registered = true;
-      cut_outputs_on_signals();
-    }
-    held_outputs[0] = &files[0];
-    held_outputs[1] = &files[1];
+    const int fd = file.begin(name);
+    if (fd >= 0) ::close(fd);
+    stream.open(file.path().c_str(), std::ios::out | std::ios::trunc);
+    created = stream.is_open();
   }
-  ~held_outputs_guard() { held_outputs[0] = held_outputs[1] = nullptr; }
+  ~run_log() { finish(); }
+  // False when the log was created but could not be written whole; the
+  // previous log then stays.
+  bool finish()
+  {
+    if (stream.is_open()) stream.close();
+    if (stream.fail()) {
+      file.abandon();
+      return !created;
+    }
+    return file.commit(-1);
+  }
 };
 
 // Closes the file; a file never created or not fully written is remembered.
@@ -228,7 +219,7 @@ static int build_model(class_blif_parser& parser, std::ifstream& input, std::fst
   parser.declaration->renew_manager(order);
   // The log and the scan start over from the top of the file.
   log.close();
-  log.open(rs.log_name.c_str(), std::ios::out | std::ios::trunc);
+  log.open(rs.log_path.c_str(), std::ios::out | std::ios::trunc);
   input.clear();
   input.seekg(0);
   lex_blif_reset_modes();
@@ -237,10 +228,13 @@ static int build_model(class_blif_parser& parser, std::ifstream& input, std::fst
   return parser.parse(log, 0);
 }
 
-static int run(const run_settings& rs)
+static int run(run_settings rs)
 {
   std::ifstream input(rs.blif_name.c_str(), std::ios::in);
-  std::fstream log(rs.log_name.c_str(), std::ios::out | std::ios::trunc);
+  remove_temporaries_on_signals();
+  run_log written_log(rs.log_name);
+  std::fstream& log = written_log.stream;
+  rs.log_path = written_log.file.path();
   if (!input.is_open()) {
     fl_show_Smessages("file " + rs.blif_name + " not found");
     log.close();
@@ -287,7 +281,6 @@ static int run(const run_settings& rs)
               << " is written (krevin -h lists the targets)" << std::endl;
 
   output_file files[2];
-  held_outputs_guard held(files);
   std::list<String> failed;
   for (const target& t : targets) {
     if (!rs.on[t.option]) continue;
@@ -303,7 +296,7 @@ static int run(const run_settings& rs)
   }
 
   input.close();
-  log.close();
+  if (!written_log.finish()) failed.push_back(rs.log_name);
   if (!failed.empty()) {
     // A target that could not be written must not pass as success.
     String text = "cannot write file(s):";
