@@ -2,11 +2,14 @@
 // run from the BLIF file to the generated files.
 #include "driver/krevin.h"
 
+#include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <new>
 
 #include <unistd.h>
 
@@ -76,7 +79,10 @@ static const String help_usage =
     "\n"
     "      -dot : generate a graphviz drawing of the shared BDD\n"
     "\n"
-    "      -verilog : generate a synthesizable Verilog module";
+    "      -verilog : generate a synthesizable Verilog module\n"
+    "\n"
+    "      --memory-limit SIZE : memory the run may take, in bytes or with K, M or G (0: no limit;"
+    " default: 3/4 of the memory available)";
 
 // Target switches in the order in which options are compared and targets written.
 enum target_switch { t_awaited, t_bac, t_lustre, t_esterel, t_mi, t_c, t_cs, t_vhdl, t_systemc, t_doc, t_latex,
@@ -98,6 +104,7 @@ struct run_settings
   int level = 0;
   String blif_name, log_name;
   String log_path;  // where the log is written while the run lasts
+  long long memory_limit = -1;  // bytes, 0 for none; -1: the default
 };
 
 // The targets in the order in which they are written: the switch, the
@@ -228,8 +235,65 @@ static int build_model(class_blif_parser& parser, std::ifstream& input, std::fst
   return parser.parse(log, 0);
 }
 
+// What the run is doing, for the message of a run out of memory.
+static String run_stage;
+
+static String memory_size_text(unsigned long long bytes)
+{
+  const unsigned long long mib = 1ull << 20, gib = 1ull << 30;
+  char text[64];
+  if (bytes >= gib)
+    std::snprintf(text, sizeof text, "%.1f GiB", static_cast<double>(bytes) / gib);
+  else if (bytes >= mib)
+    std::snprintf(text, sizeof text, "%llu MiB", bytes / mib);
+  else
+    std::snprintf(text, sizeof text, "%llu KiB", bytes >> 10);
+  return text;
+}
+
+static unsigned long long memory_budget = 0;
+
+// The run ran out of memory (new threw std::bad_alloc): the message, with
+// the budget lifted so that it can be shown.
+static int out_of_memory()
+{
+  krevin_lift_memory_budget();
+  if (memory_budget != 0)
+    fl_show_Smessages("memory limit of " + memory_size_text(memory_budget) + " reached while " + run_stage +
+                      ": the run stops (--memory-limit SIZE sets another limit, 0 for none)");
+  else
+    fl_show_Smessages("out of memory while " + run_stage + ": the system gives the run no more");
+  return 1;
+}
+
+// "512M", "4G", "100000", "0": a number of bytes, K, M or G times 1024s.
+static bool parse_memory_size(const String& text, long long& bytes)
+{
+  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return false;
+  size_t end = 0;
+  unsigned long long n = 0;
+  for (; end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])); end++) {
+    if (n > (1ull << 62) / 10) return false;
+    n = n * 10 + static_cast<unsigned>(text[end] - '0');
+  }
+  int shift = 0;
+  if (end + 1 == text.size()) {
+    const char unit = static_cast<char>(std::toupper(static_cast<unsigned char>(text[end])));
+    shift = unit == 'K' ? 10 : unit == 'M' ? 20 : unit == 'G' ? 30 : -1;
+    if (shift < 0) return false;
+  } else if (end != text.size()) {
+    return false;
+  }
+  if (n > (1ull << 62) >> shift) return false;
+  bytes = static_cast<long long>(n << shift);
+  return true;
+}
+
 static int run(run_settings rs)
 {
+  run_stage = "reading " + rs.blif_name;
+  memory_budget = krevin_set_memory_budget(rs.memory_limit >= 0 ? static_cast<unsigned long long>(rs.memory_limit)
+                                                                : krevin_default_memory_budget());
   std::ifstream input(rs.blif_name.c_str(), std::ios::in);
   remove_temporaries_on_signals();
   run_log written_log(rs.log_name);
@@ -249,6 +313,7 @@ static int run(run_settings rs)
   parser.scanner = new blifFlexLexer(&input, &log);
   parser.preparse(rs.blif_name.c_str());
   parser.scanner->yyrestart(&input);
+  run_stage = "building the diagrams of " + rs.blif_name;
   if (build_model(parser, input, log, rs, no_size ? 0 : input_bytes) != 0) {
     fl_show_Smessages("parsing error in file " + rs.blif_name);
     input.close();
@@ -273,6 +338,7 @@ static int run(run_settings rs)
     if (a->wood) a->wood->manager->Bdd_forget_results();
   };
   forget_results();
+  run_stage = "ordering the equations of " + rs.blif_name;
   if (rs.on[t_awaited]) a->export_awaited_inputs();
   warn_combinational_cycles(*a, a->sort(), std::cerr);
   if (a->wood) a->wood->keep_evaluation_order();
@@ -287,6 +353,7 @@ static int run(run_settings rs)
     forget_results();
     const int count = t.write_two ? 2 : 1;
     const int level = t.fixed_level >= 0 ? t.fixed_level : rs.level;
+    run_stage = "writing " + rs.base + t.extensions[0] + " from " + rs.blif_name;
     for (int k = 0; k < count; k++) files[k].open(rs.base + t.extensions[k]);
     if (t.write_two)
       (a->*t.write_two)(files[0].stream(), files[1].stream(), level, rs.base);
@@ -318,6 +385,7 @@ static bool is_option(const String& arg)
     if (arg == o) return true;
   for (const char* o : level_options)
     if (arg == o) return true;
+  if (arg == "--memory-limit") return true;
   return false;
 }
 
@@ -382,6 +450,14 @@ static int command_line(int argc, char** argv)
         rs.level = l;
         known = true;
       }
+    if (!known && arg == "--memory-limit") {
+      if (i + 1 == argc || !parse_memory_size(argv[i + 1], rs.memory_limit)) {
+        fl_show_Smessages("--memory-limit takes a size: a number of bytes, or of K, M or G (512M, 4G), 0 for none");
+        return 1;
+      }
+      i++;
+      known = true;
+    }
     if (!known) {
       fl_show_Smessages(unknown_option_text(arg));
       return 1;
@@ -396,5 +472,7 @@ int krevin_main(int argc, char** argv)
     return command_line(argc, argv);
   } catch (const fatal_error& e) {
     return e.code;
+  } catch (const std::bad_alloc&) {
+    return out_of_memory();
   }
 }

@@ -58,7 +58,10 @@ const std::string help_text =
     "\n"
     "      -dot : generate a graphviz drawing of the shared BDD\n"
     "\n"
-    "      -verilog : generate a synthesizable Verilog module\n";  // the box's text, plus the fallback's line end
+    "      -verilog : generate a synthesizable Verilog module\n"
+    "\n"
+    "      --memory-limit SIZE : memory the run may take, in bytes or with K, M or G (0: no limit;"
+    " default: 3/4 of the memory available)\n";  // the box's text, plus the fallback's line end
 
 const std::string missing_text =
     "missing input filename in parameter !\n\nsyntax :\n\n"
@@ -118,11 +121,11 @@ TEST(CommandLine, MessagesAndExitCodes)
   }
 }
 
-TEST(CommandLine, HelpHasFortySevenLines)
+TEST(CommandLine, HelpHasFortyNineLines)
 {
   size_t lines = 0;
   for (char ch : help_text) lines += ch == '\n';
-  EXPECT_EQ(lines, 47u);
+  EXPECT_EQ(lines, 49u);
 }
 
 TEST(CommandLine, FileNamesAreThePlainConcatenation)
@@ -173,7 +176,7 @@ TEST(CommandLine, BaseNameWithItsExtension)
   }
 }
 
-// The options a text names: in the help, the words before " : " on its option
+// The options a text names: in the help, the words that begin with "-" before " : " on its option
 // lines; in the manual, the "\-" words of the lines that head its OPTIONS
 // entries. The levels are one entry in the help ("-Ox").
 std::set<std::string> help_options(const std::string& help)
@@ -183,7 +186,8 @@ std::set<std::string> help_options(const std::string& help)
   for (std::string line; std::getline(lines, line);) {
     if (line.compare(0, 7, "      -") != 0) continue;
     std::istringstream words(line.substr(0, line.find(" : ")));
-    for (std::string w; words >> w;) options.insert(w.back() == ',' ? w.substr(0, w.size() - 1) : w);
+    for (std::string w; words >> w;)
+      if (w[0] == '-') options.insert(w.back() == ',' ? w.substr(0, w.size() - 1) : w);  // not an argument's name
   }
   return options;
 }
