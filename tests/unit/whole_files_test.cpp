@@ -85,9 +85,9 @@ std::set<std::string> hidden_files(const std::string& dir)
 // Starts the program on m with every target of the table, in dir, its
 // streams sent to /dev/null, with the signals in their default state and the
 // given limit on the size of a file.
-pid_t start_run(const std::string& dir, rlim_t file_size_limit = RLIM_INFINITY)
+pid_t start_run(const std::string& dir, rlim_t file_size_limit = RLIM_INFINITY, const std::string& level = "-O0")
 {
-  std::vector<std::string> args = {KREVIN_BIN, "m"};
+  std::vector<std::string> args = {KREVIN_BIN, "m", level};
   args.insert(args.end(), target_options.begin(), target_options.end());
   const pid_t pid = fork();
   if (pid != 0) return pid;
@@ -202,18 +202,51 @@ INSTANTIATE_TEST_SUITE_P(Signals, WholeFilesStopped,
                                            stop_case{"SIGKILL", SIGKILL}),
                          [](const ::testing::TestParamInfo<stop_case>& info) { return std::string(info.param.name); });
 
-// Two runs at once on the same base name each put whole files in place.
+// A chain of three-input ORs, whose covers differ between levels 0
+// (disjoint paths) and 2 (primes).
+std::string or_chain_model()
+{
+  std::string model = ".model big\n.inputs";
+  for (int i = 0; i < 20; i++) model += " i" + std::to_string(i);
+  model += "\n.outputs g59999\n";
+  for (int k = 0; k < 60000; k++) {
+    auto signal = [&](int back) { return k >= back ? "g" + std::to_string(k - back) : "i" + std::to_string(back % 20); };
+    model += ".names " + signal(1 + k % 5) + " " + signal(7 + k % 11) + " " + signal(19 + k % 3) + " g" +
+             std::to_string(k) + "\n1-- 1\n-1- 1\n--1 1\n";
+  }
+  return model + ".end\n";
+}
+
+// Two runs at once on the same base name, at two levels, each put whole
+// files in place: every file is one run's or the other's.
 TEST(WholeFiles, TwoRunsAtOnceLeaveWholeFiles)
 {
-  std::string dir = model_dir("whole_twice");
-  write_old_files(dir);
-  const pid_t first = start_run(dir), second = start_run(dir);
-  const int a = wait_for(first), b = wait_for(second);
-  EXPECT_TRUE(WIFEXITED(a) && WEXITSTATUS(a) == 0) << a;
-  EXPECT_TRUE(WIFEXITED(b) && WEXITSTATUS(b) == 0) << b;
-  for (const std::string& t : targets) EXPECT_EQ(fresh_files().at(t), read_file(dir + "/m" + t)) << t;
-  EXPECT_EQ(std::set<std::string>(), hidden_files(dir));
-  run_command("rm -rf " + shell_quote(dir));
+  std::map<std::string, std::string> by_level[2];
+  const char* const levels[2] = {"-O0", "-O2"};
+  for (int l = 0; l < 2; l++) {
+    std::string dir = make_temp_dir("whole_level");
+    write_file(dir + "/m.blif", or_chain_model());
+    const int status = wait_for(start_run(dir, RLIM_INFINITY, levels[l]));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    for (const std::string& t : targets) by_level[l][t] = read_file(dir + "/m" + t);
+    run_command("rm -rf " + shell_quote(dir));
+  }
+  ASSERT_NE(by_level[0].at(".lus"), by_level[1].at(".lus"));
+  for (int round = 0; round < 3; round++) {
+    std::string dir = make_temp_dir("whole_twice");
+    write_file(dir + "/m.blif", or_chain_model());
+    write_old_files(dir);
+    const pid_t first = start_run(dir, RLIM_INFINITY, levels[0]), second = start_run(dir, RLIM_INFINITY, levels[1]);
+    const int a = wait_for(first), b = wait_for(second);
+    EXPECT_TRUE(WIFEXITED(a) && WEXITSTATUS(a) == 0) << a;
+    EXPECT_TRUE(WIFEXITED(b) && WEXITSTATUS(b) == 0) << b;
+    for (const std::string& t : targets) {
+      const std::string now = read_file(dir + "/m" + t);
+      EXPECT_TRUE(now == by_level[0].at(t) || now == by_level[1].at(t)) << "m" << t << ": " << now.size() << " bytes";
+    }
+    EXPECT_EQ(std::set<std::string>(), hidden_files(dir));
+    run_command("rm -rf " + shell_quote(dir));
+  }
 }
 
 // A file that grows past the size limit of the process (ulimit -f) is a
