@@ -1,6 +1,7 @@
 #include "driver/heap.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -211,4 +212,39 @@ void krevin_lift_memory_budget()
   if (getrlimit(RLIMIT_AS, &now) != 0 || now.rlim_cur == now.rlim_max) return;
   now.rlim_cur = now.rlim_max;
   setrlimit(RLIMIT_AS, &now);
+}
+
+bool parse_memory_size(const std::string& text, long long& bytes)
+{
+  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return false;
+  size_t end = 0;
+  unsigned long long n = 0;
+  for (; end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])); end++) {
+    if (n > (1ull << 62) / 10) return false;
+    n = n * 10 + static_cast<unsigned>(text[end] - '0');
+  }
+  int shift = 0;
+  if (end + 1 == text.size()) {
+    const char unit = static_cast<char>(std::toupper(static_cast<unsigned char>(text[end])));
+    shift = unit == 'K' ? 10 : unit == 'M' ? 20 : unit == 'G' ? 30 : -1;
+    if (shift < 0) return false;
+  } else if (end != text.size()) {
+    return false;
+  }
+  if (n > (1ull << 62) >> shift) return false;
+  bytes = static_cast<long long>(n << shift);
+  return true;
+}
+
+std::string memory_size_text(unsigned long long bytes)
+{
+  const unsigned long long mib = 1ull << 20, gib = 1ull << 30;
+  char text[64];
+  if (bytes >= gib)
+    std::snprintf(text, sizeof text, "%.1f GiB", static_cast<double>(bytes) / gib);
+  else if (bytes >= mib)
+    std::snprintf(text, sizeof text, "%llu MiB", bytes / mib);
+  else
+    std::snprintf(text, sizeof text, "%llu KiB", bytes >> 10);
+  return text;
 }

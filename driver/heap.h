@@ -2,6 +2,8 @@
 #ifndef KREVIN_HEAP_H
 #define KREVIN_HEAP_H
 
+#include <string>
+
 // Prepares the heap of the program's own process for a large model (main
 // calls it first; a harness that runs krevin_main in its own process does not).
 void krevin_prepare_heap();
@@ -24,5 +26,11 @@ unsigned long long krevin_default_memory_budget();
 unsigned long long krevin_set_memory_budget(unsigned long long bytes);
 // Lifts the budget once it was reached, so that the message can be shown.
 void krevin_lift_memory_budget();
+
+// A size as the option gives it ("512M", "4g", "100000", "0": bytes, or K, M
+// or G times 1024s); false when text is none.
+bool parse_memory_size(const std::string& text, long long& bytes);
+// "64 MiB", "15.8 GiB".
+std::string memory_size_text(unsigned long long bytes);
 
 #endif

@@ -2,9 +2,7 @@
 // run from the BLIF file to the generated files.
 #include "driver/krevin.h"
 
-#include <cctype>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -238,19 +236,6 @@ static int build_model(class_blif_parser& parser, std::ifstream& input, std::fst
 // What the run is doing, for the message of a run out of memory.
 static String run_stage;
 
-static String memory_size_text(unsigned long long bytes)
-{
-  const unsigned long long mib = 1ull << 20, gib = 1ull << 30;
-  char text[64];
-  if (bytes >= gib)
-    std::snprintf(text, sizeof text, "%.1f GiB", static_cast<double>(bytes) / gib);
-  else if (bytes >= mib)
-    std::snprintf(text, sizeof text, "%llu MiB", bytes / mib);
-  else
-    std::snprintf(text, sizeof text, "%llu KiB", bytes >> 10);
-  return text;
-}
-
 static unsigned long long memory_budget = 0;
 
 // The run ran out of memory (new threw std::bad_alloc): the message, with
@@ -264,29 +249,6 @@ static int out_of_memory()
   else
     fl_show_Smessages("out of memory while " + run_stage + ": the system gives the run no more");
   return 1;
-}
-
-// "512M", "4G", "100000", "0": a number of bytes, K, M or G times 1024s.
-static bool parse_memory_size(const String& text, long long& bytes)
-{
-  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return false;
-  size_t end = 0;
-  unsigned long long n = 0;
-  for (; end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])); end++) {
-    if (n > (1ull << 62) / 10) return false;
-    n = n * 10 + static_cast<unsigned>(text[end] - '0');
-  }
-  int shift = 0;
-  if (end + 1 == text.size()) {
-    const char unit = static_cast<char>(std::toupper(static_cast<unsigned char>(text[end])));
-    shift = unit == 'K' ? 10 : unit == 'M' ? 20 : unit == 'G' ? 30 : -1;
-    if (shift < 0) return false;
-  } else if (end != text.size()) {
-    return false;
-  }
-  if (n > (1ull << 62) >> shift) return false;
-  bytes = static_cast<long long>(n << shift);
-  return true;
 }
 
 static int run(run_settings rs)

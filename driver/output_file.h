@@ -80,10 +80,11 @@ private:
   int sync() override;
 };
 
-// From now on SIGINT, SIGTERM, SIGHUP and SIGQUIT (those not ignored) remove
-// the temporary files of the run before they end it, and a file grown past
-// the size limit of the process (ulimit -f) is a write error rather than a
-// signal that ends the run.
+// From now on the signals that end the process (SIGINT, SIGTERM, SIGHUP,
+// SIGQUIT, SIGPIPE, SIGXCPU of ulimit -t, and the like; those not ignored)
+// remove the temporary files of the run before they end it, and a file grown
+// past the size limit of the process (ulimit -f) is a write error rather
+// than a signal that ends the run.
 void remove_temporaries_on_signals();
 
 #endif

@@ -96,7 +96,7 @@ pid_t start_run(const std::string& dir, rlim_t file_size_limit = RLIM_INFINITY, 
   dup2(null, 0);
   dup2(null, 1);
   dup2(null, 2);
-  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ}) signal(s, SIG_DFL);
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXCPU, SIGXFSZ}) signal(s, SIG_DFL);
   const rlimit no_core = {0, 0}, size = {file_size_limit, file_size_limit};
   setrlimit(RLIMIT_CORE, &no_core);
   setrlimit(RLIMIT_FSIZE, &size);
@@ -199,6 +199,7 @@ TEST_P(WholeFilesStopped, LeaveThePreviousFileAsItWas)
 INSTANTIATE_TEST_SUITE_P(Signals, WholeFilesStopped,
                          ::testing::Values(stop_case{"SIGINT", SIGINT}, stop_case{"SIGTERM", SIGTERM},
                                            stop_case{"SIGHUP", SIGHUP}, stop_case{"SIGQUIT", SIGQUIT},
+                                           stop_case{"SIGPIPE", SIGPIPE}, stop_case{"SIGXCPU", SIGXCPU},
                                            stop_case{"SIGKILL", SIGKILL}),
                          [](const ::testing::TestParamInfo<stop_case>& info) { return std::string(info.param.name); });
 
