@@ -97,7 +97,7 @@ int file_replacement::begin(const String& name)
     // The owner when that is allowed (root), or else the group.
     if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(fd, st.st_uid, st.st_gid) != 0)
       (void)!::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
-    ::fchmod(fd, st.st_mode & 07777);
+    ::fchmod(fd, st.st_mode & 0777);
   } else {
     ::fchmod(fd, 0666 & ~process_umask());
   }
@@ -106,8 +106,8 @@ int file_replacement::begin(const String& name)
 
 // A file that is there trades names with the new one, which then goes with
 // the old text: on ext4 a rename over a file starts writing the new file out
-// at once (the guard for files replaced by a rename), which took 15% more
-// time over a run's files than writing them. A new name, or a file system
+// at once (the guard for files replaced by a rename), which made a run over
+// the files of an earlier one 15% slower. A new name, or a file system
 // without the exchange, takes the plain rename.
 bool file_replacement::commit(int fd)
 {
