@@ -680,7 +680,7 @@ Bddexpression* class_equation_blif::bddexpression_convert(Bddexpressionwood* woo
     if (row.size() > n) {
       if (line > 0 && pblif_parser) std::cerr << pblif_parser->where(line);
       std::cerr << "error in blif definition about " << output << " variable" << std::endl;
-      krevin_exit(1);
+      throw fatal_error(1);
     }
     if (row.size() == n && row.back() == 0) off_rows = true;
     else on_rows = true;
@@ -690,7 +690,7 @@ Bddexpression* class_equation_blif::bddexpression_convert(Bddexpressionwood* woo
     if (line > 0 && pblif_parser) std::cerr << pblif_parser->where(line);
     std::cerr << "error in blif definition about " << output << " variable: the .names block";
     std::cerr << " mixes rows with output 0 and rows with output 1" << std::endl;
-    krevin_exit(1);
+    throw fatal_error(1);
   }
 
   // The input variables, looked up once for all the rows.

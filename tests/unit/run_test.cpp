@@ -131,9 +131,9 @@ TEST(Run, LargeFileGivesTheFilesOfItsModel)
   run_command("rm -rf " + shell_quote(small_dir) + " " + shell_quote(large_dir));
 }
 
-// Files already there are written over in place and cut to their new
-// length: whatever they held before (longer, shorter, empty, or a file a
-// link leads to), each ends as a run in a fresh directory writes it.
+// Files already there are replaced whole: whatever they held before (longer,
+// shorter, empty, or a file a link leads to), each ends as a run in a fresh
+// directory writes it.
 TEST(Run, FilesThereBeforeEndAsFreshOnes)
 {
   const std::vector<std::string> args = {"counter", "-bac", "-lustre", "-esterel", "-mi", "-c", "-cs", "-vhdl",
@@ -157,8 +157,7 @@ TEST(Run, FilesThereBeforeEndAsFreshOnes)
 }
 
 // A run stopped by a signal while it writes over old files leaves each of
-// them either untouched (not reached yet) or holding only the start of what
-// it writes: never new text followed by the old.
+// them either untouched or whole: never new text followed by the old.
 TEST(Run, StoppedRunLeavesNoOldTextAfterTheNew)
 {
   std::string model = ".model big\n.inputs";
@@ -362,11 +361,14 @@ TEST(Run, PrimeImplicantLimitIsReportedAtOnce)
   EXPECT_EQ("parsing terminated ...\nerror in Tdd::Bdd_implicants_loc() \nexcessive number of products ...\n"
             "try -O3: it writes an irredundant cover computed from the diagram, without this limit's blow-up\n",
             r.err);
-  // A longer file there before holds, after the error, only what was written.
+  // The file begun when the limit was passed is not left half written: there
+  // is none, or the one there before stays as it was.
+  EXPECT_EQ((std::set<std::string>{"counter.blif", "counter.log"}), files_in(dir));
   std::string again = model_dir("primes_again", model);
   write_file(again + "/counter.doc", std::string(300000, 'x'));
   EXPECT_EQ(1, run_krevin({"counter", "-O2", "-doc"}, again).exit_code);
-  EXPECT_EQ(read_file(dir + "/counter.doc"), read_file(again + "/counter.doc"));
+  EXPECT_EQ(std::string(300000, 'x'), read_file(again + "/counter.doc"));
+  EXPECT_EQ((std::set<std::string>{"counter.blif", "counter.doc", "counter.log"}), files_in(again));
 }
 
 // Layouts that tools and hand editing produce read into the same automaton as
