@@ -122,6 +122,8 @@ private:
   std::set<String> noted_kinds;
   std::string_view block_output;  // of the .names block whose rows come
   size_t block_names = 1;         // its names, output included
+  int block_line = 0;             // the line of its .names
+  bool after_end_told = false;    // the text after .end was reported
   std::vector<std::pair<String, int> > odd_rows[3];  // rows the standard reading takes otherwise, by kind
 };
 
@@ -156,7 +158,10 @@ void preparser::names_line(const blif_line& l)
 {
   in_cover = true;
   const size_t n = l.words.size();
-  if (n < 2) return;  // the grammar's to report
+  if (n < 2) {
+    block_names = 0;  // the grammar's to report; its rows are not checked
+    return;
+  }
 
   // The names' hashes come from read, which fetched their entries ahead.
   auto entry = [&](size_t k) -> signal_facts& {
@@ -170,6 +175,7 @@ void preparser::names_line(const blif_line& l)
   }
   block_output = l.words.back();
   block_names = n - 1;
+  block_line = l.number;
   signal_facts& output = entry(n - 1);
   output.in_body = true;
   driven(output, l.words.back(), l.number, names_driver);
@@ -220,6 +226,14 @@ void preparser::row_line(const blif_line& l)
       }
       values += is_printable(c);
     }
+  if (block_names == 0) return;
+  if (values > block_names) {
+    // Told at the row itself, against its block.
+    std::cerr << reader.where(l.number) << "error in blif definition about " << block_output << " variable: the row has "
+              << values << " values, the .names block of line " << reader.file_line(block_line) << " has "
+              << block_names << " names" << std::endl;
+    throw fatal_error(1);
+  }
   // The standard row is the input part, a blank and the output value; the
   // values are read here run together, which gives the same model when
   // the row has that form.
@@ -413,7 +427,9 @@ void preparser::line(const blif_line& l)
       if (d == blif_directive::end) state = after_end;
       break;
     case after_end:
-      for (size_t k = 0; k < l.words.size(); k++) std::cerr << "preparsing file ..." << std::endl;
+      // One line for all the text after .end, however long it is.
+      if (!after_end_told) std::cerr << "preparsing file ..." << std::endl;
+      after_end_told = true;
       break;
     case in_model:
       if (d == blif_directive::not_one) {

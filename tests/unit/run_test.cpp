@@ -315,7 +315,9 @@ const failure_case failure_cases[] = {
      ""},
     // Fatal exits keep what the log received before them.
     {"row_too_long", ".model m\n.inputs a\n.outputs f\n.names a f\n\x01" "1 1 1\n.end\n", 1,
-     "counter.blif: line 4: error in blif definition about f variable\n", "\x01"},
+     "counter.blif: line 5: error in blif definition about f variable: the row has 3 values, the .names block of line"
+     " 4 has 2 names\n",
+     ""},  // told by the pre-parse, before the scanner logs anything
     {"mixed_block", ".model m\n.inputs a b\n.outputs f\n\n.names a b f\n11 1\n\x01" "00 0\n.end\n", 1,
      "counter.blif: line 5: error in blif definition about f variable: the .names block mixes rows with output 0 "
      "and rows with output 1\n",
