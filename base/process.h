@@ -11,4 +11,9 @@
 // Stream flushed (with std::cerr and std::cout) before the process ends.
 void krevin_set_log(std::ostream* log);
 
+// The stream for a note that is neither a warning nor an error (progress,
+// counts): to, or nowhere once krevin_set_quiet(true) is called.
+std::ostream& krevin_note(std::ostream& to);
+void krevin_set_quiet(bool quiet);
+
 #endif

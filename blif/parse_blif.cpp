@@ -413,7 +413,7 @@ void preparser::line(const blif_line& l)
       if (d == blif_directive::end) state = after_end;
       break;
     case after_end:
-      for (size_t k = 0; k < l.words.size(); k++) std::cerr << "preparsing file ..." << std::endl;
+      for (size_t k = 0; k < l.words.size(); k++) krevin_note(std::cerr) << "preparsing file ..." << std::endl;
       break;
     case in_model:
       if (d == blif_directive::not_one) {

@@ -133,7 +133,9 @@ TEST(Run, LargeFileGivesTheFilesOfItsModel)
 
 // Files already there are written over in place and cut to their new
 // length: whatever they held before (longer, shorter, empty, or a file a
-// link leads to), each ends as a run in a fresh directory writes it.
+// link leads to), each ends as a run in a fresh directory writes it. (The
+// Verilog file is written over only when krevin wrote it: its old text
+// starts with the head line.)
 TEST(Run, FilesThereBeforeEndAsFreshOnes)
 {
   const std::vector<std::string> args = {"counter", "-bac", "-lustre", "-esterel", "-mi", "-c", "-cs", "-vhdl",
@@ -144,8 +146,9 @@ TEST(Run, FilesThereBeforeEndAsFreshOnes)
   for (const std::string old : {std::string(300000, 'x'), std::string("x\n"), std::string()}) {
     std::string dir = model_dir("again", counter_blif);
     std::string linked = make_temp_dir("linked") + "/elsewhere.c";
+    const std::string head = text_lines(read_file(fresh + "/counter.v"))[0] + "\n";
     for (const std::string& f : files)
-      if (f != "counter.blif" && f != "counter.c") write_file(dir + "/" + f, old);
+      if (f != "counter.blif" && f != "counter.c") write_file(dir + "/" + f, f == "counter.v" && !old.empty() ? head + old : old);
     write_file(linked, old);
     ASSERT_EQ(0, symlink(linked.c_str(), (dir + "/counter.c").c_str()));
     run_result r = run_krevin(args, dir);
@@ -332,13 +335,13 @@ const failure_case failure_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Run, RunFailures, ::testing::ValuesIn(failure_cases),
                          [](const ::testing::TestParamInfo<failure_case>& i) { return std::string(i.param.name); });
 
-TEST(Run, ScannerReadFailureEndsWithCodeTwo)
+TEST(Run, InputThatCannotBeReadEndsWithCodeTwo)
 {
   std::string dir = make_temp_dir("dirinput");
   ASSERT_EQ(0, mkdir((dir + "/counter.blif").c_str(), 0755));  // opens, but cannot be read
   run_result r = run_krevin({"counter", "-c"}, dir);
   EXPECT_EQ(2, r.exit_code);
-  EXPECT_EQ("input in flex scanner failed\n", r.err);
+  EXPECT_EQ("file counter.blif cannot be read: Is a directory\n", r.err);
   EXPECT_EQ((std::set<std::string>{"counter.blif", "counter.log"}), files_in(dir));
 }
 
