@@ -281,6 +281,42 @@ TEST(CommandLine, ManualPage)
   run_command("rm -rf " + shell_quote(prefix));
 }
 
+// The Debian package: named krevin_<version>_<arch>.deb, it holds the program
+// and the manual, declares what the program needs at run time, and the
+// program unpacked from it runs.
+TEST(CommandLine, DebianPackage)
+{
+  if (run_command("command -v cpack && command -v dpkg-deb && command -v dpkg-shlibdeps").exit_code)
+    GTEST_SKIP() << "cpack, dpkg-deb or dpkg-shlibdeps missing";
+  std::string dir = make_temp_dir("deb");
+  const std::string config = std::string(KREVIN_BINARY_DIR) + "/CPackConfig.cmake";
+  run_result r = run_command("cpack -G DEB --config " + shell_quote(config) + " -B " + shell_quote(dir), dir);
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  std::string arch = run_command("dpkg --print-architecture").out;
+  if (!arch.empty() && arch.back() == '\n') arch.pop_back();
+  const std::string package = dir + "/krevin_1.0.0_" + arch + ".deb";
+  ASSERT_TRUE(file_exists(package)) << run_command("ls " + shell_quote(dir)).out;
+
+  const std::string depends = run_command("dpkg-deb -f " + shell_quote(package) + " Depends").out;
+  for (const char* library : {"libfltk1.3", "libx11-6", "libbdd0c2", "libc6", "libstdc++6"})
+    EXPECT_NE(depends.find(library), std::string::npos) << library << " not in " << depends;
+  EXPECT_EQ(run_command("dpkg-deb -c " + shell_quote(package) + " | awk '{print $6}' | grep -v '/$'").out,
+            "./usr/bin/krevin\n./usr/share/man/man1/krevin.1\n");
+
+  ASSERT_EQ(run_command("dpkg -x " + shell_quote(package) + " root", dir).exit_code, 0);
+  EXPECT_EQ(read_file(dir + "/root/usr/share/man/man1/krevin.1"),
+            read_file(std::string(KREVIN_SOURCE_DIR) + "/docs/krevin.1"));
+  r = run_command("root/usr/bin/krevin -v", dir);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, version_text + commit_line());
+  write_file(dir + "/counter.blif", read_file(std::string(KREVIN_SOURCE_DIR) + "/examples/counter.blif"));
+  r = run_command("root/usr/bin/krevin counter -q -c -o out", dir);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out + r.err, "");
+  EXPECT_EQ(run_command("gcc -c -o /dev/null out/counter.c", dir).exit_code, 0);
+  run_command("rm -rf " + shell_quote(dir));
+}
+
 // The real message box opens on a display and waits for its button, for a
 // person at a terminal: also when FLTK could not open a display of its own,
 // since krevin hands it the one it opened (FLTK would end the run with exit
