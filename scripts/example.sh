@@ -4,7 +4,7 @@
 set -e
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh
-sh scripts/build.sh
+sh scripts/build.sh krevin  # the program alone: the tests are not needed here
 rm -rf build/example
 mkdir -p build/example
 cp examples/counter.blif build/example/
