@@ -164,8 +164,16 @@ static const target targets[] = {
     {t_doc, {".doc"}, &b_automaton::DOC_put, nullptr, -1},
     {t_latex, {".tex"}, &b_automaton::LATEX_put, nullptr, -1},
     {t_dot, {".dot"}, &b_automaton::DOT_put, nullptr, -1},
-    {t_verilog, {".v"}, &b_automaton::VERILOG_put, nullptr, -1, {"// Verilog generation from ", ", written by krevin"}},
+    {t_verilog, {".v"}, &b_automaton::VERILOG_put, nullptr, -1,
+     {"// Verilog generation from ", ", written by krevin"}},
 };
+
+// The targets that write sums of products at the run's level, whose size
+// --stats tells.
+static bool writes_covers(target_switch s)
+{
+  return s == t_lustre || s == t_esterel || s == t_mi || s == t_doc || s == t_latex || s == t_verilog;
+}
 
 // The output files of the run, while their writers run. A fatal error ends
 // the process through std::exit, which calls flush_outputs: each file then
@@ -412,6 +420,7 @@ static int run(const run_settings& rs)
   output_file files[2];
   held_outputs_guard held(files);
   std::list<String> failed, refused;
+  bool covers_written = false;
   for (const target& t : targets) {
     if (!rs.on[t.option]) continue;
     const int count = t.write_two ? 2 : 1;
@@ -430,12 +439,10 @@ static int run(const run_settings& rs)
     else
       (a->*t.write_one)(files[0].stream(), level, rs.base);
     for (int k = 0; k < count; k++) close_output(files[k], rs.stem + t.extensions[k], failed);
+    covers_written = covers_written || writes_covers(t.option);
   }
-  if (rs.stats) {
-    bool formulas = false;
-    for (int s : {t_lustre, t_esterel, t_mi, t_doc, t_latex, t_verilog}) formulas = formulas || rs.on[s];
-    write_run_stats(std::cout, *a, parser.model_name, rebuilt, formulas ? rs.level : -1);
-  }
+  // After the targets, whose node numbers counting the covers again must not move.
+  if (rs.stats) write_run_stats(std::cout, *a, parser.model_name, rebuilt, covers_written ? rs.level : -1);
 
   input.close();
   log.close();
