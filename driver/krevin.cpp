@@ -138,8 +138,8 @@ using two_file_writer = void (b_automaton::*)(std::ostream&, std::ostream&, int,
 // its name may be the user's own source (top.v next to top.blif).
 struct own_head
 {
-  const char* start;  // null: any file of the name is written over
-  const char* end;
+  const char* start = nullptr;  // null: any file of the name is written over
+  const char* end = nullptr;
 };
 
 struct target
@@ -149,7 +149,7 @@ struct target
   one_file_writer write_one;
   two_file_writer write_two;
   int fixed_level;  // -1: the run's level
-  own_head head;
+  own_head head = {};
 };
 
 static const target targets[] = {
