@@ -409,6 +409,7 @@ TEST(Run, QuietRun)
     args.insert(args.end(), options.begin(), options.end());
     run_result loud = run_krevin(args, plain);
     ASSERT_EQ(0, loud.exit_code);
+    ASSERT_NE("", loud.err);  // at least "parsing terminated ..."
     for (const char* q : {"-q", "--quiet"}) {
       std::vector<std::string> with = args;
       with.push_back(q);
@@ -417,7 +418,8 @@ TEST(Run, QuietRun)
       EXPECT_EQ("", r.out) << with.size();
       EXPECT_EQ("", r.err) << with.size();
       EXPECT_EQ(files_in(plain), files_in(quiet));
-      for (const std::string& f : files_in(plain)) EXPECT_EQ(read_file(plain + "/" + f), read_file(quiet + "/" + f)) << f;
+      for (const std::string& f : files_in(plain))
+        EXPECT_EQ(read_file(plain + "/" + f), read_file(quiet + "/" + f)) << f;
     }
     run_command("rm -rf " + shell_quote(plain) + " " + shell_quote(quiet));
   }
