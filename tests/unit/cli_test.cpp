@@ -281,6 +281,29 @@ TEST(CommandLine, ManualPage)
   run_command("rm -rf " + shell_quote(prefix));
 }
 
+// The README's tables name every option of the help (the help, the version
+// and the levels are told in its text), each in its own row.
+TEST(CommandLine, ReadmeTablesNameEveryOption)
+{
+  const std::string readme = read_file(std::string(KREVIN_SOURCE_DIR) + "/README.md");
+  ASSERT_FALSE(readme.empty());
+  std::set<std::string> in_tables;
+  std::istringstream lines(readme);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.compare(0, 3, "| `") != 0) continue;
+    const std::string first = line.substr(0, line.find(" |", 2));
+    for (size_t at = first.find('`'); at != std::string::npos; at = first.find('`', first.find('`', at + 1) + 1)) {
+      std::istringstream words(first.substr(at + 1, first.find('`', at + 1) - at - 1));
+      std::string w;
+      words >> w;
+      in_tables.insert(w);
+    }
+  }
+  for (const std::string& o : help_options(help_text))
+    if (o != "-h" && o != "--help" && o != "-v" && o != "--version" && o != "-Ox" && o != "-O3")
+      EXPECT_TRUE(in_tables.count(o)) << o << " is in no table of the README";
+}
+
 // The Debian package: named krevin_<version>_<arch>.deb, it holds the program
 // and the manual, declares what the program needs at run time, and the
 // program unpacked from it runs.
