@@ -312,8 +312,12 @@ TEST(CommandLine, DebianPackage)
   if (run_command("command -v cpack && command -v dpkg-deb && command -v dpkg-shlibdeps").exit_code)
     GTEST_SKIP() << "cpack, dpkg-deb or dpkg-shlibdeps missing";
   std::string dir = make_temp_dir("deb");
+  // cpack would first bring the build up to date (its make generator's
+  // preinstall step), under the tests that run beside this one: named a
+  // generator without that step, it packages what is built.
   const std::string config = std::string(KREVIN_BINARY_DIR) + "/CPackConfig.cmake";
-  run_result r = run_command("cpack -G DEB --config " + shell_quote(config) + " -B " + shell_quote(dir), dir);
+  run_result r = run_command(
+      "cpack -G DEB --config " + shell_quote(config) + " -D CPACK_CMAKE_GENERATOR=Ninja -B " + shell_quote(dir), dir);
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   std::string arch = run_command("dpkg --print-architecture").out;
   if (!arch.empty() && arch.back() == '\n') arch.pop_back();
