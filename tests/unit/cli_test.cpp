@@ -85,12 +85,19 @@ std::string unknown(const std::string& arg)
 
 const std::string version_text = "krevin : version  1.0.0\n";
 
-// A build from a git checkout adds the commit it was configured at.
+// A build from a git checkout adds the commit it was configured at (the
+// build may be older than the checkout's last commit): the line the program
+// writes, when git knows that commit with that date; "" from a tarball.
 std::string commit_line()
 {
-  static const std::string line = [] {
-    run_result git = run_command("git log -1 --format='%h (%cs)'", KREVIN_SOURCE_DIR);
-    return git.exit_code == 0 && !git.out.empty() ? "built from commit " + git.out : std::string();
+  static const std::string line = []() -> std::string {
+    if (run_command("git rev-parse --git-dir", KREVIN_SOURCE_DIR).exit_code != 0) return "";
+    const std::string said = run_command(shell_quote(KREVIN_BIN) + " -v | sed -n 2p").out;
+    const std::string prefix = "built from commit ";
+    if (!starts_with(said, prefix)) return "(no commit line)\n";
+    const std::string commit = said.substr(prefix.size(), said.find(' ', prefix.size()) - prefix.size());
+    run_result git = run_command("git log -1 --format='%h (%cs)' " + shell_quote(commit), KREVIN_SOURCE_DIR);
+    return git.exit_code == 0 && prefix + git.out == said ? said : "(not a commit of this checkout)\n";
   }();
   return line;
 }
