@@ -169,8 +169,7 @@ TEST(CommandLine, MessagesAndExitCodes)
 TEST(CommandLine, HelpHasFiftySevenLines)
 {
   size_t lines = 0;
-  for (char ch : help_text) lines += ch == '
-';
+  for (char ch : help_text) lines += ch == '\n';
   EXPECT_EQ(lines, 57u);
 }
 
