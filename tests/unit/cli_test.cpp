@@ -331,8 +331,21 @@ TEST(CommandLine, DebianPackage)
   ASSERT_TRUE(file_exists(package)) << run_command("ls " + shell_quote(dir)).out;
 
   const std::string depends = run_command("dpkg-deb -f " + shell_quote(package) + " Depends").out;
-  for (const char* library : {"libfltk1.3", "libx11-6", "libbdd0c2", "libc6", "libstdc++6"})
+  for (const char* library : {"libfltk1.3", "libx11-6", "libc6", "libstdc++6"})
     EXPECT_NE(depends.find(library), std::string::npos) << library << " not in " << depends;
+  // Every shared library the program links comes from a package it names.
+  const std::string needed = run_command("objdump -p " + shell_quote(KREVIN_BIN) + " | awk '/NEEDED/ {print $2}'").out;
+  for (const std::string& library : text_lines(needed)) {
+    // By its path, its real path, or that without /usr (a merged /usr).
+    const std::string owner =
+        run_command("p=$(ldconfig -p | awk -v l=" + shell_quote(library) + " '$1 == l {print $NF; exit}'); " +
+                    "r=$(readlink -f \"$p\"); (dpkg -S \"$p\" || dpkg -S \"$r\" || dpkg -S \"${r#/usr}\") 2>/dev/null | " +
+                    "head -1 | cut -d: -f1")
+            .out;
+    EXPECT_FALSE(owner.empty()) << library << ": no package holds it";
+    if (owner.empty()) continue;
+    EXPECT_NE(depends.find(owner.substr(0, owner.size() - 1)), std::string::npos) << library << " of " << owner;
+  }
   EXPECT_EQ(run_command("dpkg-deb -c " + shell_quote(package) + " | awk '{print $6}' | grep -v '/$'").out,
             "./usr/bin/krevin\n./usr/share/man/man1/krevin.1\n");
 
