@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "automaton/b_automaton.h"
+#include "base/process.h"
 #include "targets/naming.h"
 #include "targets/writer_kit.h"
 
@@ -69,8 +70,8 @@ void lustre_writer::head()
   } else {
     out << "\n\n";
   }
-  std::cerr << "nb_var locale detecte: " << a.nb_locals << std::endl;
-  std::cout << "nb_var locale detecte: " << a.nb_locals << std::endl;
+  krevin_note(std::cerr) << "nb_var locale detecte: " << a.nb_locals << std::endl;
+  krevin_note(std::cout) << "nb_var locale detecte: " << a.nb_locals << std::endl;
 }
 
 // Locals, then registers, then the next-state signals that are not ports or
