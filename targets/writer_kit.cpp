@@ -37,42 +37,9 @@ void write_template(std::ostream& out, std::string_view text, std::initializer_l
   out << filled;
 }
 
-respelling::respelling(bddpp_manager* m) : manager(m), was_empty(m && m->rename.empty()) {}
-
-respelling::respelling(bddpp_manager* m, name_spellings spellings) : manager(m), replaced(true)
+void write_names(std::ostream& out, names_of names, std::string_view separator, const signal_spelling& sp)
 {
-  if (!manager) return;
-  saved.swap(manager->rename);
-  manager->rename.swap(spellings);
-}
-
-String& respelling::operator[](int32_t id)
-{
-  // Starts from what is written now (a wrapped name keeps its wrap). The
-  // entry itself is what is put back: the names may be respelt meanwhile.
-  String written;
-  manager->append_name(written, id);
-  if (!replaced) {
-    const String* own = manager->rename.find(id);
-    changed.push_back(old_entry{id, own ? *own : String(), manager->rename.wrapped(id)});
-  }
-  String& s = manager->rename[id];
-  s = std::move(written);
-  return s;
-}
-
-respelling::~respelling()
-{
-  if (!manager) return;
-  if (replaced)
-    manager->rename.swap(saved);
-  else if (was_empty)
-    manager->Forget_rename();
-  else
-    for (auto c = changed.rbegin(); c != changed.rend(); ++c) {
-      if (c->wrapped)
-        manager->rename.wrap(c->id);
-      else
-        manager->rename[c->id].swap(c->text);
-    }
+  String text;
+  write_names(out, text, names, separator, sp);
+  write_text(out, text);
 }
