@@ -12,6 +12,7 @@
 #include "automaton/b_automaton.h"
 #include "base/view_set.h"
 #include "targets/naming.h"
+#include "targets/systemc_reserved.h"
 #include "targets/writer_kit.h"
 
 namespace {
@@ -27,7 +28,12 @@ const char* const cpp_keywords[] = {
     "switch", "template", "this", "thread_local", "throw", "true", "try", "typedef", "typeid", "typename",
     "union", "unsigned", "using", "virtual", "void", "volatile", "wchar_t", "while", "xor", "xor_eq"};
 
-const std::unordered_set<String> cpp_keyword_set(std::begin(cpp_keywords), std::end(cpp_keywords));
+// The keywords, and the names the headers define, are spelled alike.
+const std::unordered_set<String> cpp_keyword_set = [] {
+  std::unordered_set<String> words(std::begin(cpp_keywords), std::end(cpp_keywords));
+  words.insert(std::begin(systemc_reserved::header_names), std::end(systemc_reserved::header_names));
+  return words;
+}();
 
 // The names the module declares or uses besides the model's own (with the
 // module's own names when it is known).
