@@ -275,20 +275,26 @@ batch_outcome run_vhdl_batch(const std::string& work_dir, const std::vector<batc
     b << "      writeline(output, l);\n";
   }
   b << "    end procedure;\n";
-  b << "    procedure step is\n    begin\n"
-       "      wait for 10 ns;\n      tb_clk <= '1';\n      wait for 10 ns;\n      tb_clk <= '0';\n"
-       "      wait for 10 ns;\n      show;\n    end procedure;\n";
+  // Two nanoseconds after the rising edge every input turns over: the
+  // entities work on the values that edge sampled.
+  b << "    procedure rise is\n    begin\n      wait for 10 ns;\n      tb_clk <= '1';\n      wait for 2 ns;\n"
+       "    end procedure;\n";
+  b << "    procedure fall is\n    begin\n      wait for 8 ns;\n      tb_clk <= '0';\n      wait for 10 ns;\n"
+       "      show;\n    end procedure;\n";
   b << "    procedure reset is\n    begin\n"
        "      tb_reset <= '0';\n      wait for 10 ns;\n      show;\n      tb_reset <= '1';\n    end procedure;\n";
   b << "  begin\n    reset;\n";
   size_t steps = models.empty() ? 0 : models[0].plan.steps.size();
   for (size_t s = 0; s < steps; s++) {
     if (models[0].plan.reset_before.count(static_cast<int>(s))) b << "    reset;\n";
-    for (size_t k = 0; k < models.size(); k++) {
-      std::string bits = step_bits(models[k], s);
-      for (size_t i = 0; i < bits.size(); i++) b << "    m" << k << "_i" << i << " <= '" << bits[i] << "';\n";
+    for (int turned = 0; turned < 2; turned++) {
+      for (size_t k = 0; k < models.size(); k++) {
+        std::string bits = step_bits(models[k], s);
+        for (size_t i = 0; i < bits.size(); i++)
+          b << "    m" << k << "_i" << i << " <= '" << ((bits[i] == '1') != (turned == 1) ? '1' : '0') << "';\n";
+      }
+      b << (turned ? "    fall;\n" : "    rise;\n");
     }
-    b << "    step;\n";
   }
   b << "    wait;\n  end process;\nend sim;\n";
   write_file(work_dir + "/tb.vhd", b.str());
