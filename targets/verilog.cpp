@@ -79,34 +79,11 @@ String added_name(const String& base, const std::unordered_set<std::string_view>
 
 const size_t line_width = 100;
 
-// Appends head, then text broken before its " | " and " & " operators
-// wherever the line would pass the width, continued lines indented by
-// indent, then tail. Names never hold a blank, so in the text these operators
-// are always operators.
+// head, the sum of products text and tail, broken before its operators.
 void append_wrapped(String& out, std::string_view head, std::string_view text, std::string_view tail,
                     std::string_view indent)
 {
-  size_t line_start = out.size();
-  out += head;
-  size_t from = 0;
-  while (from < text.size()) {
-    // The next piece: up to the next operator after the first character.
-    size_t next = text.size();
-    size_t bar = text.find(" | ", from + 1), amp = text.find(" & ", from + 1);
-    if (bar < next) next = bar;
-    if (amp < next) next = amp;
-    std::string_view piece = text.substr(from, next - from);
-    const size_t ending = next == text.size() ? tail.size() : 0;
-    if (from > 0 && out.size() - line_start + piece.size() + ending > line_width) {
-      out += '\n';
-      line_start = out.size();
-      out += indent;
-      piece.remove_prefix(1);  // the blank before the operator
-    }
-    out += piece;
-    from = next;
-  }
-  out += tail;
+  ::append_wrapped(out, head, text, tail, indent, line_width, {" | ", " & "});
 }
 
 // One Verilog module being written.

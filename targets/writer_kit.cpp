@@ -1,5 +1,6 @@
 #include "targets/writer_kit.h"
 
+#include <algorithm>
 #include <utility>
 
 String module_name(const String& base)
@@ -42,4 +43,28 @@ void write_names(std::ostream& out, names_of names, std::string_view separator, 
   String text;
   write_names(out, text, names, separator, sp);
   write_text(out, text);
+}
+
+void append_wrapped(String& out, std::string_view head, std::string_view text, std::string_view tail,
+                    std::string_view indent, size_t width, std::initializer_list<std::string_view> operators)
+{
+  size_t line_start = out.size();
+  out += head;
+  size_t from = 0;
+  while (from < text.size()) {
+    // The next piece: up to the next operator after the first character.
+    size_t next = text.size();
+    for (std::string_view op : operators) next = std::min(next, text.find(op, from + 1));
+    std::string_view piece = text.substr(from, next - from);
+    const size_t ending = next == text.size() ? tail.size() : 0;
+    if (from > 0 && out.size() - line_start + piece.size() + ending > width) {
+      out += '\n';
+      line_start = out.size();
+      out += indent;
+      piece.remove_prefix(1);  // the blank before the operator
+    }
+    out += piece;
+    from = next;
+  }
+  out += tail;
 }

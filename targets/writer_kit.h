@@ -148,6 +148,13 @@ void write_names(std::ostream& out, names_of names, std::string_view separator);
 // The names as sp spells them, separated by separator.
 void write_names(std::ostream& out, names_of names, std::string_view separator, const signal_spelling& sp);
 
+// Appends head, then text broken before its operators (each starting with a
+// blank) wherever the line would pass width, continued lines indented by
+// indent, then tail. Names never hold a blank, so in the text these
+// operators are always operators.
+void append_wrapped(String& out, std::string_view head, std::string_view text, std::string_view tail,
+                    std::string_view indent, size_t width, std::initializer_list<std::string_view> operators);
+
 // A piece of a file's fixed text, written with every "$key" replaced by its
 // value; a "$" that starts no key given stays as it is.
 using fill = std::pair<std::string_view, std::string_view>;

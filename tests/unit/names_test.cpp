@@ -33,6 +33,7 @@ const std::map<std::string, target_files> kTargets = {
     {"MIRAL", {{".mi"}}},
     {"doc", {{".doc"}}},
     {"LaTeX", {{".tex"}}},
+    {"VHDL-RTL", {{"_rtl.vhd"}}},
 };
 
 const std::map<std::string, formula_target> kFormulaOf = {
@@ -41,7 +42,8 @@ const std::map<std::string, formula_target> kFormulaOf = {
 };
 
 const std::map<std::string, code_target> kCodeOf = {
-    {"C", code_target::c}, {"C#", code_target::csharp}, {"VHDL", code_target::vhdl}, {"SystemC", code_target::systemc}};
+    {"C", code_target::c}, {"C#", code_target::csharp}, {"VHDL", code_target::vhdl}, {"SystemC", code_target::systemc},
+    {"VHDL-RTL", code_target::vhdl_rtl}};
 
 // Words no LUSTRE, ESTEREL or MIRAL file can use as a name, as the judges
 // here know them (kept apart from the writers' own lists).
@@ -126,7 +128,7 @@ TEST(AwkwardNames, EveryTargetIsWrittenAndCorrect)
     for (const auto& t : kTargets) {
       for (const std::string& f : t.second.files) EXPECT_NE(read_file(dir + "/" + rm.name + f), "") << label << " " << f;
       const std::string first = read_file(dir + "/" + rm.name + t.second.files[0]);
-      if (t.first != "VHDL" && head_renamings(first, t.first == "ESTEREL" ? "%" : t.first == "LUSTRE" || t.first == "MIRAL" ? "--" : "//").size())
+      if (t.first != "VHDL" && t.first != "VHDL-RTL" && head_renamings(first, t.first == "ESTEREL" ? "%" : t.first == "LUSTRE" || t.first == "MIRAL" ? "--" : "//").size())
         renamed_files[t.first]++;
       auto formula = kFormulaOf.find(t.first);
       if (formula != kFormulaOf.end())
@@ -354,13 +356,14 @@ TEST(AwkwardNames, WritersLeaveTheModelsNamesAsRead)
       {"MIRAL", [&](std::ostream& o) { a->MI_put(o, 1, "m"); }},
       {"LaTeX", [&](std::ostream& o) { a->LATEX_put(o, 1, "m"); }},
       {"Verilog", [&](std::ostream& o) { a->VERILOG_put(o, 1, "m"); }},
+      {"VHDL-RTL", [&](std::ostream& o) { a->VHDL_RTL_put(o, 1, "m"); }},
   };
   for (const auto& writer : writers) {
     std::ostringstream first, second;
     writer.second(first);
     writer.second(second);
     EXPECT_EQ(first.str(), second.str()) << writer.first;
-    if (writer.first != "VHDL" && writer.first != "LaTeX" && writer.first != "Verilog")
+    if (writer.first != "VHDL" && writer.first != "LaTeX" && writer.first != "Verilog" && writer.first != "VHDL-RTL")
       EXPECT_NE(first.str().find(" a.b is written a_b"), std::string::npos) << writer.first;
     EXPECT_EQ(std::vector<String>(m->var_names.begin(), m->var_names.begin() + m->nb_vars), names_before)
         << writer.first;
