@@ -75,6 +75,22 @@ String verilog_name(const String& name)
   return "\\" + name + " ";
 }
 
+// Whether s has the form "new_n" digits "_", the names ABC gives the nodes
+// it makes. Yosys 0.23's abc pass names a node of ABC's result that stands
+// for one of the design's wires "$abc$<run>$" + the wire's name, and a node
+// ABC made "$abc$<run>$" + ABC's name for it: a wire called new_n<k>_ that is
+// left on the border of the netlist handed to ABC (a local that Yosys's
+// optimisations found equal to a port or to a register's input) meets ABC's
+// k-th node, and synth stops on an assertion (count_id(wire->name) == 0).
+// ABC wrote the locals of the benchmark circuits so.
+bool abc_node_name(std::string_view s)
+{
+  if (s.size() < 7 || s.compare(0, 5, "new_n") != 0 || s.back() != '_') return false;
+  for (size_t i = 5; i + 1 < s.size(); i++)
+    if (s[i] < '0' || s[i] > '9') return false;
+  return true;
+}
+
 // The first of base, base_, base__, ... that no name of the model is.
 String added_name(const String& base, const std::unordered_set<std::string_view>& taken)
 {
@@ -101,11 +117,11 @@ struct verilog_writer
   bddpp_manager* m;
   const String module;
   String clk, reset;  // the clock and reset ports, apart from every name of the model
+  std::unordered_set<std::string_view> taken;  // the names of the model
 
   verilog_writer(b_automaton& a, std::ostream& out, int level, const String& base)
       : a(a), out(out), level(level), m(a.wood->manager), module(escapable_module_name(base))
   {
-    std::unordered_set<std::string_view> taken;
     for (int32_t id = 0; id < m->nb_vars; id++) taken.insert(m->var_names[id]);
     clk = added_name("clk", taken);
     reset = added_name("reset", taken);
@@ -133,13 +149,18 @@ struct verilog_writer
   void write_list(const String& head, const std::vector<String>& names, std::string_view tail);
 };
 
-// Only the names Verilog cannot take as they are have an entry.
+// Only the names Verilog cannot take as they are have an entry; a name of
+// ABC's nodes gains a trailing "_" (more while that is a name of the model:
+// two such names never meet, their digits differ).
 name_spellings verilog_writer::spellings() const
 {
   name_spellings names;
   for (int32_t id = 0; id < m->nb_vars; id++) {
     const String& n = m->var_names[id];
-    if (!verilog_simple_identifier(n) || verilog_keywords.count(n)) names[id] = verilog_name(n);
+    if (abc_node_name(n))
+      names[id] = added_name(n + "_", taken);
+    else if (!verilog_simple_identifier(n) || verilog_keywords.count(n))
+      names[id] = verilog_name(n);
   }
   return names;
 }
