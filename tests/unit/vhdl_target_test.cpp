@@ -330,7 +330,7 @@ TEST(VhdlText, SecondCallWritesTheSameText)
 
 // A respelling changes entries and puts back what it found: no table when
 // there was none, and a name's wrap even when the name itself was respelt
-// meanwhile (as a target's own renaming does).
+// meanwhile.
 TEST(VhdlText, RespellingPutsBackWhatItFound)
 {
   b_automaton* aut = build_gold(1);
