@@ -38,7 +38,7 @@ static const String version_text = "krevin : version  " + version;
 static const String missing_name_text =
     "missing input filename in parameter !\n\nsyntax :\n\n"
     "   krevin <filename> [-awaited] [-bac] [-lustre] [-esterel] [-mi] [-c] [-cs] [-systemc] [-vhdl] [-doc] [-latex]"
-    " [-dot] [-verilog]"
+    " [-dot] [-verilog] [-vhdl-rtl]"
     "\n\n\n   or krevin -v\n\n   or krevin -h";
 
 static const String help_banner = "        krevin: target generation from blif\n        version ";
@@ -48,7 +48,7 @@ static const String help_usage =
     "   syntax:\n"
     "\n"
     "         krevin <filename> [-awaited] [-bac] [-lustre] [-esterel] [-c] [-cs] [-vhdl] [-systemc] [-doc] [-latex]"
-    " [-dot] [-verilog] [-o DIR] [-q] [--stats] [--batch]\n"
+    " [-dot] [-verilog] [-vhdl-rtl] [-o DIR] [-q] [--stats] [--batch]\n"
     "\n"
     "\n"
     "         or krevin -v\n"
@@ -91,6 +91,8 @@ static const String help_usage =
     "\n"
     "      -verilog : generate a synthesizable Verilog module\n"
     "\n"
+    "      -vhdl-rtl : generate a synthesizable VHDL entity (best with -O3)\n"
+    "\n"
     "      --top MODEL : read the model MODEL of the file (default: the model that no other instantiates)\n"
     "\n"
     "      --memory-limit SIZE : memory the run may take, in bytes or with K, M or G (0: no limit;"
@@ -107,11 +109,11 @@ static const String help_usage =
 
 // Target switches in the order in which options are compared and targets written.
 enum target_switch { t_awaited, t_bac, t_lustre, t_esterel, t_mi, t_c, t_cs, t_vhdl, t_systemc, t_doc, t_latex,
-                     t_dot, t_verilog, nb_switches };
+                     t_dot, t_verilog, t_vhdl_rtl, nb_switches };
 
 static const char* const switch_options[nb_switches] = {"-awaited", "-bac", "-lustre", "-esterel", "-mi", "-c",
                                                         "-cs", "-vhdl", "-systemc", "-doc", "-latex", "-dot",
-                                                        "-verilog"};
+                                                        "-verilog", "-vhdl-rtl"};
 
 // Optimisation levels: "-O" followed by the level.
 static const int nb_levels = 4;
@@ -171,13 +173,15 @@ static const target targets[] = {
     {t_dot, {".dot"}, &b_automaton::DOT_put, nullptr, -1},
     {t_verilog, {".v"}, &b_automaton::VERILOG_put, nullptr, -1,
      {"// Verilog generation from ", ", written by krevin"}},
+    {t_vhdl_rtl, {"_rtl.vhd"}, &b_automaton::VHDL_RTL_put, nullptr, -1,
+     {"-- Synthesizable VHDL generation from ", ", written by krevin"}},
 };
 
 // The targets that write sums of products at the run's level, whose size
 // --stats tells.
 static bool writes_covers(target_switch s)
 {
-  return s == t_lustre || s == t_esterel || s == t_mi || s == t_doc || s == t_latex || s == t_verilog;
+  return s == t_lustre || s == t_esterel || s == t_mi || s == t_doc || s == t_latex || s == t_verilog || s == t_vhdl_rtl;
 }
 
 // The log, the record of the run: written like the targets' files, and put

@@ -17,7 +17,7 @@ const std::string help_text =
     "   syntax:\n"
     "\n"
     "         krevin <filename> [-awaited] [-bac] [-lustre] [-esterel] [-c] [-cs] [-vhdl] [-systemc] [-doc] [-latex]"
-    " [-dot] [-verilog] [-o DIR] [-q] [--stats] [--batch]\n"
+    " [-dot] [-verilog] [-vhdl-rtl] [-o DIR] [-q] [--stats] [--batch]\n"
     "\n"
     "\n"
     "         or krevin -v\n"
@@ -60,6 +60,8 @@ const std::string help_text =
     "\n"
     "      -verilog : generate a synthesizable Verilog module\n"
     "\n"
+    "      -vhdl-rtl : generate a synthesizable VHDL entity (best with -O3)\n"
+    "\n"
     "      --top MODEL : read the model MODEL of the file (default: the model that no other instantiates)\n"
     "\n"
     "      --memory-limit SIZE : memory the run may take, in bytes or with K, M or G (0: no limit;"
@@ -78,7 +80,7 @@ const std::string help_text =
 const std::string missing_text =
     "missing input filename in parameter !\n\nsyntax :\n\n"
     "   krevin <filename> [-awaited] [-bac] [-lustre] [-esterel] [-mi] [-c] [-cs] [-systemc] [-vhdl] [-doc] [-latex]"
-    " [-dot] [-verilog]\n"
+    " [-dot] [-verilog] [-vhdl-rtl]\n"
     "\n\n   or krevin -v\n\n   or krevin -h\n";
 
 std::string unknown(const std::string& arg)
@@ -169,11 +171,11 @@ TEST(CommandLine, MessagesAndExitCodes)
   }
 }
 
-TEST(CommandLine, HelpHasFiftyNineLines)
+TEST(CommandLine, HelpHasSixtyOneLines)
 {
   size_t lines = 0;
   for (char ch : help_text) lines += ch == '\n';
-  EXPECT_EQ(lines, 59u);
+  EXPECT_EQ(lines, 61u);
 }
 
 TEST(CommandLine, FileNamesAreThePlainConcatenation)
