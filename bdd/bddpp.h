@@ -203,6 +203,29 @@ inline bool is_variable_node(const bdd_node* n, const bdd_node* terminal)
   return n != terminal && n->then_node == terminal && n->else_node == terminal && n->else_link == -1;
 }
 
+// Calls visit(node, positive) for each literal of the cube (link, n), top
+// first, which is the order of the variables. In a cube every node has ZERO
+// on one branch and the path follows the other; a variable's own node ends
+// it, its sign given by the link that reaches it.
+template <class Visit>
+void for_each_cube_literal(const bdd_node* terminal, int link, const bdd_node* n, Visit visit)
+{
+  while (n != terminal) {
+    if (n->then_node == terminal && n->else_node == terminal) {
+      visit(n, link == 1);
+      return;
+    }
+    if (n->then_node == terminal) {
+      visit(n, false);
+      link *= n->else_link;
+      n = n->else_node;
+    } else {
+      visit(n, true);
+      n = n->then_node;
+    }
+  }
+}
+
 class bdd
 {
 public:
@@ -456,6 +479,15 @@ public:
   // either way, only node reference counts differ).
   bool use_cache;
 
+  // Whether this manager's node numbers show in the output, as the model's
+  // do (the default). Its formula renderers then compute their covers in a
+  // scratch manager over the same variables, so that no cover moves a number
+  // here. A manager whose numbers do not show computes its covers by the
+  // quickest route to the same cubes.
+  bool numbers_shown = true;
+  // Gives back the scratch manager of the covers, and the covers kept there.
+  void Bdd_forget_covers();
+
   // ---- covers (products are written from index 0; the count is returned)
   int Bdd_sop(bdd f, std::vector<bdd>& products, int method);
   int Bdd_sop_0(bdd f, std::vector<bdd>& products);
@@ -662,35 +694,59 @@ private:
   std::unordered_map<uint64_t, isop_entry> isop_table;
   isop_result isop(const bdd& lower, const bdd& upper);
   int64_t isop_count(int32_t cover);
-  void isop_cubes(int32_t cover, std::vector<std::pair<int32_t, int>>& literals, std::vector<bdd>& products,
-                  int& count);
+  struct cube_literal;
+  void isop_cubes(int32_t cover, std::vector<cube_literal>& literals, std::vector<bdd>& products, int& count);
   void append_sop(String& s, const char* or_op, const char* and_op, const char* not_open, const char* not_close,
                   bdd f, const char* prefix, const char* suffix, int method);
 
-  // Literal array shared by the path walks: every entry is 2 between calls;
-  // a walk notes the entries it writes and puts them back.
+  // Literal array shared by the cofactor walks: every entry is 2 between
+  // calls; a walk notes the entries it writes and puts them back.
   std::vector<int> scratch_values;
   std::vector<int32_t> scratch_noted;
   void scratch_ready();
-  int one_sat_noted(bdd_node* n, int link);
-  bdd noted_literals_to_bdd();
-  // A cube's path while a literal is added below it: each node's index and
-  // whether the path leaves it by its then branch.
-  std::vector<std::pair<long, bool>> cube_path;
-  // The last path's cube as it grew: after each literal (index and value),
-  // the cube of the literals so far. A path that begins with the same
-  // literals has the same cube there, every node of which exists: nodes are
-  // never replaced, so it holds for any later path of the manager.
-  struct cube_step
+  // Fills the scratch array with the literals of the cube c, noted.
+  void note_cube(const bdd& c);
+
+  // A cube being built: its literals by ascending index, each with the
+  // handle of the cube from it down (the chain).
+  struct cube_literal
   {
     int32_t index;
-    int value;
+    bool positive;
     int link;
-    bdd_node* cube;
+    bdd_node* chain;
   };
-  std::vector<cube_step> last_path;
-  bdd_node* cube_and_literal(int cube_link, bdd_node* cube, int literal_link, bdd_node* literal, int& link);
+  // Builds the chains of cube[p], cube[p - 1], ..., cube[0] over the chain
+  // of cube[p + 1] (ONE below the last literal), bottom up: the nodes, in
+  // their order, that conjoining the literal at p to the cube of the others
+  // finds or creates. Returns the cube.
+  bdd build_cube_chain(std::vector<cube_literal>& cube, size_t p);
   bdd_node* cube_node(long index, bool positive, int below_link, bdd_node* below, bool& is_new, int& link);
+  // The literals of f's first path to ONE (then branches first), appended.
+  void first_path(bdd_node* n, int link, std::vector<cube_literal>& cube);
+
+  // The covers of the formula renderers: the scratch manager, and the copy
+  // there of each of this manager's nodes that was copied.
+  std::unique_ptr<bddpp_manager> cover_scratch;
+  std::unordered_map<const bdd_node*, bdd_node*> scratch_copies;
+  bdd in_scratch(const bdd& f);
+  // Variables without names up to n, for a scratch manager.
+  void add_unnamed_vars(int32_t n);
+
+  // The quick routes of a manager whose numbers do not show (same cubes as
+  // Bdd_sop_1 and Bdd_sop_2).
+  int quick_sop_1(bdd f, std::vector<bdd>& products, int& written);
+  int quick_sop_2(bdd f, std::vector<bdd>& products);
+  // Whether every point of the cube c is one of f (inside) or none is
+  // (outside), read on the diagram of f.
+  bool cube_test(const bdd& c, const bdd& f, bool inside);
+  bool cube_inside(const bdd& c, const bdd& f) { return cube_test(c, f, true); }
+  bool cube_outside(const bdd& c, const bdd& f) { return cube_test(c, f, false); }
+  // For the walks of those tests: a stamp per node and link, new each test.
+  std::vector<uint32_t> walk_stamps;
+  uint32_t walk_stamp = 0;
+  void new_walk();
+  bool cube_walk_test(const bdd_node* n, int l, bool inside);
 
   // Whether n is one of this manager's nodes.
   bool owns(const bdd_node* n) const

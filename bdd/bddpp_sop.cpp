@@ -7,6 +7,7 @@
 // show in the generated node arrays, so the call order here is part of the
 // output: keep it.
 #include <algorithm>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <unordered_map>
@@ -255,8 +256,9 @@ int bddpp_manager::Bdd_sop(bdd f, std::vector<bdd>& products, int method)
   }
   const int m = method >= 1 && method <= 3 ? method : 0;
   if (!use_cache || !f.root) {
-    if (m == 1) return Bdd_sop_1(f, products);
-    if (m == 2) return Bdd_sop_2(f, products);
+    int written;
+    if (m == 1) return numbers_shown ? Bdd_sop_1(f, products) : quick_sop_1(f, products, written);
+    if (m == 2) return numbers_shown ? Bdd_sop_2(f, products) : quick_sop_2(f, products);
     if (m == 3) return Bdd_sop_3(f, products);
     return Bdd_sop_0(f, products);
   }
@@ -278,9 +280,12 @@ int bddpp_manager::Bdd_sop(bdd f, std::vector<bdd>& products, int method)
   int count;
   int written;
   if (m == 1) {
-    count = sop_1(f, products, written);
+    count = numbers_shown ? sop_1(f, products, written) : quick_sop_1(f, products, written);
+  } else if (m == 2) {
+    count = numbers_shown ? Bdd_sop_2(f, products) : quick_sop_2(f, products);
+    written = count;
   } else {
-    count = m == 2 ? Bdd_sop_2(f, products) : m == 3 ? Bdd_sop_3(f, products) : Bdd_sop_0(f, products);
+    count = m == 3 ? Bdd_sop_3(f, products) : Bdd_sop_0(f, products);
     written = count;
   }
 
@@ -505,4 +510,368 @@ int Tdd::Bdd_prime_implicants(std::vector<bdd>& implicants)
     for (int j = i + 1; j < n; j++)
       if (manager->Bdd_imply(implicants[j], implicants[i])) implicants[j] = manager->Bdd_zero();
   return compact(manager, implicants, n);
+}
+
+// ---- the covers of the formula renderers
+//
+// Each function is copied into a scratch manager over the same variables and
+// covered there. A cover depends on the function and the variable order
+// alone, so it is the same as in this manager, while the nodes it needs are
+// never numbered here: the node arrays of the C, C# and VHDL files do not
+// depend on which other files a run writes. In the scratch manager numbers
+// do not show, so methods 1 and 2 take the quickest route to the cubes of
+// Bdd_sop_1 and Bdd_sop_2 (quick_sop_1, quick_sop_2).
+
+void bddpp_manager::add_unnamed_vars(int32_t n)
+{
+  Reserve_vars(n);
+  for (int32_t k = nb_vars; k < n; k++) {
+    bdd_node* v = new_node(k, 1, -1, terminal, terminal);
+    var_nodes[k] = v;
+    index_of_id[k] = k;
+    id_of_index[k] = k;
+    nodes_by_index[k] = v;
+    nb_vars = k + 1;
+  }
+}
+
+void bddpp_manager::Bdd_forget_covers()
+{
+  scratch_copies.clear();
+  cover_scratch.reset();
+}
+
+// The copy of f in the scratch manager, children before parents.
+bdd bddpp_manager::in_scratch(const bdd& f)
+{
+  if (!cover_scratch) {
+    cover_scratch.reset(new bddpp_manager);
+    cover_scratch->numbers_shown = false;
+    scratch_copies[terminal] = cover_scratch->terminal;
+  }
+  bddpp_manager& s = *cover_scratch;
+  if (s.nb_vars < nb_vars) s.add_unnamed_vars(nb_vars);
+  std::vector<const bdd_node*> todo{f.root};
+  while (!todo.empty()) {
+    const bdd_node* n = todo.back();
+    if (scratch_copies.count(n)) {
+      todo.pop_back();
+      continue;
+    }
+    auto t = scratch_copies.find(n->then_node);
+    auto e = scratch_copies.find(n->else_node);
+    if (t == scratch_copies.end() || e == scratch_copies.end()) {
+      if (t == scratch_copies.end()) todo.push_back(n->then_node);
+      if (e == scratch_copies.end()) todo.push_back(n->else_node);
+      continue;
+    }
+    todo.pop_back();
+    int link = 1;
+    scratch_copies[n] = s.Find_or_create_bdd_node(n->var_index(), 1, n->else_link, t->second, e->second, link);
+  }
+  return bdd(&s, f.link, scratch_copies[f.root]);
+}
+
+// ---- containment of a cube, read on the diagram
+
+// Whether every point of the noted cube gives (l, n) the value ONE (inside)
+// or ZERO. A node and link found so once in a test is not walked again.
+bool bddpp_manager::cube_walk_test(const bdd_node* n, int l, bool inside)
+{
+  for (;;) {
+    if (n == terminal) return (l == 1) == inside;
+    const int v = scratch_values[n->var_id];
+    if (v == 2) break;
+    if (v == 1) {
+      n = n->then_node;
+    } else {
+      l *= n->else_link;
+      n = n->else_node;
+    }
+  }
+  uint32_t& stamp = walk_stamps[2 * static_cast<size_t>(n->number) + (l == 1 ? 1 : 0)];
+  if (stamp == walk_stamp) return true;
+  if (!cube_walk_test(n->then_node, l, inside) || !cube_walk_test(n->else_node, l * n->else_link, inside))
+    return false;
+  walk_stamps[2 * static_cast<size_t>(n->number) + (l == 1 ? 1 : 0)] = walk_stamp;
+  return true;
+}
+
+void bddpp_manager::new_walk()
+{
+  if (walk_stamps.size() < 2 * static_cast<size_t>(next_number))
+    walk_stamps.resize(4 * static_cast<size_t>(next_number), 0);
+  if (++walk_stamp == 0) {
+    std::fill(walk_stamps.begin(), walk_stamps.end(), 0);
+    walk_stamp = 1;
+  }
+}
+
+bool bddpp_manager::cube_test(const bdd& c, const bdd& f, bool inside)
+{
+  note_cube(c);
+  new_walk();
+  const bool r = cube_walk_test(f.root, f.link, inside);
+  for (int32_t i : scratch_noted) scratch_values[i] = 2;
+  scratch_noted.clear();
+  return r;
+}
+
+// ---- method 1, the quick route
+
+namespace {
+
+// The most steps of containment tests and sums that a cover may be given
+// (a few seconds' work); a cover that needs more stops with its method's
+// limit message. See bench/blowups.sh.
+const uint64_t max_cover_work = uint64_t(400) << 20;
+
+uint64_t saturating_mul(uint64_t a, uint64_t b)
+{
+  if (a != 0 && b > (uint64_t(1) << 62) / a) return uint64_t(1) << 62;
+  return a * b;
+}
+
+}  // namespace
+
+int bddpp_manager::quick_sop_1(bdd f, std::vector<bdd>& products, int& written)
+{
+  if (Bdd_is_tautology(f)) {
+    put_at(products, 0, f);
+    written = 1;
+    return 1;
+  }
+  // Each product's literals are tried on f's diagram, then each product on
+  // the sum of the others: about (literals + 3) walks of f per product.
+  {
+    const uint64_t paths = path_cover_count(*this).count(f.link, f.root);
+    const uint64_t literals = Support(f.root).size();
+    if (paths > static_cast<uint64_t>(max_products) ||
+        saturating_mul(saturating_mul(paths, literals + 3), Support(f.root).size() + 1) > max_cover_work)
+      path_cover_limit_passed();
+  }
+  const int n = Bdd_sop_0(f, products);
+  written = n;
+
+  // A literal is dropped when the product without it stays inside f, tried
+  // in index order on the product as already enlarged.
+  std::vector<cube_literal> kept;
+  for (int j = 0; j < n; j++) {
+    note_cube(products[j]);
+    const std::vector<int32_t> present = scratch_noted;
+    size_t left = present.size();
+    for (int32_t k : present) {
+      // With no literal left the product would be ONE, which is inside no
+      // f but ONE (Bdd_reduce finds no common variable).
+      if (left == 1) break;
+      const int v = scratch_values[k];
+      scratch_values[k] = 2;
+      new_walk();
+      if (cube_walk_test(f.root, f.link, true))
+        left--;
+      else
+        scratch_values[k] = v;
+    }
+    kept.clear();
+    for (int32_t k : present)
+      if (scratch_values[k] != 2) kept.push_back(cube_literal{k, scratch_values[k] == 1, 1, nullptr});
+    for (int32_t k : present) scratch_values[k] = 2;
+    scratch_noted.clear();
+    products[j] = build_cube_chain(kept, kept.empty() ? 0 : kept.size() - 1);
+  }
+
+  // The products cover f, each inside it: one is left out when the others
+  // cover it, those before it that are kept and all those after it.
+  std::vector<bdd> after(n + 1, Bdd_zero());
+  for (int j = n; j-- > 0;) after[j] = Bdd_or(products[j], after[j + 1]);
+  bdd before = Bdd_zero();
+  for (int j = 0; j < n; j++) {
+    if (cube_inside(products[j], Bdd_or(before, after[j + 1])))
+      products[j] = Bdd_zero();
+    else
+      before = Bdd_or(before, products[j]);
+  }
+
+  const int kept_count = compact(this, products, n);
+  for (int i = kept_count; i < n; i++) products[i] = Bdd_zero();
+  return kept_count;
+}
+
+// ---- method 2, the quick route
+
+namespace {
+
+// Cubes over the ranks of a function's support, as bits: per cube, words of
+// "has the variable", then words of "with a positive literal".
+class bit_cubes
+{
+public:
+  explicit bit_cubes(size_t words) : words(words) {}
+  size_t size() const { return bits.size() / (2 * words); }
+  uint64_t* at(size_t i) { return &bits[2 * words * i]; }
+  const uint64_t* at(size_t i) const { return &bits[2 * words * i]; }
+  void push(const uint64_t* c) { bits.insert(bits.end(), c, c + 2 * words); }
+  void put(size_t i, const uint64_t* c) { std::copy(c, c + 2 * words, at(i)); }
+  // Whether every point of a is one of b: b's literals are among a's.
+  bool inside(const uint64_t* a, const uint64_t* b) const
+  {
+    for (size_t k = 0; k < words; k++)
+      if ((b[k] & ~a[k]) != 0 || ((a[words + k] ^ b[words + k]) & b[k]) != 0) return false;
+    return true;
+  }
+  const size_t words;
+
+private:
+  std::vector<uint64_t> bits;
+};
+
+}  // namespace
+
+int bddpp_manager::quick_sop_2(bdd f, std::vector<bdd>& products)
+{
+  if (Bdd_is_tautology(f)) return Bdd_sop_2(f, products);
+
+  // The ternary tree of f, each subtree once per function: its variable's
+  // rank, the functions of its three subtrees and its leaves ONE.
+  std::vector<int32_t> support(Support(f.root).begin(), Support(f.root).end());
+  std::unordered_map<int32_t, int32_t> rank;
+  for (size_t i = 0; i < support.size(); i++) rank[index_of_id[support[i]]] = static_cast<int32_t>(i);
+  struct subtree
+  {
+    int32_t rank;
+    bdd then_f, else_f, both;
+    uint64_t leaves;
+  };
+  std::unordered_map<int64_t, subtree> tree;
+  auto word = [](const bdd& g) { return static_cast<int64_t>(g.link) * g.root->number; };
+  const uint64_t cap = uint64_t(1) << 62;
+  bool too_large = false;
+  std::function<uint64_t(const bdd&)> leaves = [&](const bdd& g) -> uint64_t {
+    if (g.root == terminal) return g.link == 1 ? 1 : 0;
+    auto found = tree.find(word(g));
+    if (found != tree.end()) return found->second.leaves;
+    if (too_large || tree.size() > max_cover_work / 256) {
+      too_large = true;
+      return cap;
+    }
+    subtree s{rank.at(g.root->var_index()), Bdd_then(g), Bdd_else(g), bdd(), 0};
+    s.both = Bdd_and(s.then_f, s.else_f);
+    const uint64_t a = leaves(s.then_f), b = leaves(s.else_f), c = leaves(s.both);
+    s.leaves = std::min(cap, a + b + c);
+    const uint64_t r = s.leaves;
+    tree.emplace(word(g), s);
+    return r;
+  };
+  // The walk scans the list at each leaf ONE, a list that ends with every
+  // prime (check_prime_list_size): about leaves times primes tests.
+  const uint64_t leaf_count = leaves(f);
+  if (too_large) implicant_limit_passed();
+  uint64_t scans = leaf_count;
+  if (leaf_count > 1000 || support.size() > 12) {
+    const int64_t primes = Prime_implicant_count(f);
+    if (primes > max_products) implicant_limit_passed();
+    scans = saturating_mul(leaf_count, primes < 0 ? leaf_count : static_cast<uint64_t>(primes));
+  }
+  if (scans > max_cover_work) implicant_limit_passed();
+
+  // The walk of Tdd::Bdd_implicants_loc, the cube as bits: a leaf's cube
+  // takes the place of the first stored one inside it, or comes last.
+  const size_t words = (support.size() + 63) / 64;
+  bit_cubes list(words);
+  std::vector<uint64_t> cube(2 * words, 0);
+  std::function<void(const bdd&)> walk = [&](const bdd& g) {
+    if (g.root == terminal) {
+      if (g.link == -1) return;
+      for (size_t i = 0; i < list.size(); i++)
+        if (list.inside(list.at(i), cube.data())) {
+          list.put(i, cube.data());
+          return;
+        }
+      if (list.size() >= static_cast<size_t>(max_products)) implicant_limit_passed();
+      list.push(cube.data());
+      return;
+    }
+    const subtree& s = tree.at(word(g));
+    const size_t w = static_cast<size_t>(s.rank) / 64;
+    const uint64_t bit = uint64_t(1) << (s.rank % 64);
+    cube[w] |= bit;
+    cube[words + w] |= bit;
+    walk(s.then_f);
+    cube[words + w] &= ~bit;
+    walk(s.else_f);
+    cube[w] &= ~bit;
+    walk(s.both);
+  };
+  walk(f);
+  tree.clear();
+
+  // A cube inside an earlier one goes (Tdd::Bdd_prime_implicants); one
+  // inside a cube that went is inside the earlier cube that took it.
+  const size_t listed = list.size();
+  if (saturating_mul(listed, listed) / 2 > max_cover_work) implicant_limit_passed();
+  std::vector<size_t> alive;
+  for (size_t j = 0; j < listed; j++) {
+    bool inside = false;
+    for (size_t i : alive)
+      if (list.inside(list.at(j), list.at(i))) {
+        inside = true;
+        break;
+      }
+    if (!inside) alive.push_back(j);
+  }
+  std::vector<bdd> primes;
+  std::vector<cube_literal> literals;
+  for (size_t j : alive) {
+    const uint64_t* c = list.at(j);
+    literals.clear();
+    for (size_t r = 0; r < support.size(); r++)
+      if (c[r / 64] >> (r % 64) & 1)
+        literals.push_back(cube_literal{index_of_id[support[r]], (c[words + r / 64] >> (r % 64) & 1) != 0, 1, nullptr});
+    primes.push_back(build_cube_chain(literals, literals.empty() ? 0 : literals.size() - 1));
+  }
+
+  // Essential: a prime that the others do not cover (they cover f with it).
+  const size_t np = primes.size();
+  std::vector<bdd> after(np + 1, Bdd_zero());
+  for (size_t i = np; i-- > 0;) after[i] = Bdd_or(primes[i], after[i + 1]);
+  std::vector<bdd> essential, other;
+  bdd before = Bdd_zero();
+  for (size_t i = 0; i < np; i++) {
+    (cube_inside(primes[i], Bdd_or(before, after[i + 1])) ? other : essential).push_back(primes[i]);
+    before = Bdd_or(before, primes[i]);
+  }
+  after.clear();
+
+  // Bdd_sop_2's completion: the essential primes, then the first prime
+  // disjoint from what is covered while there is one (a prime that meets it
+  // meets it ever after, so each search goes on from the last), then any
+  // prime that still adds something.
+  bdd g = Bdd_zero();
+  int out = 0;
+  for (const bdd& e : essential) {
+    put_at(products, out++, e);
+    g = Bdd_or(e, g);
+  }
+  bool stuck = false;
+  size_t next = 0;
+  while (g != f && !stuck) {
+    stuck = true;
+    for (; next < other.size(); next++)
+      if (cube_outside(other[next], g)) {
+        put_at(products, out++, other[next]);
+        g = Bdd_or(other[next], g);
+        next++;
+        stuck = false;
+        break;
+      }
+  }
+  if (stuck)
+    for (const bdd& r : other) {
+      if (g == f) break;
+      if (!cube_inside(r, g)) {
+        put_at(products, out++, r);
+        g = Bdd_or(r, g);
+      }
+    }
+  return out;
 }
