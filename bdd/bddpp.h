@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -495,6 +496,19 @@ public:
   int Bdd_sop_2(bdd f, std::vector<bdd>& products);
   // Irredundant cover from the diagram (Minato-Morreale), polynomial in its size.
   int Bdd_sop_3(bdd f, std::vector<bdd>& products);
+  // A cube being built or read: its literals by ascending index, each with
+  // the handle of the cube from it down (the chain) once built.
+  struct cube_literal
+  {
+    int32_t index;
+    bool positive;
+    int link;
+    bdd_node* chain;
+  };
+  // The products of Bdd_sop_0(f), read off the diagram without creating a
+  // node: take(literals) for each, in order (ONE: no literal; ZERO: none).
+  // The product limit ends the process as in Bdd_sop_0.
+  void Path_cover_products(bdd f, const std::function<void(const std::vector<cube_literal>&)>& take) const;
   // The number of products of Bdd_sop_0(f), found without building them
   // (saturating far above the product limit).
   uint64_t Path_cover_size(bdd f) const;
@@ -694,7 +708,6 @@ private:
   std::unordered_map<uint64_t, isop_entry> isop_table;
   isop_result isop(const bdd& lower, const bdd& upper);
   int64_t isop_count(int32_t cover);
-  struct cube_literal;
   void isop_cubes(int32_t cover, std::vector<cube_literal>& literals, std::vector<bdd>& products, int& count);
   void append_sop(String& s, const char* or_op, const char* and_op, const char* not_open, const char* not_close,
                   bdd f, const char* prefix, const char* suffix, int method);
@@ -707,15 +720,6 @@ private:
   // Fills the scratch array with the literals of the cube c, noted.
   void note_cube(const bdd& c);
 
-  // A cube being built: its literals by ascending index, each with the
-  // handle of the cube from it down (the chain).
-  struct cube_literal
-  {
-    int32_t index;
-    bool positive;
-    int link;
-    bdd_node* chain;
-  };
   // Builds the chains of cube[p], cube[p - 1], ..., cube[0] over the chain
   // of cube[p + 1] (ONE below the last literal), bottom up: the nodes, in
   // their order, that conjoining the literal at p to the cube of the others
@@ -745,6 +749,8 @@ private:
   // For the walks of those tests: a stamp per node and link, new each test.
   std::vector<uint32_t> walk_stamps;
   uint32_t walk_stamp = 0;
+  // Nodes the walks of the cube tests met; a cover stops at a budget of them.
+  uint64_t walk_steps = 0;
   void new_walk();
   bool cube_walk_test(const bdd_node* n, int l, bool inside);
 

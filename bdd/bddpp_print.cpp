@@ -31,6 +31,21 @@ void put(String& s, std::string_view piece)
 
 }  // namespace
 
+// Appends one literal of a product, in m's names; `first` tells whether one
+// came before. Most operator texts and affixes are empty or short:
+// appending nothing is skipped.
+static void append_literal(const bddpp_manager* m, String& s, bool& first, int32_t id, bool positive,
+                           const sop_texts& t)
+{
+  if (!first) put(s, t.and_op);
+  first = false;
+  if (!positive && !t.not_open.empty()) put(s, t.not_open);
+  if (!t.prefix.empty()) put(s, t.prefix);
+  m->append_name(s, id);
+  if (!t.suffix.empty()) put(s, t.suffix);
+  if (!positive && !t.not_close.empty()) put(s, t.not_close);
+}
+
 // Appends the text of the cube (link, n) of the manager whose terminal is
 // given, in m's names: its literals lie on its one path, top variable first,
 // which is the order of the variables, so the path gives them in the order
@@ -43,17 +58,8 @@ static void append_product(const bddpp_manager* m, String& s, const bdd_node* te
     return;
   }
   bool first = true;
-  for_each_cube_literal(terminal, link, n, [&](const bdd_node* k, bool positive) {
-    // Most operator texts and affixes are empty or short: appending nothing
-    // is skipped.
-    if (!first) put(s, t.and_op);
-    first = false;
-    if (!positive && !t.not_open.empty()) put(s, t.not_open);
-    if (!t.prefix.empty()) put(s, t.prefix);
-    m->append_name(s, k->var_id);
-    if (!t.suffix.empty()) put(s, t.suffix);
-    if (!positive && !t.not_close.empty()) put(s, t.not_close);
-  });
+  for_each_cube_literal(terminal, link, n,
+                        [&](const bdd_node* k, bool positive) { append_literal(m, s, first, k->var_id, positive, t); });
 }
 
 void bddpp_manager::Print_sop(const char* or_op, const char* and_op, const char* not_open,
@@ -91,7 +97,20 @@ void bddpp_manager::append_sop(String& s, const char* or_op, const char* and_op,
   // The kept cover, read in place; the same products as a list from Bdd_sop.
   // Where numbers show, the cover is that of the function's copy in the
   // scratch manager.
-  bddpp_manager* covers = numbers_shown && f.manager == this && f.root ? nullptr : this;
+  const bool own = f.manager == this && f.root;
+  // The path cover is read off the diagram, product by product.
+  if (own && (method < 1 || method > 3)) {
+    size_t count = 0;
+    Path_cover_products(f, [&](const std::vector<cube_literal>& literals) {
+      if (count++ > 0) put(s, t.or_op);
+      if (literals.empty()) s += '1';
+      bool first = true;
+      for (const cube_literal& l : literals) append_literal(this, s, first, id_of_index[l.index], l.positive, t);
+    });
+    if (count == 0) s += '0';
+    return;
+  }
+  bddpp_manager* covers = numbers_shown && own ? nullptr : this;
   bdd g = f;
   if (!covers) {
     g = in_scratch(f);

@@ -91,6 +91,34 @@ public:
     return c;
   }
 
+  // Gives take the first `limit` products of the cover of (link, n), each
+  // after the literals above in cube; returns how many it gave. While the
+  // cover of g1 runs, each product is y and one of g1's; once it leaves g0,
+  // g0's own follow; when it ends without, not y and g0's.
+  uint64_t products(int link, const bdd_node* n, uint64_t limit, std::vector<bddpp_manager::cube_literal>& cube,
+                    const std::function<void(const std::vector<bddpp_manager::cube_literal>&)>& take)
+  {
+    if (limit == 0) return 0;
+    if (n == m.terminal) {
+      if (link == -1) return 0;
+      take(cube);
+      return 1;
+    }
+    const int l0 = link * n->else_link;
+    const int64_t k = reach(link, n->then_node, l0, n->else_node);
+    const uint64_t first = k >= 1 ? static_cast<uint64_t>(k) : count(link, n->then_node);
+    const int32_t y = static_cast<int32_t>(n->var_index());
+    cube.push_back(bddpp_manager::cube_literal{y, true, 1, nullptr});
+    uint64_t given = products(link, n->then_node, std::min(first, limit), cube, take);
+    cube.pop_back();
+    if (given < limit) {
+      if (k < 1) cube.push_back(bddpp_manager::cube_literal{y, false, 1, nullptr});
+      given += products(l0, n->else_node, limit - given, cube, take);
+      if (k < 1) cube.pop_back();
+    }
+    return given;
+  }
+
   // Paths to ONE: an upper bound of count, in one pass.
   uint64_t paths(int link, const bdd_node* n)
   {
@@ -197,6 +225,17 @@ void check_prime_list_size(bddpp_manager& m, const bdd& f)
 }  // namespace
 
 uint64_t bddpp_manager::Path_cover_size(bdd f) const { return path_cover_count(*this).count(f.link, f.root); }
+
+void bddpp_manager::Path_cover_products(bdd f, const std::function<void(const std::vector<cube_literal>&)>& take) const
+{
+  std::vector<cube_literal> cube;
+  if (f.root == terminal) {
+    if (f.link == 1) take(cube);
+    return;
+  }
+  check_path_cover_size(*this, f);
+  path_cover_count(*this).products(f.link, f.root, static_cast<uint64_t>(max_products), cube, take);
+}
 
 // f's nodes are copied by value (no node is created here): its variables by
 // their rank in its support, children before parents.
@@ -316,6 +355,15 @@ int bddpp_manager::Bdd_sop_0(bdd f, std::vector<bdd>& products)
     return 1;
   }
   if (Bdd_is_zero_tautologic(f)) return 0;
+  if (!numbers_shown) {
+    int i = 0;
+    std::vector<cube_literal> cube;
+    Path_cover_products(f, [&](const std::vector<cube_literal>& literals) {
+      cube = literals;
+      put_at(products, i++, build_cube_chain(cube, cube.empty() ? 0 : cube.size() - 1));
+    });
+    return i;
+  }
   check_path_cover_size(*this, f);
 
   bdd g = f;
@@ -578,6 +626,7 @@ bdd bddpp_manager::in_scratch(const bdd& f)
 // or ZERO. A node and link found so once in a test is not walked again.
 bool bddpp_manager::cube_walk_test(const bdd_node* n, int l, bool inside)
 {
+  walk_steps++;
   for (;;) {
     if (n == terminal) return (l == 1) == inside;
     const int v = scratch_values[n->var_id];
@@ -621,10 +670,14 @@ bool bddpp_manager::cube_test(const bdd& c, const bdd& f, bool inside)
 
 namespace {
 
-// The most steps of containment tests and sums that a cover may be given
-// (a few seconds' work); a cover that needs more stops with its method's
-// limit message. See bench/blowups.sh.
-const uint64_t max_cover_work = uint64_t(400) << 20;
+// The work a cover may be given, a few seconds' worth (bench/blowups.sh): a
+// cover that needs more stops with its method's limit message. Steps are
+// nodes met by the walks of the cube tests (a few nanoseconds each, at
+// random places); words are those compared in the scans of the cubes of
+// method 2 (a fraction of a nanosecond each, in order). The work is weighed
+// before it starts where it can be, and counted as it goes.
+const uint64_t max_walk_steps = uint64_t(1) << 30;
+const uint64_t max_scanned_words = uint64_t(12) << 30;
 
 uint64_t saturating_mul(uint64_t a, uint64_t b)
 {
@@ -647,18 +700,22 @@ int bddpp_manager::quick_sop_1(bdd f, std::vector<bdd>& products, int& written)
     const uint64_t paths = path_cover_count(*this).count(f.link, f.root);
     const uint64_t literals = Support(f.root).size();
     if (paths > static_cast<uint64_t>(max_products) ||
-        saturating_mul(saturating_mul(paths, literals + 3), Support(f.root).size() + 1) > max_cover_work)
+        saturating_mul(saturating_mul(paths, literals + 3), literals + 1) > max_walk_steps)
       path_cover_limit_passed();
   }
-  const int n = Bdd_sop_0(f, products);
-  written = n;
-
+  walk_steps = 0;
   // A literal is dropped when the product without it stays inside f, tried
   // in index order on the product as already enlarged.
+  int n = 0;
   std::vector<cube_literal> kept;
-  for (int j = 0; j < n; j++) {
-    note_cube(products[j]);
-    const std::vector<int32_t> present = scratch_noted;
+  std::vector<int32_t> present;
+  scratch_ready();
+  Path_cover_products(f, [&](const std::vector<cube_literal>& literals) {
+    present.clear();
+    for (const cube_literal& l : literals) {
+      present.push_back(l.index);
+      scratch_values[l.index] = l.positive ? 1 : 0;
+    }
     size_t left = present.size();
     for (int32_t k : present) {
       // With no literal left the product would be ONE, which is inside no
@@ -671,14 +728,15 @@ int bddpp_manager::quick_sop_1(bdd f, std::vector<bdd>& products, int& written)
         left--;
       else
         scratch_values[k] = v;
+      if (walk_steps > max_walk_steps) path_cover_limit_passed();
     }
     kept.clear();
     for (int32_t k : present)
       if (scratch_values[k] != 2) kept.push_back(cube_literal{k, scratch_values[k] == 1, 1, nullptr});
     for (int32_t k : present) scratch_values[k] = 2;
-    scratch_noted.clear();
-    products[j] = build_cube_chain(kept, kept.empty() ? 0 : kept.size() - 1);
-  }
+    put_at(products, n++, build_cube_chain(kept, kept.empty() ? 0 : kept.size() - 1));
+  });
+  written = n;
 
   // The products cover f, each inside it: one is left out when the others
   // cover it, those before it that are kept and all those after it.
@@ -690,6 +748,7 @@ int bddpp_manager::quick_sop_1(bdd f, std::vector<bdd>& products, int& written)
       products[j] = Bdd_zero();
     else
       before = Bdd_or(before, products[j]);
+    if (walk_steps > max_walk_steps) path_cover_limit_passed();
   }
 
   const int kept_count = compact(this, products, n);
@@ -750,7 +809,7 @@ int bddpp_manager::quick_sop_2(bdd f, std::vector<bdd>& products)
     if (g.root == terminal) return g.link == 1 ? 1 : 0;
     auto found = tree.find(word(g));
     if (found != tree.end()) return found->second.leaves;
-    if (too_large || tree.size() > max_cover_work / 256) {
+    if (too_large || tree.size() > max_walk_steps / 256) {
       too_large = true;
       return cap;
     }
@@ -763,25 +822,31 @@ int bddpp_manager::quick_sop_2(bdd f, std::vector<bdd>& products)
     return r;
   };
   // The walk scans the list at each leaf ONE, a list that ends with every
-  // prime (check_prime_list_size): about leaves times primes tests.
+  // prime (check_prime_list_size): at least leaves times primes cubes.
   const uint64_t leaf_count = leaves(f);
   if (too_large) implicant_limit_passed();
+  const size_t words = (support.size() + 63) / 64;
   uint64_t scans = leaf_count;
   if (leaf_count > 1000 || support.size() > 12) {
     const int64_t primes = Prime_implicant_count(f);
     if (primes > max_products) implicant_limit_passed();
     scans = saturating_mul(leaf_count, primes < 0 ? leaf_count : static_cast<uint64_t>(primes));
   }
-  if (scans > max_cover_work) implicant_limit_passed();
+  if (saturating_mul(scans, words) > max_scanned_words) implicant_limit_passed();
+  walk_steps = 0;
 
   // The walk of Tdd::Bdd_implicants_loc, the cube as bits: a leaf's cube
   // takes the place of the first stored one inside it, or comes last.
-  const size_t words = (support.size() + 63) / 64;
   bit_cubes list(words);
   std::vector<uint64_t> cube(2 * words, 0);
+  // The list also keeps cubes inside stored ones, so it can grow far past
+  // the primes: the scans are counted as they go, and stop at the budget.
+  uint64_t scanned = 0;
   std::function<void(const bdd&)> walk = [&](const bdd& g) {
     if (g.root == terminal) {
       if (g.link == -1) return;
+      scanned += list.size() * words;
+      if (scanned > max_scanned_words) implicant_limit_passed();
       for (size_t i = 0; i < list.size(); i++)
         if (list.inside(list.at(i), cube.data())) {
           list.put(i, cube.data());
@@ -808,7 +873,7 @@ int bddpp_manager::quick_sop_2(bdd f, std::vector<bdd>& products)
   // A cube inside an earlier one goes (Tdd::Bdd_prime_implicants); one
   // inside a cube that went is inside the earlier cube that took it.
   const size_t listed = list.size();
-  if (saturating_mul(listed, listed) / 2 > max_cover_work) implicant_limit_passed();
+  if (saturating_mul(saturating_mul(listed, listed) / 2, words) > max_scanned_words) implicant_limit_passed();
   std::vector<size_t> alive;
   for (size_t j = 0; j < listed; j++) {
     bool inside = false;
@@ -839,6 +904,7 @@ int bddpp_manager::quick_sop_2(bdd f, std::vector<bdd>& products)
   for (size_t i = 0; i < np; i++) {
     (cube_inside(primes[i], Bdd_or(before, after[i + 1])) ? other : essential).push_back(primes[i]);
     before = Bdd_or(before, primes[i]);
+    if (walk_steps > max_walk_steps) implicant_limit_passed();
   }
   after.clear();
 
@@ -856,7 +922,8 @@ int bddpp_manager::quick_sop_2(bdd f, std::vector<bdd>& products)
   size_t next = 0;
   while (g != f && !stuck) {
     stuck = true;
-    for (; next < other.size(); next++)
+    for (; next < other.size(); next++) {
+      if (walk_steps > max_walk_steps) implicant_limit_passed();
       if (cube_outside(other[next], g)) {
         put_at(products, out++, other[next]);
         g = Bdd_or(other[next], g);
@@ -864,10 +931,12 @@ int bddpp_manager::quick_sop_2(bdd f, std::vector<bdd>& products)
         stuck = false;
         break;
       }
+    }
   }
   if (stuck)
     for (const bdd& r : other) {
       if (g == f) break;
+      if (walk_steps > max_walk_steps) implicant_limit_passed();
       if (!cube_inside(r, g)) {
         put_at(products, out++, r);
         g = Bdd_or(r, g);
