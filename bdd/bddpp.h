@@ -749,8 +749,11 @@ private:
   // For the walks of those tests: a stamp per node and link, new each test.
   std::vector<uint32_t> walk_stamps;
   uint32_t walk_stamp = 0;
-  // Nodes the walks of the cube tests met; a cover stops at a budget of them.
+  // The work of the quick covers so far (budgets in bddpp_sop.cpp): nodes
+  // met by the walks of the cube tests, words compared by the scans of
+  // method 2.
   uint64_t walk_steps = 0;
+  uint64_t scanned_words = 0;
   void new_walk();
   bool cube_walk_test(const bdd_node* n, int l, bool inside);
 

@@ -675,9 +675,10 @@ namespace {
 // nodes met by the walks of the cube tests (a few nanoseconds each, at
 // random places); words are those compared in the scans of the cubes of
 // method 2 (a fraction of a nanosecond each, in order). The work is weighed
-// before it starts where it can be, and counted as it goes.
+// before it starts where it can be, and counted as it goes, over all the
+// covers of the manager (of a run, in its scratch manager).
 const uint64_t max_walk_steps = uint64_t(1) << 30;
-const uint64_t max_scanned_words = uint64_t(12) << 30;
+const uint64_t max_scanned_words = uint64_t(8) << 30;
 
 uint64_t saturating_mul(uint64_t a, uint64_t b)
 {
@@ -700,10 +701,9 @@ int bddpp_manager::quick_sop_1(bdd f, std::vector<bdd>& products, int& written)
     const uint64_t paths = path_cover_count(*this).count(f.link, f.root);
     const uint64_t literals = Support(f.root).size();
     if (paths > static_cast<uint64_t>(max_products) ||
-        saturating_mul(saturating_mul(paths, literals + 3), literals + 1) > max_walk_steps)
+        walk_steps + saturating_mul(saturating_mul(paths, literals + 3), literals + 1) > max_walk_steps)
       path_cover_limit_passed();
   }
-  walk_steps = 0;
   // A literal is dropped when the product without it stays inside f, tried
   // in index order on the product as already enlarged.
   int n = 0;
@@ -832,8 +832,7 @@ int bddpp_manager::quick_sop_2(bdd f, std::vector<bdd>& products)
     if (primes > max_products) implicant_limit_passed();
     scans = saturating_mul(leaf_count, primes < 0 ? leaf_count : static_cast<uint64_t>(primes));
   }
-  if (saturating_mul(scans, words) > max_scanned_words) implicant_limit_passed();
-  walk_steps = 0;
+  if (scanned_words + saturating_mul(scans, words) > max_scanned_words) implicant_limit_passed();
 
   // The walk of Tdd::Bdd_implicants_loc, the cube as bits: a leaf's cube
   // takes the place of the first stored one inside it, or comes last.
@@ -841,12 +840,11 @@ int bddpp_manager::quick_sop_2(bdd f, std::vector<bdd>& products)
   std::vector<uint64_t> cube(2 * words, 0);
   // The list also keeps cubes inside stored ones, so it can grow far past
   // the primes: the scans are counted as they go, and stop at the budget.
-  uint64_t scanned = 0;
   std::function<void(const bdd&)> walk = [&](const bdd& g) {
     if (g.root == terminal) {
       if (g.link == -1) return;
-      scanned += list.size() * words;
-      if (scanned > max_scanned_words) implicant_limit_passed();
+      scanned_words += list.size() * words;
+      if (scanned_words > max_scanned_words) implicant_limit_passed();
       for (size_t i = 0; i < list.size(); i++)
         if (list.inside(list.at(i), cube.data())) {
           list.put(i, cube.data());
@@ -873,7 +871,8 @@ int bddpp_manager::quick_sop_2(bdd f, std::vector<bdd>& products)
   // A cube inside an earlier one goes (Tdd::Bdd_prime_implicants); one
   // inside a cube that went is inside the earlier cube that took it.
   const size_t listed = list.size();
-  if (saturating_mul(saturating_mul(listed, listed) / 2, words) > max_scanned_words) implicant_limit_passed();
+  scanned_words += saturating_mul(saturating_mul(listed, listed) / 2, words);
+  if (scanned_words > max_scanned_words) implicant_limit_passed();
   std::vector<size_t> alive;
   for (size_t j = 0; j < listed; j++) {
     bool inside = false;
