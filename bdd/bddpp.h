@@ -204,27 +204,28 @@ inline bool is_variable_node(const bdd_node* n, const bdd_node* terminal)
   return n != terminal && n->then_node == terminal && n->else_node == terminal && n->else_link == -1;
 }
 
-// Calls visit(node, positive) for each literal of the cube (link, n), top
-// first, which is the order of the variables. In a cube every node has ZERO
-// on one branch and the path follows the other; a variable's own node ends
-// it, its sign given by the link that reaches it.
+// Walks the path of the cube (link, n): calls visit(node, positive) for each
+// of its literals, top first, which is the order of the variables, and
+// returns true; false, at the first node with no branch ZERO, when (link, n)
+// is no cube (ONE and ZERO are cubes of no literal). In a cube every node
+// has ZERO on one branch and the path follows the other, to ONE.
 template <class Visit>
-void for_each_cube_literal(const bdd_node* terminal, int link, const bdd_node* n, Visit visit)
+bool for_each_cube_literal(const bdd_node* terminal, int link, const bdd_node* n, Visit visit)
 {
   while (n != terminal) {
-    if (n->then_node == terminal && n->else_node == terminal) {
-      visit(n, link == 1);
-      return;
-    }
-    if (n->then_node == terminal) {
+    const int else_link = link * n->else_link;
+    if (n->then_node == terminal && link == -1) {
       visit(n, false);
-      link *= n->else_link;
+      link = else_link;
       n = n->else_node;
-    } else {
+    } else if (n->else_node == terminal && else_link == -1) {
       visit(n, true);
       n = n->then_node;
+    } else {
+      return false;
     }
   }
+  return true;
 }
 
 class bdd

@@ -405,18 +405,7 @@ bdd bddpp_manager::Bdd_satisfy(bdd f)
 
 int bddpp_manager::Bdd_is_cube(bdd f)
 {
-  bdd g = f;
-  for (;;) {
-    if (g.root == terminal) return 1;
-    bdd t = Bdd_then(g);
-    bdd e = Bdd_else(g);
-    if (t == Bdd_zero())
-      g = e;
-    else if (e == Bdd_zero())
-      g = t;
-    else
-      return 0;
-  }
+  return f.root && for_each_cube_literal(terminal, f.link, f.root, [](const bdd_node*, bool) {}) ? 1 : 0;
 }
 
 bdd_node* bddpp_manager::cube_walk(bdd_node* n, int l, const int* values,

@@ -241,22 +241,10 @@ void bddpp_manager::Path_cover_products(bdd f, const std::function<void(const st
 // their rank in its support, children before parents.
 int64_t bddpp_manager::Prime_implicant_count(bdd f)
 {
-  // A cube (each node with ZERO on one side) is its only prime: the usual
-  // large function at this level, counted here without the set-up of BuDDy.
-  int link = f.link;
-  const bdd_node* node = f.root;
-  while (node != terminal) {
-    const int else_link = link * node->else_link;
-    if (node->then_node == terminal && link == -1) {
-      link = else_link;
-      node = node->else_node;
-    } else if (node->else_node == terminal && else_link == -1) {
-      node = node->then_node;
-    } else {
-      break;
-    }
-  }
-  if (node == terminal) return link == 1 ? 1 : 0;
+  // A cube is its only prime: the usual large function at this level,
+  // counted here without the set-up of BuDDy.
+  if (for_each_cube_literal(terminal, f.link, f.root, [](const bdd_node*, bool) {}))
+    return Bdd_is_zero_tautologic(f) ? 0 : 1;
 
   std::vector<long> indices;
   for (int32_t id : Support(f.root)) indices.push_back(index_of_id[id]);
@@ -696,9 +684,12 @@ int bddpp_manager::quick_sop_1(bdd f, std::vector<bdd>& products, int& written)
     return 1;
   }
   // Each product's literals are tried on f's diagram, then each product on
-  // the sum of the others: about (literals + 3) walks of f per product.
+  // the sum of the others: (literals + 3) walks of f per product, each of at
+  // least the product's literals. The first products then tell what a walk
+  // costs, and the rest is weighed again from them.
+  const uint64_t steps_before = walk_steps;
+  const uint64_t paths = path_cover_count(*this).count(f.link, f.root);
   {
-    const uint64_t paths = path_cover_count(*this).count(f.link, f.root);
     const uint64_t literals = Support(f.root).size();
     if (paths > static_cast<uint64_t>(max_products) ||
         walk_steps + saturating_mul(saturating_mul(paths, literals + 3), literals + 1) > max_walk_steps)
@@ -735,6 +726,9 @@ int bddpp_manager::quick_sop_1(bdd f, std::vector<bdd>& products, int& written)
       if (scratch_values[k] != 2) kept.push_back(cube_literal{k, scratch_values[k] == 1, 1, nullptr});
     for (int32_t k : present) scratch_values[k] = 2;
     put_at(products, n++, build_cube_chain(kept, kept.empty() ? 0 : kept.size() - 1));
+    if (n >= 64 && (n & (n - 1)) == 0 &&
+        steps_before + saturating_mul((walk_steps - steps_before) / static_cast<uint64_t>(n), paths) > max_walk_steps)
+      path_cover_limit_passed();
   });
   written = n;
 
@@ -840,11 +834,20 @@ int bddpp_manager::quick_sop_2(bdd f, std::vector<bdd>& products)
   std::vector<uint64_t> cube(2 * words, 0);
   // The list also keeps cubes inside stored ones, so it can grow far past
   // the primes: the scans are counted as they go, and stop at the budget.
+  // The list only grows, so the scans of the first leaves, for all of them,
+  // are fewer than there will be: past the budget, the walk stops there.
+  const uint64_t scanned_before = scanned_words;
+  uint64_t leaves_done = 0;
   std::function<void(const bdd&)> walk = [&](const bdd& g) {
     if (g.root == terminal) {
       if (g.link == -1) return;
       scanned_words += list.size() * words;
-      if (scanned_words > max_scanned_words) implicant_limit_passed();
+      leaves_done++;
+      if (scanned_words > max_scanned_words ||
+          ((leaves_done & (leaves_done - 1)) == 0 &&
+           scanned_before + saturating_mul((scanned_words - scanned_before) / leaves_done, leaf_count) >
+               max_scanned_words))
+        implicant_limit_passed();
       for (size_t i = 0; i < list.size(); i++)
         if (list.inside(list.at(i), cube.data())) {
           list.put(i, cube.data());

@@ -158,6 +158,46 @@ TEST_F(TwinManagers, QuickCoversHaveThePlainCubes)
   }
 }
 
+// The same on sums of random cubes over 10 variables: many overlapping
+// implicants, so that the ternary tree's walk replaces and appends cubes in
+// every way, and many literals that the first method leaves and the second drops.
+TEST(QuickCovers, SumsOfCubesHaveThePlainCubes)
+{
+  std::mt19937 rng(31);
+  for (int round = 0; round < 60; round++) {
+    bddpp_manager plain, quick;
+    quick.numbers_shown = false;
+    std::vector<bdd> vp, vq;
+    for (int v = 0; v < 10; v++) {
+      vp.push_back(plain.New_var_last("v" + std::to_string(v)));
+      vq.push_back(quick.New_var_last("v" + std::to_string(v)));
+    }
+    bdd fp = plain.Bdd_zero(), fq = quick.Bdd_zero();
+    for (int cube = 0, cubes = 1 + round % 10; cube < cubes; cube++) {
+      bdd cp = plain.Bdd_one(), cq = quick.Bdd_one();
+      for (int v = 0; v < 10; v++) {
+        const unsigned pick = rng() % 4;
+        if (pick >= 2) continue;
+        cp = plain.Bdd_and(cp, pick ? vp[v] : plain.Bdd_not(vp[v]));
+        cq = quick.Bdd_and(cq, pick ? vq[v] : quick.Bdd_not(vq[v]));
+      }
+      fp = plain.Bdd_or(fp, cp);
+      fq = quick.Bdd_or(fq, cq);
+    }
+    if (round % 3 == 2) {
+      fp = plain.Bdd_not(fp);
+      fq = quick.Bdd_not(fq);
+    }
+    for (int method = 0; method < 3; method++) {
+      std::vector<bdd> lp, lq;
+      const int np = plain.Bdd_sop(fp, lp, method);
+      ASSERT_EQ(quick.Bdd_sop(fq, lq, method), np) << "round " << round << " method " << method;
+      for (int i = 0; i < np; i++)
+        ASSERT_EQ(literals_of(plain, lp[i]), literals_of(quick, lq[i])) << "round " << round << " method " << method;
+    }
+  }
+}
+
 // The formula renderers number nothing where numbers show: their covers are
 // computed in a scratch manager, with the text of the plain computation.
 TEST_F(TwinManagers, FormulasMoveNoNumber)
