@@ -730,10 +730,11 @@ private:
   // The literals of f's first path to ONE (then branches first), appended.
   void first_path(bdd_node* n, int link, std::vector<cube_literal>& cube);
 
-  // The covers of the formula renderers: the scratch manager, and the copy
-  // there of each of this manager's nodes that was copied.
+  // The covers of the formula renderers: the scratch manager, and by the
+  // number of each of this manager's nodes the number of its copy there (0:
+  // not copied).
   std::unique_ptr<bddpp_manager> cover_scratch;
-  std::unordered_map<const bdd_node*, bdd_node*> scratch_copies;
+  std::vector<int32_t> scratch_copies;
   bdd in_scratch(const bdd& f);
   // Variables without names up to n, for a scratch manager.
   void add_unnamed_vars(int32_t n);

@@ -573,7 +573,7 @@ void bddpp_manager::add_unnamed_vars(int32_t n)
 
 void bddpp_manager::Bdd_forget_covers()
 {
-  scratch_copies.clear();
+  std::vector<int32_t>().swap(scratch_copies);
   cover_scratch.reset();
 }
 
@@ -583,29 +583,33 @@ bdd bddpp_manager::in_scratch(const bdd& f)
   if (!cover_scratch) {
     cover_scratch.reset(new bddpp_manager);
     cover_scratch->numbers_shown = false;
-    scratch_copies[terminal] = cover_scratch->terminal;
   }
   bddpp_manager& s = *cover_scratch;
   if (s.nb_vars < nb_vars) s.add_unnamed_vars(nb_vars);
-  std::vector<const bdd_node*> todo{f.root};
+  if (scratch_copies.size() < static_cast<size_t>(next_number)) scratch_copies.resize(next_number, 0);
+  auto copy_of = [&](const bdd_node* n) -> bdd_node* {
+    if (n == terminal) return s.terminal;
+    if (is_variable_node(n, terminal)) return s.var_nodes[n->var_id];
+    const int32_t c = scratch_copies[n->number];
+    return c == 0 ? nullptr : s.node_by_number(c);
+  };
+  std::vector<const bdd_node*> todo;
+  if (!copy_of(f.root)) todo.push_back(f.root);
   while (!todo.empty()) {
     const bdd_node* n = todo.back();
-    if (scratch_copies.count(n)) {
-      todo.pop_back();
-      continue;
-    }
-    auto t = scratch_copies.find(n->then_node);
-    auto e = scratch_copies.find(n->else_node);
-    if (t == scratch_copies.end() || e == scratch_copies.end()) {
-      if (t == scratch_copies.end()) todo.push_back(n->then_node);
-      if (e == scratch_copies.end()) todo.push_back(n->else_node);
+    bdd_node* t = copy_of(n->then_node);
+    bdd_node* e = copy_of(n->else_node);
+    if (!t || !e) {
+      if (!t) todo.push_back(n->then_node);
+      if (!e) todo.push_back(n->else_node);
       continue;
     }
     todo.pop_back();
+    if (scratch_copies[n->number] != 0) continue;  // reached twice before its copy
     int link = 1;
-    scratch_copies[n] = s.Find_or_create_bdd_node(n->var_index(), 1, n->else_link, t->second, e->second, link);
+    scratch_copies[n->number] = s.Find_or_create_bdd_node(n->var_index(), 1, n->else_link, t, e, link)->number;
   }
-  return bdd(&s, f.link, scratch_copies[f.root]);
+  return bdd(&s, f.link, copy_of(f.root));
 }
 
 // ---- containment of a cube, read on the diagram
@@ -637,7 +641,7 @@ bool bddpp_manager::cube_walk_test(const bdd_node* n, int l, bool inside)
 void bddpp_manager::new_walk()
 {
   if (walk_stamps.size() < 2 * static_cast<size_t>(next_number))
-    walk_stamps.resize(4 * static_cast<size_t>(next_number), 0);
+    walk_stamps.resize(2 * static_cast<size_t>(next_number), 0);
   if (++walk_stamp == 0) {
     std::fill(walk_stamps.begin(), walk_stamps.end(), 0);
     walk_stamp = 1;

@@ -106,7 +106,8 @@ ending() {
   if [ "$code" = 0 ]; then echo finished
   elif [ "$code" = 124 ]; then echo "other (timeout)"
   elif [ "$code" = 1 ] && grep -q "^try -O3" "$err"; then echo "stopped early"
-  else echo "other (exit $code$(grep -q bad_alloc "$err" && echo ", bad_alloc"))"
+  elif [ "$code" -gt 128 ]; then echo "other (signal $((code - 128))$(grep -q bad_alloc "$err" && echo ", bad_alloc"))"
+  else echo "other (exit $code)"
   fi
 }
 
@@ -115,9 +116,11 @@ one_case() {
   local dir=$1 base=$2; shift 2
   local times=() mems=() code=0 r s m end=""
   for r in $(seq 1 "$runs"); do
-    (cd "$dir" && ulimit -v "$memory" && /usr/bin/time -f "%e %M %x" -o "$work/t" timeout "$limit" "$krevin" \
+    # The exit code as the shell sees it: time's %x says 0 for a run ended by a signal.
+    (cd "$dir" && ulimit -v "$memory" && /usr/bin/time -f "%e %M" -o "$work/t" timeout "$limit" "$krevin" \
       "$base" "$@" >/dev/null 2>"$work/err")
-    read -r s m code < <(tail -1 "$work/t")
+    code=$?
+    read -r s m < <(tail -1 "$work/t")
     end=$(ending "$code" "$work/err")
     times+=("$s"); mems+=("$m")
     [ "$code" = 124 ] && break
