@@ -634,7 +634,7 @@ bool bddpp_manager::cube_walk_test(const bdd_node* n, int l, bool inside)
   if (stamp == walk_stamp) return true;
   if (!cube_walk_test(n->then_node, l, inside) || !cube_walk_test(n->else_node, l * n->else_link, inside))
     return false;
-  walk_stamps[2 * static_cast<size_t>(n->number) + (l == 1 ? 1 : 0)] = walk_stamp;
+  stamp = walk_stamp;  // the table does not move during a walk
   return true;
 }
 
@@ -689,15 +689,16 @@ int bddpp_manager::quick_sop_1(bdd f, std::vector<bdd>& products, int& written)
   }
   // Each product's literals are tried on f's diagram, then each product on
   // the sum of the others: (literals + 3) walks of f per product, each of at
-  // least the product's literals. The first products then tell what a walk
-  // costs, and the rest is weighed again from them.
+  // least the product's literals; at most 2^literals products, counted
+  // where that bound is too loose. The first products then tell what a
+  // walk costs, and the rest is weighed again from them.
   const uint64_t steps_before = walk_steps;
-  const uint64_t paths = path_cover_count(*this).count(f.link, f.root);
-  {
-    const uint64_t literals = Support(f.root).size();
-    if (paths > static_cast<uint64_t>(max_products) ||
-        walk_steps + saturating_mul(saturating_mul(paths, literals + 3), literals + 1) > max_walk_steps)
-      path_cover_limit_passed();
+  const uint64_t literals = Support(f.root).size();
+  uint64_t paths = uint64_t(1) << std::min<uint64_t>(literals, 62);
+  auto work = [&] { return walk_steps + saturating_mul(saturating_mul(paths, literals + 3), literals + 1); };
+  if (work() > max_walk_steps) {
+    paths = path_cover_count(*this).count(f.link, f.root);
+    if (paths > static_cast<uint64_t>(max_products) || work() > max_walk_steps) path_cover_limit_passed();
   }
   // A literal is dropped when the product without it stays inside f, tried
   // in index order on the product as already enlarged.
