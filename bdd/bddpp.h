@@ -735,6 +735,8 @@ private:
   // not copied).
   std::unique_ptr<bddpp_manager> cover_scratch;
   std::vector<int32_t> scratch_copies;
+  // The scratch manager, made or given the variables added since.
+  bddpp_manager& scratch_manager();
   bdd in_scratch(const bdd& f);
   // Variables without names up to n, for a scratch manager.
   void add_unnamed_vars(int32_t n);
@@ -742,6 +744,16 @@ private:
   // The quick routes of a manager whose numbers do not show (same cubes as
   // Bdd_sop_1 and Bdd_sop_2).
   int quick_sop_1(bdd f, std::vector<bdd>& products, int& written);
+  int quick_sop_1(bddpp_manager& owner, bdd f, std::vector<bdd>& products, int& written);
+  int quick_sop_1_cubes(bddpp_manager& owner, bdd f, std::vector<std::vector<cube_literal>>& cubes,
+                        std::vector<bdd>* products);
+  // The kept covers of method 1 of the functions of owner (the manager whose
+  // scratch manager this is), computed here on owner's diagrams, by
+  // cover_slot of the function, one past the position in sop_products of:
+  // the product count, then for each product its literal count (-1: the
+  // product ZERO) and its literals, 2 * index + 1 when positive.
+  std::vector<uint32_t> owner_sop_at;
+  const int32_t* method_1_cover_of(bddpp_manager& owner, bdd f);
   int quick_sop_2(bdd f, std::vector<bdd>& products);
   // Whether every point of the cube c is one of f (inside) or none is
   // (outside), read on the diagram of f.
@@ -756,8 +768,10 @@ private:
   // method 2.
   uint64_t walk_steps = 0;
   uint64_t scanned_words = 0;
-  void new_walk();
-  bool cube_walk_test(const bdd_node* n, int l, bool inside);
+  // Readies the stamps for a walk over a manager of that many numbers.
+  void new_walk(int32_t numbers);
+  // The walk of the tests, over the diagram of a manager with that terminal.
+  bool cube_walk_test(const bdd_node* terminal_of_f, const bdd_node* n, int l, bool inside);
 
   // Whether n is one of this manager's nodes.
   bool owns(const bdd_node* n) const

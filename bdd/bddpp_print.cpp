@@ -112,11 +112,29 @@ void bddpp_manager::append_sop(String& s, const char* or_op, const char* and_op,
   }
   bddpp_manager* covers = numbers_shown && own ? nullptr : this;
   bdd g = f;
-  if (!covers) {
+  const int32_t* cover = nullptr;
+  if (covers) {
+    cover = covers->cover_of(g, method);
+  } else if (method == 1) {
+    // Method 1 reads f where it is, and keeps its products as literals.
+    cover = scratch_manager().method_1_cover_of(*this, f);
+    const int n = *cover++;
+    if (n < 1) s += '0';
+    for (int i = 0; i < n; i++) {
+      if (i > 0) put(s, t.or_op);
+      const int32_t count = *cover++;
+      if (count <= 0) s += count == 0 ? '1' : '0';
+      bool first = true;
+      for (int32_t k = 0; k < count; k++, cover++)
+        append_literal(this, s, first, id_of_index[*cover / 2], (*cover & 1) != 0, t);
+    }
+    return;
+  } else {
     g = in_scratch(f);
     covers = cover_scratch.get();
+    cover = covers->cover_of(g, method);
   }
-  if (const int32_t* cover = covers->cover_of(g, method)) {
+  if (cover) {
     const int n = cover[0];
     if (n < 1) {
       s += '0';

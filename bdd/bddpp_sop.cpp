@@ -558,17 +558,17 @@ int Tdd::Bdd_prime_implicants(std::vector<bdd>& implicants)
 // do not show, so methods 1 and 2 take the quickest route to the cubes of
 // Bdd_sop_1 and Bdd_sop_2 (quick_sop_1, quick_sop_2).
 
+// A scratch manager's variables have no name, and no node until a
+// diagram meets them (Find_or_create_bdd_node makes it): a large model has
+// millions of variables, few of which a cover reads.
 void bddpp_manager::add_unnamed_vars(int32_t n)
 {
-  Reserve_vars(n);
-  for (int32_t k = nb_vars; k < n; k++) {
-    bdd_node* v = new_node(k, 1, -1, terminal, terminal);
-    var_nodes[k] = v;
-    index_of_id[k] = k;
-    id_of_index[k] = k;
-    nodes_by_index[k] = v;
-    nb_vars = k + 1;
-  }
+  var_capacity = std::max(var_capacity, n);
+  var_nodes.resize(static_cast<size_t>(n), nullptr);
+  index_of_id.resize(static_cast<size_t>(n));
+  id_of_index.resize(static_cast<size_t>(n));
+  for (int32_t k = nb_vars; k < n; k++) index_of_id[k] = id_of_index[k] = k;
+  nb_vars = n;
 }
 
 void bddpp_manager::Bdd_forget_covers()
@@ -577,19 +577,23 @@ void bddpp_manager::Bdd_forget_covers()
   cover_scratch.reset();
 }
 
-// The copy of f in the scratch manager, children before parents.
-bdd bddpp_manager::in_scratch(const bdd& f)
+bddpp_manager& bddpp_manager::scratch_manager()
 {
   if (!cover_scratch) {
     cover_scratch.reset(new bddpp_manager);
     cover_scratch->numbers_shown = false;
   }
-  bddpp_manager& s = *cover_scratch;
-  if (s.nb_vars < nb_vars) s.add_unnamed_vars(nb_vars);
+  if (cover_scratch->nb_vars < nb_vars) cover_scratch->add_unnamed_vars(nb_vars);
+  return *cover_scratch;
+}
+
+// The copy of f in the scratch manager, children before parents.
+bdd bddpp_manager::in_scratch(const bdd& f)
+{
+  bddpp_manager& s = scratch_manager();
   if (scratch_copies.size() < static_cast<size_t>(next_number)) scratch_copies.resize(next_number, 0);
   auto copy_of = [&](const bdd_node* n) -> bdd_node* {
     if (n == terminal) return s.terminal;
-    if (is_variable_node(n, terminal)) return s.var_nodes[n->var_id];
     const int32_t c = scratch_copies[n->number];
     return c == 0 ? nullptr : s.node_by_number(c);
   };
@@ -616,11 +620,11 @@ bdd bddpp_manager::in_scratch(const bdd& f)
 
 // Whether every point of the noted cube gives (l, n) the value ONE (inside)
 // or ZERO. A node and link found so once in a test is not walked again.
-bool bddpp_manager::cube_walk_test(const bdd_node* n, int l, bool inside)
+bool bddpp_manager::cube_walk_test(const bdd_node* term, const bdd_node* n, int l, bool inside)
 {
   walk_steps++;
   for (;;) {
-    if (n == terminal) return (l == 1) == inside;
+    if (n == term) return (l == 1) == inside;
     const int v = scratch_values[n->var_id];
     if (v == 2) break;
     if (v == 1) {
@@ -632,16 +636,15 @@ bool bddpp_manager::cube_walk_test(const bdd_node* n, int l, bool inside)
   }
   uint32_t& stamp = walk_stamps[2 * static_cast<size_t>(n->number) + (l == 1 ? 1 : 0)];
   if (stamp == walk_stamp) return true;
-  if (!cube_walk_test(n->then_node, l, inside) || !cube_walk_test(n->else_node, l * n->else_link, inside))
+  if (!cube_walk_test(term, n->then_node, l, inside) || !cube_walk_test(term, n->else_node, l * n->else_link, inside))
     return false;
   stamp = walk_stamp;  // the table does not move during a walk
   return true;
 }
 
-void bddpp_manager::new_walk()
+void bddpp_manager::new_walk(int32_t numbers)
 {
-  if (walk_stamps.size() < 2 * static_cast<size_t>(next_number))
-    walk_stamps.resize(2 * static_cast<size_t>(next_number), 0);
+  if (walk_stamps.size() < 2 * static_cast<size_t>(numbers)) walk_stamps.resize(2 * static_cast<size_t>(numbers), 0);
   if (++walk_stamp == 0) {
     std::fill(walk_stamps.begin(), walk_stamps.end(), 0);
     walk_stamp = 1;
@@ -651,8 +654,8 @@ void bddpp_manager::new_walk()
 bool bddpp_manager::cube_test(const bdd& c, const bdd& f, bool inside)
 {
   note_cube(c);
-  new_walk();
-  const bool r = cube_walk_test(f.root, f.link, inside);
+  new_walk(next_number);
+  const bool r = cube_walk_test(terminal, f.root, f.link, inside);
   for (int32_t i : scratch_noted) scratch_values[i] = 2;
   scratch_noted.clear();
   return r;
@@ -678,37 +681,84 @@ uint64_t saturating_mul(uint64_t a, uint64_t b)
   return a * b;
 }
 
+// Whether the cubes cover every point: rows of `words` words of "has the
+// variable" then `words` of "positive", split on a variable of the first
+// row until a row has no literal left (covered) or no row is left.
+bool cubes_cover_all(const std::vector<uint64_t>& rows, size_t words)
+{
+  const size_t width = 2 * words;
+  if (rows.empty()) return false;
+  for (size_t r = 0; r < rows.size(); r += width)
+    if (std::all_of(rows.begin() + r, rows.begin() + r + words, [](uint64_t w) { return w == 0; })) return true;
+  size_t k = 0;
+  while (rows[k] == 0) k++;
+  const uint64_t bit = rows[k] & (~rows[k] + 1);
+  for (bool positive : {true, false}) {
+    std::vector<uint64_t> half;
+    for (size_t r = 0; r < rows.size(); r += width) {
+      const bool has = (rows[r + k] & bit) != 0;
+      if (has && ((rows[r + words + k] & bit) != 0) != positive) continue;
+      half.insert(half.end(), rows.begin() + r, rows.begin() + r + width);
+      half[half.size() - width + k] &= ~bit;
+      half[half.size() - words + k] &= ~bit;
+    }
+    if (!cubes_cover_all(half, words)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int bddpp_manager::quick_sop_1(bdd f, std::vector<bdd>& products, int& written)
 {
-  if (Bdd_is_tautology(f)) {
-    put_at(products, 0, f);
-    written = 1;
+  return quick_sop_1(*this, f, products, written);
+}
+
+// f may be of another manager, over the same variables (the model's, read
+// here without a copy): only the products and their sums are made here.
+int bddpp_manager::quick_sop_1(bddpp_manager& owner, bdd f, std::vector<bdd>& products, int& written)
+{
+  std::vector<std::vector<cube_literal>> cubes;
+  const int count = quick_sop_1_cubes(owner, f, cubes, &products);
+  written = static_cast<int>(cubes.size());
+  for (int i = 0; i < count; i++)
+    if (!products[i].root) products[i] = build_cube_chain(cubes[i], cubes[i].empty() ? 0 : cubes[i].size() - 1);
+  return count;
+}
+
+// The cover of method 1 as literal lists, the kept ones first; a cube that
+// had to be built for the sums of the others is in products too (null
+// handles elsewhere), and products ends with ZERO up to the paths' number.
+// f's constants are written as the product ONE or ZERO.
+int bddpp_manager::quick_sop_1_cubes(bddpp_manager& owner, bdd f, std::vector<std::vector<cube_literal>>& cubes,
+                                     std::vector<bdd>* products)
+{
+  products->clear();
+  if (f.root == owner.terminal) {
+    cubes.emplace_back();
+    products->push_back(f.link == 1 ? Bdd_one() : Bdd_zero());
     return 1;
   }
   // Each product's literals are tried on f's diagram, then each product on
-  // the sum of the others: (literals + 3) walks of f per product, each of at
-  // least the product's literals; at most 2^literals products, counted
-  // where that bound is too loose. The first products then tell what a
-  // walk costs, and the rest is weighed again from them.
+  // the others: (literals + 3) walks of f per product, each of at least the
+  // product's literals; at most 2^literals products, counted where that
+  // bound is too loose. The first products then tell what a walk costs,
+  // and the rest is weighed again from them.
   const uint64_t steps_before = walk_steps;
-  const uint64_t literals = Support(f.root).size();
+  const uint64_t literals = owner.Support(f.root).size();
   uint64_t paths = uint64_t(1) << std::min<uint64_t>(literals, 62);
   auto work = [&] { return walk_steps + saturating_mul(saturating_mul(paths, literals + 3), literals + 1); };
   if (work() > max_walk_steps) {
-    paths = path_cover_count(*this).count(f.link, f.root);
+    paths = path_cover_count(owner).count(f.link, f.root);
     if (paths > static_cast<uint64_t>(max_products) || work() > max_walk_steps) path_cover_limit_passed();
   }
   // A literal is dropped when the product without it stays inside f, tried
   // in index order on the product as already enlarged.
-  int n = 0;
-  std::vector<cube_literal> kept;
   std::vector<int32_t> present;
   scratch_ready();
-  Path_cover_products(f, [&](const std::vector<cube_literal>& literals) {
+  owner.Path_cover_products(f, [&](const std::vector<cube_literal>& path) {
     present.clear();
-    for (const cube_literal& l : literals) {
+    for (const cube_literal& l : path) {
       present.push_back(l.index);
       scratch_values[l.index] = l.positive ? 1 : 0;
     }
@@ -719,40 +769,109 @@ int bddpp_manager::quick_sop_1(bdd f, std::vector<bdd>& products, int& written)
       if (left == 1) break;
       const int v = scratch_values[k];
       scratch_values[k] = 2;
-      new_walk();
-      if (cube_walk_test(f.root, f.link, true))
+      new_walk(owner.next_number);
+      if (cube_walk_test(owner.terminal, f.root, f.link, true))
         left--;
       else
         scratch_values[k] = v;
       if (walk_steps > max_walk_steps) path_cover_limit_passed();
     }
-    kept.clear();
+    cubes.emplace_back();
     for (int32_t k : present)
-      if (scratch_values[k] != 2) kept.push_back(cube_literal{k, scratch_values[k] == 1, 1, nullptr});
+      if (scratch_values[k] != 2) cubes.back().push_back(cube_literal{k, scratch_values[k] == 1, 1, nullptr});
     for (int32_t k : present) scratch_values[k] = 2;
-    put_at(products, n++, build_cube_chain(kept, kept.empty() ? 0 : kept.size() - 1));
-    if (n >= 64 && (n & (n - 1)) == 0 &&
-        steps_before + saturating_mul((walk_steps - steps_before) / static_cast<uint64_t>(n), paths) > max_walk_steps)
+    const uint64_t done = cubes.size();
+    if (done >= 64 && (done & (done - 1)) == 0 &&
+        steps_before + saturating_mul((walk_steps - steps_before) / done, paths) > max_walk_steps)
       path_cover_limit_passed();
   });
-  written = n;
+  const int n = static_cast<int>(cubes.size());
 
   // The products cover f, each inside it: one is left out when the others
-  // cover it, those before it that are kept and all those after it.
-  std::vector<bdd> after(n + 1, Bdd_zero());
-  for (int j = n; j-- > 0;) after[j] = Bdd_or(products[j], after[j + 1]);
-  bdd before = Bdd_zero();
-  for (int j = 0; j < n; j++) {
-    if (cube_inside(products[j], Bdd_or(before, after[j + 1])))
-      products[j] = Bdd_zero();
-    else
-      before = Bdd_or(before, products[j]);
-    if (walk_steps > max_walk_steps) path_cover_limit_passed();
+  // cover it, those before it that are kept and all those after it. A few
+  // products are tried as cubes: the others, on the points of the one, must
+  // cover all of them. More are tried on the sums of the others, as a prefix
+  // and a suffix.
+  std::vector<char> alive(static_cast<size_t>(n), 1);
+  if (n <= 16) {
+    // The products' variables are among f's, ranked by their ids.
+    const bdd_support support = owner.Support(f.root);
+    auto rank = [&support](int32_t id) {
+      return static_cast<size_t>(std::lower_bound(support.begin(), support.end(), id) - support.begin());
+    };
+    const size_t words = std::max<size_t>(1, (support.size() + 63) / 64);
+    std::vector<uint64_t> bits(2 * words * static_cast<size_t>(n), 0);
+    for (int j = 0; j < n; j++) {
+      uint64_t* c = &bits[2 * words * static_cast<size_t>(j)];
+      for (const cube_literal& l : cubes[j]) {
+        const size_t r = rank(id_of_index[l.index]);
+        c[r / 64] |= uint64_t(1) << (r % 64);
+        if (l.positive) c[words + r / 64] |= uint64_t(1) << (r % 64);
+      }
+    }
+    std::vector<uint64_t> rows;
+    for (int j = 0; j < n; j++) {
+      const uint64_t* p = &bits[2 * words * static_cast<size_t>(j)];
+      rows.clear();
+      for (int i = 0; i < n; i++) {
+        const uint64_t* c = &bits[2 * words * static_cast<size_t>(i)];
+        if (i == j || !alive[i]) continue;
+        bool meets = true;
+        for (size_t k = 0; k < words; k++)
+          if ((c[k] & p[k] & (c[words + k] ^ p[words + k])) != 0) meets = false;
+        if (!meets) continue;
+        for (size_t k = 0; k < words; k++) rows.push_back(c[k] & ~p[k]);
+        for (size_t k = 0; k < words; k++) rows.push_back(c[words + k] & ~p[k]);
+      }
+      if (cubes_cover_all(rows, words)) alive[j] = 0;
+    }
+    products->assign(static_cast<size_t>(n), bdd());
+  } else {
+    for (int j = 0; j < n; j++)
+      products->push_back(build_cube_chain(cubes[j], cubes[j].empty() ? 0 : cubes[j].size() - 1));
+    std::vector<bdd> after(n + 1, Bdd_zero());
+    for (int j = n; j-- > 0;) after[j] = Bdd_or((*products)[j], after[j + 1]);
+    bdd before = Bdd_zero();
+    for (int j = 0; j < n; j++) {
+      if (cube_inside((*products)[j], Bdd_or(before, after[j + 1])))
+        alive[j] = 0;
+      else
+        before = Bdd_or(before, (*products)[j]);
+      if (walk_steps > max_walk_steps) path_cover_limit_passed();
+    }
   }
 
-  const int kept_count = compact(this, products, n);
-  for (int i = kept_count; i < n; i++) products[i] = Bdd_zero();
-  return kept_count;
+  int kept = 0;
+  for (int j = 0; j < n; j++)
+    if (alive[j]) {
+      if (kept != j) {
+        cubes[kept].swap(cubes[j]);
+        (*products)[kept] = (*products)[j];
+      }
+      kept++;
+    }
+  for (int i = kept; i < n; i++) (*products)[i] = Bdd_zero();
+  return kept;
+}
+
+const int32_t* bddpp_manager::method_1_cover_of(bddpp_manager& owner, bdd f)
+{
+  const size_t slot = cover_slot(f);
+  if (slot >= owner_sop_at.size() || owner_sop_at[slot] == 0) {
+    std::vector<std::vector<cube_literal>> cubes;
+    std::vector<bdd> products;
+    const int count = quick_sop_1_cubes(owner, f, cubes, &products);
+    if (owner_sop_at.size() <= slot)
+      owner_sop_at.resize(std::max(slot + 1, 2 * static_cast<size_t>(owner.next_number)), 0);
+    owner_sop_at[slot] = static_cast<uint32_t>(sop_products.size() + 1);
+    sop_products.push_back(count);
+    for (int i = 0; i < count; i++) {
+      const bool zero = Bdd_is_zero_tautologic(products[i]);
+      sop_products.push_back(zero ? -1 : static_cast<int32_t>(cubes[i].size()));
+      for (const cube_literal& l : cubes[i]) sop_products.push_back(2 * l.index + (l.positive ? 1 : 0));
+    }
+  }
+  return &sop_products[owner_sop_at[slot] - 1];
 }
 
 // ---- method 2, the quick route
