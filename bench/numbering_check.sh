@@ -6,25 +6,27 @@
 # the same level, and every other file (formulas, log, streams, exit code)
 # must be the saved one.
 #
-#   bench/numbering_check.sh SAVED KEPT [-k REFERENCE_KREVIN] [-j JOBS]
+#   bench/numbering_check.sh SAVED KEPT -k REFERENCE_KREVIN [-j JOBS]
 #
 # SAVED is a folder of bench/same_output.sh save; KEPT the folder that
-# "bench/same_output.sh check SAVED -o KEPT" kept. Runs that timed out on
-# either side are listed apart. Prints one line per failing file and a
-# summary; exits 1 when a file fails.
+# "bench/same_output.sh check SAVED -o KEPT" kept; REFERENCE_KREVIN a build
+# of the commit that saved SAVED. Runs that timed out on either side are
+# listed apart. Prints one line per failing file and a summary; exits 1
+# when a file fails.
 set -u
 here=$(cd "$(dirname "$0")/.." && pwd)
 saved=${1:-}; kept=${2:-}
-[ -d "$saved/out" ] && [ -d "$kept" ] || { sed -n '2,15p' "$0"; exit 2; }
+[ -d "$saved/out" ] && [ -d "$kept" ] || { sed -n '2,16p' "$0"; exit 2; }
 shift 2
-reference=/work/main/build/krevin; jobs=6
+reference=""; jobs=6
 while getopts "k:j:" o; do
   case $o in
     k) reference=$OPTARG ;;
     j) jobs=$OPTARG ;;
-    *) sed -n '2,15p' "$0"; exit 2 ;;
+    *) sed -n '2,16p' "$0"; exit 2 ;;
   esac
 done
+[ -x "$reference" ] || { sed -n '2,16p' "$0"; exit 2; }
 reference=$(readlink -f "$reference")
 saved=$(readlink -f "$saved"); kept=$(readlink -f "$kept")
 scratch=$(mktemp -d)
