@@ -738,7 +738,8 @@ private:
   // The scratch manager, made or given the variables added since.
   bddpp_manager& scratch_manager();
   bdd in_scratch(const bdd& f);
-  // Variables without names up to n, for a scratch manager.
+  // Variables without names up to n, for a scratch manager; each gets its
+  // node when a diagram first meets it.
   void add_unnamed_vars(int32_t n);
 
   // The quick routes of a manager whose numbers do not show (same cubes as
@@ -768,7 +769,7 @@ private:
   // method 2.
   uint64_t walk_steps = 0;
   uint64_t scanned_words = 0;
-  // Readies the stamps for a walk over a manager of that many numbers.
+  // Readies the stamps for a walk over nodes numbered below that.
   void new_walk(int32_t numbers);
   // The walk of the tests, over the diagram of a manager with that terminal.
   bool cube_walk_test(const bdd_node* terminal_of_f, const bdd_node* n, int l, bool inside);

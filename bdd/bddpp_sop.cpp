@@ -654,7 +654,7 @@ void bddpp_manager::new_walk(int32_t numbers)
 bool bddpp_manager::cube_test(const bdd& c, const bdd& f, bool inside)
 {
   note_cube(c);
-  new_walk(next_number);
+  new_walk(f.root->number + 1);
   const bool r = cube_walk_test(terminal, f.root, f.link, inside);
   for (int32_t i : scratch_noted) scratch_values[i] = 2;
   scratch_noted.clear();
@@ -769,7 +769,7 @@ int bddpp_manager::quick_sop_1_cubes(bddpp_manager& owner, bdd f, std::vector<st
       if (left == 1) break;
       const int v = scratch_values[k];
       scratch_values[k] = 2;
-      new_walk(owner.next_number);
+      new_walk(f.root->number + 1);  // a diagram's nodes are older than its root
       if (cube_walk_test(owner.terminal, f.root, f.link, true))
         left--;
       else
