@@ -389,7 +389,7 @@ bdd bddpp_manager::Bdd_satisfy(bdd f)
 {
   if (!f.root) {
     std::cerr << "ERROR: call bddpp_manager::Bdd_OneSat() with null reference" << std::endl;
-    krevin_exit(1);
+    throw fatal_error(1);
   }
   std::vector<cube_literal> path;
   first_path(f.root, f.link, path);
