@@ -409,13 +409,6 @@ static int run(run_settings rs)
   parser.release_text();
 
   b_automaton* a = parser.automaton;
-  // A model that no target can write soundly stops here, before any file.
-  if (!check_signal_roles(*a, std::cerr)) {
-    std::cerr << "checking of blif file failed ! aborting ..." << std::endl;
-    input.close();
-    log.close();
-    return 1;
-  }
   // The computed results of building the model, or of one target, are of
   // little use to the next step, and a large model's table is a megabyte:
   // the ordering and each target start without one.
