@@ -185,30 +185,10 @@ void verilog_writer::ports()
   write_list("  output ", outputs, ";");
 }
 
-// head, the names separated by ", ", then tail, on lines wrapped at the width
-// (nothing for no names).
 void verilog_writer::write_list(const String& head, const std::vector<String>& names, std::string_view tail)
 {
-  if (names.empty()) return;
-  String text = head;
-  size_t column = head.size();
-  for (size_t k = 0; k < names.size(); k++) {
-    std::string_view ending = k + 1 < names.size() ? std::string_view(",") : tail;
-    if (k > 0) {
-      if (column + 1 + names[k].size() + ending.size() > line_width) {
-        text += "\n    ";
-        column = 4;
-      } else {
-        text += ' ';
-        column++;
-      }
-    }
-    text += names[k];
-    text += ending;
-    column += names[k].size() + ending.size();
-    write_text_when_large(out, text);
-  }
-  text += '\n';
+  String text;
+  append_name_list(out, text, head, names, tail, "    ", line_width);
   write_text(out, text);
 }
 

@@ -110,31 +110,10 @@ void vhdl_rtl_writer::head()
   out << "library ieee;\nuse ieee.std_logic_1164.all;\n\n";
 }
 
-// head, the names separated by ", ", then tail, on lines wrapped at the width
-// (nothing for no names), appended to text.
 void vhdl_rtl_writer::write_list(String& text, const String& head, const std::vector<String>& names,
                                  std::string_view tail)
 {
-  if (names.empty()) return;
-  text += head;
-  size_t column = head.size();
-  for (size_t k = 0; k < names.size(); k++) {
-    std::string_view ending = k + 1 < names.size() ? std::string_view(",") : tail;
-    if (k > 0) {
-      if (column + 1 + names[k].size() + ending.size() > line_width) {
-        text += "\n      ";
-        column = 6;
-      } else {
-        text += ' ';
-        column++;
-      }
-    }
-    text += names[k];
-    text += ending;
-    column += names[k].size() + ending.size();
-    write_text_when_large(out, text);
-  }
-  text += '\n';
+  append_name_list(out, text, head, names, tail, "      ", line_width);
 }
 
 // The inputs, reset and clock, then the outputs, as the Verilog module has them.

@@ -68,3 +68,29 @@ void append_wrapped(String& out, std::string_view head, std::string_view text, s
   }
   out += tail;
 }
+
+void append_name_list(std::ostream& out, String& text, std::string_view head, const std::vector<String>& names,
+                      std::string_view tail, std::string_view indent, size_t width)
+{
+  if (names.empty()) return;
+  text += head;
+  size_t column = head.size();
+  for (size_t k = 0; k < names.size(); k++) {
+    std::string_view ending = k + 1 < names.size() ? std::string_view(",") : tail;
+    if (k > 0) {
+      if (column + 1 + names[k].size() + ending.size() > width) {
+        text += '\n';
+        text += indent;
+        column = indent.size();
+      } else {
+        text += ' ';
+        column++;
+      }
+    }
+    text += names[k];
+    text += ending;
+    column += names[k].size() + ending.size();
+    write_text_when_large(out, text);
+  }
+  text += '\n';
+}

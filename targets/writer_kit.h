@@ -155,6 +155,13 @@ void write_names(std::ostream& out, names_of names, std::string_view separator, 
 void append_wrapped(String& out, std::string_view head, std::string_view text, std::string_view tail,
                     std::string_view indent, size_t width, std::initializer_list<std::string_view> operators);
 
+// Appends head, then the names, each but the last followed by a comma, the
+// last by tail, on lines broken before a name that would pass width (continued
+// lines indented by indent), then a line end; nothing for no names. A large
+// text goes to out as it grows.
+void append_name_list(std::ostream& out, String& text, std::string_view head, const std::vector<String>& names,
+                      std::string_view tail, std::string_view indent, size_t width);
+
 // A piece of a file's fixed text, written with every "$key" replaced by its
 // value; a "$" that starts no key given stays as it is.
 using fill = std::pair<std::string_view, std::string_view>;
