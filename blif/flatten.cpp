@@ -28,9 +28,11 @@ class flattener
 {
 public:
   flattener(const std::vector<blif_line>& lines, const std::string& file_name, blif_flat_model& flat,
-            std::ostream& err)
+            std::ostream& err, const std::vector<genlib_cell>* cells)
       : lines(lines), file_name(file_name), flat(flat), err(err)
   {
+    if (cells)
+      for (const genlib_cell& c : *cells) library.emplace(c.name, &c);
   }
 
   bool run()
@@ -39,7 +41,7 @@ public:
     if (models.empty()) return true;
     bool hierarchy = models.size() > 1;
     for (size_t i = models[0].first; i < models[0].last && !hierarchy; i++)
-      hierarchy = blif_directive_of(lines[i].words[0]) == blif_directive::subckt;
+      hierarchy = blif_directive_of(lines[i].words[0]) == blif_directive::subckt || is_library_gate(lines[i]);
     if (!hierarchy) return true;
 
     flat.flattened = true;
@@ -121,6 +123,13 @@ private:
         case blif_directive::latch:
           emit_latch(l, bound, prefix);
           break;
+        case blif_directive::needs_library:
+          if (is_library_gate(l)) {
+            ok = emit_gate(l, bound, prefix) && ok;
+            break;
+          }
+          emit_words(l.words, l.number, nullptr, "");
+          break;
         default:
           // Rows; or what the pre-parse or the grammar refuses, at this line.
           emit_words(l.words, l.number, nullptr, "");
@@ -178,6 +187,57 @@ private:
     return ok;
   }
 
+  bool is_library_gate(const blif_line& l) const { return !library.empty() && l.words[0] == ".gate"; }
+
+  // ".gate cell pin=signal ...": the cell's cover over the bound signals.
+  bool emit_gate(const blif_line& l, const bindings* bound, const std::string& prefix)
+  {
+    const std::string_view name = l.words.size() > 1 ? l.words[1] : std::string_view();
+    auto found = library.find(name);
+    if (found == library.end()) {
+      where(l.number) << ".gate " << name << ": the cell library has no cell " << name << " !" << std::endl;
+      return false;
+    }
+    const genlib_cell& cell = *found->second;
+    if (cell.latch) {
+      where(l.number) << ".gate " << name << ": " << name << " is a latch of the cell library; only its"
+                      << " combinational cells are read !" << std::endl;
+      return false;
+    }
+    std::map<std::string_view, std::string> pins;
+    for (size_t k = 2; k < l.words.size(); k++) {
+      std::string_view b = l.words[k];
+      size_t eq = b.find('=');
+      if (eq == std::string_view::npos || eq == 0 || eq + 1 == b.size()) {
+        where(l.number) << ".gate " << name << ": \"" << b << "\" is not a binding pin=signal !" << std::endl;
+        return false;
+      }
+      std::string_view pin = b.substr(0, eq);
+      bool known = pin == cell.output;
+      for (const std::string& i : cell.inputs) known = known || pin == i;
+      if (!known || !pins.emplace(pin, spelled(b.substr(eq + 1), bound, prefix)).second) {
+        where(l.number) << ".gate " << name << ": \"" << pin << "\" is "
+                        << (known ? "bound twice" : "not a pin of cell " + std::string(name)) << " !" << std::endl;
+        return false;
+      }
+    }
+    std::vector<std::string> ports = cell.inputs;
+    ports.push_back(cell.output);
+    std::string header = ".names";
+    for (const std::string& pin : ports) {
+      auto p = pins.find(pin);
+      if (p == pins.end()) {
+        where(l.number) << ".gate " << name << ": pin " << pin << " of cell " << name << " is not bound !"
+                        << std::endl;
+        return false;
+      }
+      header += " " + p->second;
+    }
+    emit_line(header, l.number);
+    for (const std::string& row : cell.rows) emit_line(row, l.number);
+    return true;
+  }
+
   // A signal of an instance: the parent's signal bound to it, or its name
   // under the instance's path.
   static std::string spelled(std::string_view name, const bindings* bound, const std::string& prefix)
@@ -224,13 +284,14 @@ private:
   std::ostream& err;
   std::vector<model_def> models;
   std::map<std::string_view, const model_def*> by_name;
+  std::map<std::string_view, const genlib_cell*> library;
   bool open = false;
 };
 
 }  // namespace
 
 bool blif_flatten(const std::vector<blif_line>& lines, const std::string& file_name, blif_flat_model& flat,
-                  std::ostream& err)
+                  std::ostream& err, const std::vector<genlib_cell>* cells)
 {
-  return flattener(lines, file_name, flat, err).run();
+  return flattener(lines, file_name, flat, err, cells).run();
 }

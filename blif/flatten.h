@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "blif/blif_lines.h"
+#include "blif/genlib.h"
 
 struct blif_flat_model
 {
@@ -25,7 +26,9 @@ struct blif_flat_model
 // Returns false after writing what is wrong to err: a .subckt of a model the
 // file does not define, a binding that is no port, a cycle of instances.
 // where(line) prefixes each message with the file and line.
+// With a cell library, each .gate line of a library cell becomes the
+// .names block of the cell's cover over the signals bound to its pins.
 bool blif_flatten(const std::vector<blif_line>& lines, const std::string& file_name, blif_flat_model& flat,
-                  std::ostream& err);
+                  std::ostream& err, const std::vector<genlib_cell>* cells = nullptr);
 
 #endif

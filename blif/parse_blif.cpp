@@ -247,7 +247,8 @@ void preparser::directive_line(const blif_line& l, blif_directive d)
       break;
     case blif_directive::needs_library:
       error(l.number) << w0 << (l.words.size() > 1 ? " " + String(l.words[1]) : String())
-                      << ": this directive needs a cell library; only .names and .latch logic is read !"
+                      << (w0 == ".gate" ? ": this directive needs a cell library: name its genlib file with --cells FILE !"
+                                        : ": this directive needs a cell library; only .names and .latch logic is read !")
                       << std::endl;
       break;
     case blif_directive::search:
@@ -273,7 +274,7 @@ struct line_outline
   bool maybe_hierarchy = false;
 };
 
-line_outline outline_of(std::string_view text)
+line_outline outline_of(std::string_view text, bool with_library)
 {
   line_outline o;
   size_t models = 0;
@@ -287,6 +288,7 @@ line_outline outline_of(std::string_view text)
       case blif_directive::outputs: o.signals += l.words.size() - 1; break;
       case blif_directive::model: models++; break;
       case blif_directive::subckt: o.maybe_hierarchy = true; break;
+      case blif_directive::needs_library: o.maybe_hierarchy = o.maybe_hierarchy || with_library; break;  // .gate
       default: break;
     }
   }
@@ -507,10 +509,11 @@ int class_blif_parser::file_line(int line) const
 int blif_preparse_stream(class_blif_parser& reader, std::istream& in, size_t expected_size)
 {
   reader.text = read_all(in, expected_size);
-  line_outline outline = outline_of(reader.text);
+  const bool with_library = reader.cell_library != nullptr;
+  line_outline outline = outline_of(reader.text, with_library);
   if (outline.maybe_hierarchy) {
     blif_flat_model flat;
-    if (!blif_flatten(blif_lines(reader.text).lines, reader.file_name, flat, std::cerr)) {
+    if (!blif_flatten(blif_lines(reader.text).lines, reader.file_name, flat, std::cerr, reader.cell_library)) {
       reader.preparse_ok = 0;
       return 1;
     }
@@ -518,7 +521,7 @@ int blif_preparse_stream(class_blif_parser& reader, std::istream& in, size_t exp
       reader.text = std::move(flat.text);
       reader.line_map = std::move(flat.lines);
       reader.flattened = true;
-      outline = outline_of(reader.text);
+      outline = outline_of(reader.text, with_library);
     }
   }
   // The lines are read as they are split, a batch at a time: on a large

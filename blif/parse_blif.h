@@ -14,6 +14,7 @@
 
 #include "automaton/b_automaton.h"
 #include "base/Stringpp.h"
+#include "blif/genlib.h"
 
 class blifFlexLexer;
 
@@ -36,6 +37,7 @@ public:
   std::map<String, String> register_renames;  // register that is also an output -> the register's own name
   std::vector<std::pair<String, int> > undriven_outputs;  // output -> line of its .outputs; read as 0
   std::list<String> log_notes;             // written to the log when parsing starts
+  const std::vector<genlib_cell>* cell_library = nullptr;  // the cells of .gate lines, set by the driver
 
   class_blif_parser();
   ~class_blif_parser();

@@ -11,6 +11,7 @@
 #include <signal.h>
 
 #include "automaton/b_automaton.h"
+#include "blif/genlib.h"
 #include "blif/lex_blif.h"
 #include "blif/parse_blif.h"
 #include "base/Stringpp.h"
@@ -76,7 +77,9 @@ static const String help_usage =
     "\n"
     "      -dot : generate a graphviz drawing of the shared BDD\n"
     "\n"
-    "      -verilog : generate a synthesizable Verilog module";
+    "      -verilog : generate a synthesizable Verilog module\n"
+    "\n"
+    "      --cells FILE : read the .gate lines of the model with the cells of the genlib library FILE";
 
 // Target switches in the order in which options are compared and targets written.
 enum target_switch { t_awaited, t_bac, t_lustre, t_esterel, t_mi, t_c, t_cs, t_vhdl, t_systemc, t_doc, t_latex,
@@ -97,6 +100,7 @@ struct run_settings
   bool no_target = true;  // no switch but "-awaited" given
   int level = 0;
   String blif_name, log_name;
+  String cells_name;  // the genlib library of .gate lines; "" for none
 };
 
 // The targets in the order in which they are written: the switch, the
@@ -246,8 +250,27 @@ static int build_model(class_blif_parser& parser, std::ifstream& input, std::fst
   return parser.parse(log, 0);
 }
 
+// The cell library of --cells, read before any file is made; a library
+// that is missing or malformed ends the run with 1, one that cannot be read
+// with 2, as the model's file would.
+static void read_cell_library(const String& name, std::vector<genlib_cell>& cells)
+{
+  std::string message;
+  switch (read_genlib(name, cells, message)) {
+    case genlib_status::read: return;
+    case genlib_status::missing: fl_show_Smessages("cell library " + name + " not found"); krevin_exit(1);
+    case genlib_status::unreadable: fl_show_Smessages("cell library " + name + " cannot be read"); krevin_exit(2);
+    case genlib_status::malformed:
+      std::cerr << "PARSING ERROR: " << message << std::endl;
+      fl_show_Smessages("parsing error in cell library " + name);
+      krevin_exit(1);
+  }
+}
+
 static int run(const run_settings& rs)
 {
+  std::vector<genlib_cell> cells;
+  if (!rs.cells_name.empty()) read_cell_library(rs.cells_name, cells);
   std::ifstream input(rs.blif_name.c_str(), std::ios::in);
   std::fstream log(rs.log_name.c_str(), std::ios::out | std::ios::trunc);
   krevin_set_log(&log);
@@ -261,6 +284,7 @@ static int run(const run_settings& rs)
   if (!no_size) krevin_heap_expect(input_bytes);
 
   class_blif_parser parser;
+  if (!rs.cells_name.empty()) parser.cell_library = &cells;
   parser.scanner = new blifFlexLexer(&input, &log);
   parser.preparse(rs.blif_name.c_str());
   parser.scanner->yyrestart(&input);
@@ -334,7 +358,7 @@ static bool is_option(const String& arg)
     if (arg == o) return true;
   for (const char* o : level_options)
     if (arg == o) return true;
-  return false;
+  return arg == "--cells";
 }
 
 static bool file_exists(const String& name)
@@ -386,6 +410,14 @@ int krevin_main(int argc, char** argv)
   rs.level = 0;
   for (int i = 2; i < argc; i++) {
     String arg = argv[i];
+    if (arg == "--cells") {
+      if (i + 1 == argc) {
+        fl_show_Smessages("`--cells' needs the name of a genlib cell library: try krevin -h to known the list ...");
+        krevin_exit(1);
+      }
+      rs.cells_name = argv[++i];
+      continue;
+    }
     bool known = false;
     for (int s = 0; s < nb_switches && !known; s++)
       if (arg == switch_options[s]) {
