@@ -372,7 +372,7 @@ private:
 
     for (const genlib_cell& other : cells)
       if (other.name == c.name) return fail(cell_line, what + "the library defines this cell twice");
-    if (!latch && !inputs(c, names, pins, what)) return;
+    if (!latch && !inputs(c, names, pins, what, cell_line)) return;
     if (!latch) c.rows = rows_of(nodes, names, c.inputs);
     cells.push_back(std::move(c));
   }
@@ -402,7 +402,7 @@ private:
   // names of the expression; "PIN *" (or no PIN line) takes the expression's
   // names in the order they appear.
   bool inputs(genlib_cell& c, const std::vector<std::string>& names,
-              const std::vector<std::pair<std::string, int> >& pins, const std::string& what)
+              const std::vector<std::pair<std::string, int> >& pins, const std::string& what, int cell_line)
   {
     const bool each_named = !pins.empty() && pins[0].first != "*";
     if (!each_named) {
@@ -425,7 +425,7 @@ private:
       }
     }
     if (c.inputs.size() > genlib_max_inputs)
-      return fail(word_line, what + std::to_string(c.inputs.size()) + " inputs; cells of at most " +
+      return fail(cell_line, what + std::to_string(c.inputs.size()) + " inputs; cells of at most " +
                                  std::to_string(genlib_max_inputs) + " are read"),
              false;
     return true;

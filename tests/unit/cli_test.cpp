@@ -58,7 +58,9 @@ const std::string help_text =
     "\n"
     "      -dot : generate a graphviz drawing of the shared BDD\n"
     "\n"
-    "      -verilog : generate a synthesizable Verilog module\n";  // the box's text, plus the fallback's line end
+    "      -verilog : generate a synthesizable Verilog module\n"
+    "\n"
+    "      --cells FILE : read the .gate lines of the model with the cells of the genlib library FILE\n";  // the box's text, plus the fallback's line end
 
 const std::string missing_text =
     "missing input filename in parameter !\n\nsyntax :\n\n"
@@ -103,6 +105,9 @@ TEST(CommandLine, MessagesAndExitCodes)
       {{"-"}, 1, "", unknown("-")},
       {{"-c", "counter"}, 1, "", missing_text},
       {{"-O1"}, 1, "", missing_text},
+      {{"--cells", "lib.genlib"}, 1, "", missing_text},
+      {{"counter", "-c", "--cells"}, 1, "",
+       "`--cells' needs the name of a genlib cell library: try krevin -h to known the list ...\n"},
   };
   for (const cli_case& c : cases) {
     std::string dir = make_temp_dir("cli");
@@ -118,11 +123,11 @@ TEST(CommandLine, MessagesAndExitCodes)
   }
 }
 
-TEST(CommandLine, HelpHasFortySevenLines)
+TEST(CommandLine, HelpHasFortyNineLines)
 {
   size_t lines = 0;
   for (char ch : help_text) lines += ch == '\n';
-  EXPECT_EQ(lines, 47u);
+  EXPECT_EQ(lines, 49u);
 }
 
 TEST(CommandLine, FileNamesAreThePlainConcatenation)
@@ -183,7 +188,8 @@ std::set<std::string> help_options(const std::string& help)
   for (std::string line; std::getline(lines, line);) {
     if (line.compare(0, 7, "      -") != 0) continue;
     std::istringstream words(line.substr(0, line.find(" : ")));
-    for (std::string w; words >> w;) options.insert(w.back() == ',' ? w.substr(0, w.size() - 1) : w);
+    for (std::string w; words >> w;)
+      if (w[0] == '-') options.insert(w.back() == ',' ? w.substr(0, w.size() - 1) : w);
   }
   return options;
 }

@@ -1,0 +1,114 @@
+#!/bin/sh
+# One design through one flow of flows.txt, then through krevin, judged:
+#   sh flow_check.sh KREVIN DESIGN FLOW DIR
+# The flow's tool writes DESIGN_FLOW.blif in DIR (with the BLIF of the flow it
+# reads, for ABC); krevin reads it and writes every target; Yosys proves
+# krevin's Verilog equivalent to what Yosys itself reads from the BLIF (the
+# flip-flops stepping on one clock, asynchronous controls and latches as
+# async2sync makes them synchronous, unknown initial values and undriven
+# signals 0, krevin's registers starting from the values its reset gives).
+# Then a fault planted in the BLIF (plant_fault.awk) must make that proof
+# fail. Prints one line, and exits with:
+#   0 "equivalent"       krevin reads the file, and its Verilog behaves as the BLIF
+#   1 "refused: ..."     krevin refuses the file (its first message)
+#   2 "differs: ..."     krevin reads it, but its code does not behave as the BLIF
+#   3 "harness: ..."     the tool, the proof or the planted fault failed
+set -u
+krevin=$1 design=$2 flow=$3 dir=$4
+here=$(cd "$(dirname "$0")" && pwd)
+mkdir -p "$dir" && cd "$dir" || exit 3
+
+say() { printf "%s\n" "$design $flow: $*"; }
+field() { echo "$1" | cut -d'|' -f"$2" | sed 's/^[ \t]*//; s/[ \t]*$//'; }
+flow_line() { awk -F'|' -v f="$1" '!/^#/ { n = $1; gsub(/[ \t]/, "", n); if (n == f) print }' "$here/flows.txt"; }
+filled() {
+  echo "$1" | sed "s|{v}|$here/$design.v|g; s|{top}|$design|g; s|{in}|$2|g; s|{out}|$3|g; s|{cells}|$here/cells.genlib|g"
+}
+
+# Writes DESIGN_$1.blif by the flow $1 (and the flow it reads first).
+generate() {
+  local line tool out in source commands
+  line=$(flow_line "$1")
+  [ -n "$line" ] || { say "harness: no flow $1 in flows.txt"; return 1; }
+  tool=$(field "$line" 2)
+  out=${design}_$1.blif in=
+  case $tool in
+    "abc <"*)
+      source=$(echo "${tool#abc <}" | tr -d ' ')
+      generate "$source" || return 1
+      in=${design}_$source.blif
+      commands=$(filled "$(field "$line" 4-)" "$in" "$out")
+      berkeley-abc -c "$commands" > "$1.tool.log" 2>&1 ;;
+    yosys)
+      commands=$(filled "$(field "$line" 4-)" "" "$out")
+      yosys -q -p "$commands" > "$1.tool.log" 2>&1 ;;
+    *) say "harness: unknown tool $tool"; return 1 ;;
+  esac
+  [ -s "$out" ] && ! grep -q -i "error" "$1.tool.log" ||
+    { say "harness: $tool failed: $(grep -i -m1 error "$1.tool.log")"; return 1; }
+}
+
+# Proves krevin's Verilog $1.v equivalent to what Yosys reads from the BLIF $2.
+# Prints nothing when it is, otherwise why not. The module's ports are the
+# model's inputs, then the reset and the clock that krevin adds, then the
+# outputs: the two added ports are no ports of the comparison.
+prove() {
+  added=$(awk '/^  input / { on = 1 } on { text = text $0 } on && /;/ { exit }
+               END { sub(/;.*/, "", text); n = split(text, w, /[ ,]+/); print w[n - 1], w[n] }' "$1.v")
+  cat > "$1.ys" <<EOF
+read_verilog $here/cells.v
+read_blif $2
+hierarchy -top $design
+flatten
+rename $design gold
+read_verilog $1.v
+proc
+techmap -autoproc -map $here/reset_as_init.v $1
+rename $1 gate
+async2sync gold
+formalff -clk2ff
+setundef -undriven -zero gold
+setundef -zero gold
+delete -port $(for p in $added; do printf ' gate/%s' "$p"; done)
+opt_clean -purge
+zinit -all
+miter -equiv -flatten -make_assert gold gate miter
+hierarchy -top miter
+sat -verify -prove-asserts -tempinduct -maxsteps 24 -set-init-zero miter
+EOF
+  yosys "$1.ys" > "$1.proof.log" 2>&1 && return 0
+  if grep -q "Reached maximum number of time steps" "$1.proof.log"; then
+    echo "not proven by induction in 24 steps (see $dir/$1.proof.log)"
+  elif grep -q "proof did fail" "$1.proof.log"; then
+    echo "counterexample (see $dir/$1.proof.log)"
+  else
+    grep -m1 ERROR "$1.proof.log"
+  fi
+}
+
+generate "$flow" || exit 3
+blif=${design}_$flow.blif
+options=$(filled "$(field "$(flow_line "$flow")" 3)" "" "")
+cp "$blif" k.blif
+# shellcheck disable=SC2086
+"$krevin" k -bac -lustre -esterel -mi -c -cs -vhdl -systemc -doc -latex -dot -verilog $options > k.out 2> k.err
+code=$?
+if [ $code -ne 0 ]; then
+  first=$(grep -m1 'ERROR' k.err || grep -m1 -v 'parsing terminated' k.err)
+  say "refused: $first (exit $code)"
+  exit 1
+fi
+for f in k.lus k.strl k.mi k.c k.h k.cs k.vhd k_sc.cc k_sc.h k.doc k.tex k.dot k.v; do
+  [ -s "$f" ] || { say "differs: no file $f"; exit 2; }
+done
+why=$(prove k "$blif")
+[ -z "$why" ] || { say "differs: $why"; exit 2; }
+
+awk -f "$here/plant_fault.awk" "$blif" "$blif" > f.blif || { say "harness: no output to plant a fault in"; exit 3; }
+# shellcheck disable=SC2086
+"$krevin" f -verilog $options > f.out 2> f.err || { say "harness: krevin refuses the faulted file"; exit 3; }
+case $(prove f "$blif") in
+  counterexample*) ;;
+  *) say "harness: the fault planted in $blif passes the proof"; exit 3 ;;
+esac
+say "equivalent"
