@@ -41,7 +41,8 @@ public:
     if (models.empty()) return true;
     bool hierarchy = models.size() > 1;
     for (size_t i = models[0].first; i < models[0].last && !hierarchy; i++)
-      hierarchy = blif_directive_of(lines[i].words[0]) == blif_directive::subckt || is_library_gate(lines[i]);
+      hierarchy =
+          blif_directive_of(lines[i].words[0]) == blif_directive::subckt || is_library_gate(lines[i]);
     if (!hierarchy) return true;
 
     flat.flattened = true;

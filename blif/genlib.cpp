@@ -170,13 +170,17 @@ truth_table evaluate(const std::vector<expression_node>& nodes, const std::vecto
     const expression_node& n = nodes[k];
     truth_table& t = value[k];
     t.resize(size);
+    const truth_table* a = n.a >= 0 && n.kind != expression_node::variable && n.kind != expression_node::constant
+                               ? &value[static_cast<size_t>(n.a)]
+                               : nullptr;
+    const truth_table* b = n.b >= 0 ? &value[static_cast<size_t>(n.b)] : nullptr;
     for (size_t m = 0; m < size; m++) switch (n.kind) {
         case expression_node::variable: t[m] = (m >> position[static_cast<size_t>(n.a)]) & 1; break;
         case expression_node::constant: t[m] = static_cast<uint8_t>(n.a); break;
-        case expression_node::negation: t[m] = !value[static_cast<size_t>(n.a)][m]; break;
-        case expression_node::conjunction: t[m] = value[static_cast<size_t>(n.a)][m] & value[static_cast<size_t>(n.b)][m]; break;
-        case expression_node::exclusive_or: t[m] = value[static_cast<size_t>(n.a)][m] ^ value[static_cast<size_t>(n.b)][m]; break;
-        case expression_node::disjunction: t[m] = value[static_cast<size_t>(n.a)][m] | value[static_cast<size_t>(n.b)][m]; break;
+        case expression_node::negation: t[m] = !(*a)[m]; break;
+        case expression_node::conjunction: t[m] = (*a)[m] & (*b)[m]; break;
+        case expression_node::exclusive_or: t[m] = (*a)[m] ^ (*b)[m]; break;
+        case expression_node::disjunction: t[m] = (*a)[m] | (*b)[m]; break;
       }
   }
   return value.back();
@@ -406,7 +410,8 @@ private:
   {
     const bool each_named = !pins.empty() && pins[0].first != "*";
     if (!each_named) {
-      if (pins.size() > 1) return fail(pins[1].second, what + "\"PIN *\" stands for every pin: no other PIN line"), false;
+      if (pins.size() > 1)
+        return fail(pins[1].second, what + "\"PIN *\" stands for every pin: no other PIN line"), false;
       c.inputs = names;
     } else {
       for (const auto& p : pins) {

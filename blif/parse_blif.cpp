@@ -247,8 +247,9 @@ void preparser::directive_line(const blif_line& l, blif_directive d)
       break;
     case blif_directive::needs_library:
       error(l.number) << w0 << (l.words.size() > 1 ? " " + String(l.words[1]) : String())
-                      << (w0 == ".gate" ? ": this directive needs a cell library: name its genlib file with --cells FILE !"
-                                        : ": this directive needs a cell library; only .names and .latch logic is read !")
+                      << ": this directive needs a cell library"
+                      << (w0 == ".gate" ? ": name its genlib file with --cells FILE !"
+                                        : "; only .names and .latch logic is read !")
                       << std::endl;
       break;
     case blif_directive::search:
