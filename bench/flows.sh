@@ -3,9 +3,9 @@
 # tests/flows through every flow of tests/flows/flows.txt (Yosys, and ABC
 # after Yosys), each file judged by tests/flows/flow_check.sh (krevin reads
 # it, writes every target, and its Verilog is proven equivalent to what Yosys
-# reads from the file). Prints per flow the designs krevin reads and that
-# behave as the file, those it refuses, and those it reads wrongly or that the
-# harness could not judge, then every verdict.
+# reads from the file and to the design). Prints per flow the designs krevin
+# reads and that behave as the design, those it refuses, and those it reads
+# wrongly or that could not be judged, then every verdict.
 #   sh bench/flows.sh [-k KREVIN] [-d DIR]
 # Needs yosys and berkeley-abc.
 set -u
@@ -26,13 +26,13 @@ designs=$(grep -v '^#' "$root/tests/flows/designs.txt")
 mkdir -p "$dir" || exit 1
 verdicts=$dir/verdicts.txt
 : > "$verdicts"
-printf '%-16s | %-36s | %-36s | %s\n' flow "reads (and behaves as the file)" refused "wrong or not judged"
+printf '%-16s | %-36s | %-36s | %s\n' flow "reads (and behaves as the design)" refused "wrong or not judged"
 for f in $flows; do
   reads= refused= other=
   for d in $designs; do
     line=$(sh "$root/tests/flows/flow_check.sh" "$krevin" "$d" "$f" "$dir/$d.$f")
     code=$?
-    echo "$line" >> "$verdicts"
+    printf "%s\n" "$line" >> "$verdicts"
     case $code in
       0) reads="$reads $d" ;;
       1) refused="$refused $d" ;;

@@ -6,13 +6,15 @@
 # krevin's Verilog equivalent to what Yosys itself reads from the BLIF (the
 # flip-flops stepping on one clock, asynchronous controls and latches as
 # async2sync makes them synchronous, unknown initial values and undriven
-# signals 0, krevin's registers starting from the values its reset gives).
+# signals 0, krevin's registers starting from the values its reset gives),
+# and to the design itself.
 # Then a fault planted in the BLIF (plant_fault.awk) must make that proof
 # fail. Prints one line, and exits with:
 #   0 "equivalent"       krevin reads the file, and its Verilog behaves as the BLIF
 #   1 "refused: ..."     krevin refuses the file (its first message)
 #   2 "differs: ..."     krevin reads it, but its code does not behave as the BLIF
-#   3 "harness: ..."     the tool, the proof or the planted fault failed
+#   3 "harness: ..."     the tool, the proof or the planted fault failed, or
+#     "flow: ..."        the file does not behave as the design
 set -u
 krevin=$1 design=$2 flow=$3 dir=$4
 here=$(cd "$(dirname "$0")" && pwd)
@@ -48,16 +50,17 @@ generate() {
     { say "harness: $tool failed: $(grep -i -m1 error "$1.tool.log")"; return 1; }
 }
 
-# Proves krevin's Verilog $1.v equivalent to what Yosys reads from the BLIF $2.
-# Prints nothing when it is, otherwise why not. The module's ports are the
+# Proves krevin's Verilog $1.v equivalent to what Yosys reads from the BLIF $2
+# (or, with "design" for $2, to the design's Verilog). Prints nothing when it
+# is, otherwise why not. The module's ports are the
 # model's inputs, then the reset and the clock that krevin adds, then the
 # outputs: the two added ports are no ports of the comparison.
 prove() {
   added=$(awk '/^  input / { on = 1 } on { text = text $0 } on && /;/ { exit }
                END { sub(/;.*/, "", text); n = split(text, w, /[ ,]+/); print w[n - 1], w[n] }' "$1.v")
+  if [ "$2" = design ]; then gold="read_verilog $here/$design.v; proc; splitnets -ports"; else gold="read_verilog $here/cells.v; read_blif $2"; fi
   cat > "$1.ys" <<EOF
-read_verilog $here/cells.v
-read_blif $2
+$gold
 hierarchy -top $design
 flatten
 rename $design gold
@@ -103,6 +106,9 @@ for f in k.lus k.strl k.mi k.c k.h k.cs k.vhd k_sc.cc k_sc.h k.doc k.tex k.dot k
 done
 why=$(prove k "$blif")
 [ -z "$why" ] || { say "differs: $why"; exit 2; }
+sed 's/^module k(/module d(/' k.v > d.v
+why=$(prove d design)
+[ -z "$why" ] || { say "flow: krevin behaves as the file, but the file not as the design: $why"; exit 3; }
 
 awk -f "$here/plant_fault.awk" "$blif" "$blif" > f.blif || { say "harness: no output to plant a fault in"; exit 3; }
 # shellcheck disable=SC2086
