@@ -6,15 +6,16 @@
 # krevin's Verilog equivalent to what Yosys itself reads from the BLIF (the
 # flip-flops stepping on one clock, asynchronous controls and latches as
 # async2sync makes them synchronous, unknown initial values and undriven
-# signals 0, krevin's registers starting from the values its reset gives),
-# and to the design itself.
+# signals 0, krevin's registers starting from the values its reset gives).
+# The same proof first shows the file equivalent to the design itself.
 # Then a fault planted in the BLIF (plant_fault.awk) must make that proof
 # fail. Prints one line, and exits with:
 #   0 "equivalent"       krevin reads the file, and its Verilog behaves as the BLIF
 #   1 "refused: ..."     krevin refuses the file (its first message)
 #   2 "differs: ..."     krevin reads it, but its code does not behave as the BLIF
-#   3 "harness: ..."     the tool, the proof or the planted fault failed, or
-#     "flow: ..."        the file does not behave as the design
+#   3 "flow: ..."        the file does not behave as the design (which judges the judge
+#                        on every flow, whatever krevin does), or
+#     "harness: ..."     the tool, the proof or the planted fault failed
 set -u
 krevin=$1 design=$2 flow=$3 dir=$4
 here=$(cd "$(dirname "$0")" && pwd)
@@ -50,29 +51,34 @@ generate() {
     { say "harness: $tool failed: $(grep -i -m1 error "$1.tool.log")"; return 1; }
 }
 
-# Proves krevin's Verilog $1.v equivalent to what Yosys reads from the BLIF $2
-# (or, with "design" for $2, to the design's Verilog). Prints nothing when it
-# is, otherwise why not. The module's ports are the
-# model's inputs, then the reset and the clock that krevin adds, then the
-# outputs: the two added ports are no ports of the comparison.
+# Proves the gate equivalent to what Yosys reads from the BLIF $blif; $1 names
+# the proof's files, $2 is the gate: "design", or the base name of krevin's
+# Verilog. Prints nothing when they are equivalent, otherwise why not.
+# krevin's module has the model's inputs, then the reset and the clock it
+# adds, then the outputs: the two added ports are no ports of the comparison.
 prove() {
-  added=$(awk '/^  input / { on = 1 } on { text = text $0 } on && /;/ { exit }
-               END { sub(/;.*/, "", text); n = split(text, w, /[ ,]+/); print w[n - 1], w[n] }' "$1.v")
-  if [ "$2" = design ]; then gold="read_verilog $here/$design.v; proc; splitnets -ports"; else gold="read_verilog $here/cells.v; read_blif $2"; fi
+  if [ "$2" = design ]; then
+    gate="read_verilog $here/$design.v; proc; splitnets -ports; hierarchy -top $design; flatten; rename $design gate"
+  else
+    added=$(awk '/^  input / { on = 1 } on { text = text $0 } on && /;/ { exit }
+                 END { sub(/;.*/, "", text); n = split(text, w, /[ ,]+/); print w[n - 1], w[n] }' "$2.v")
+    gate="read_verilog $2.v; proc; techmap -autoproc -map $here/reset_as_init.v $2"
+    gate="$gate; delete -port$(for p in $added; do printf ' %s/%s' "$2" "$p"; done); rename $2 gate"
+  fi
   cat > "$1.ys" <<EOF
-$gold
+read_verilog $here/cells.v
+read_blif $blif
 hierarchy -top $design
 flatten
 rename $design gold
-read_verilog $1.v
-proc
-techmap -autoproc -map $here/reset_as_init.v $1
-rename $1 gate
-async2sync gold
+hierarchy -top gold
+design -stash gold
+$gate
+design -copy-from gold -as gold gold
+async2sync
 formalff -clk2ff
-setundef -undriven -zero gold
-setundef -zero gold
-delete -port $(for p in $added; do printf ' gate/%s' "$p"; done)
+setundef -undriven -zero
+setundef -zero
 opt_clean -purge
 zinit -all
 miter -equiv -flatten -make_assert gold gate miter
@@ -91,6 +97,9 @@ EOF
 
 generate "$flow" || exit 3
 blif=${design}_$flow.blif
+# The judge on its own: the file behaves as the design.
+why=$(prove design design)
+[ -z "$why" ] || { say "flow: the file does not behave as the design: $why"; exit 3; }
 options=$(filled "$(field "$(flow_line "$flow")" 3)" "" "")
 cp "$blif" k.blif
 # shellcheck disable=SC2086
@@ -104,16 +113,13 @@ fi
 for f in k.lus k.strl k.mi k.c k.h k.cs k.vhd k_sc.cc k_sc.h k.doc k.tex k.dot k.v; do
   [ -s "$f" ] || { say "differs: no file $f"; exit 2; }
 done
-why=$(prove k "$blif")
+why=$(prove k k)
 [ -z "$why" ] || { say "differs: $why"; exit 2; }
-sed 's/^module k(/module d(/' k.v > d.v
-why=$(prove d design)
-[ -z "$why" ] || { say "flow: krevin behaves as the file, but the file not as the design: $why"; exit 3; }
 
 awk -f "$here/plant_fault.awk" "$blif" "$blif" > f.blif || { say "harness: no output to plant a fault in"; exit 3; }
 # shellcheck disable=SC2086
 "$krevin" f -verilog $options > f.out 2> f.err || { say "harness: krevin refuses the faulted file"; exit 3; }
-case $(prove f "$blif") in
+case $(prove f f) in
   counterexample*) ;;
   *) say "harness: the fault planted in $blif passes the proof"; exit 3 ;;
 esac
