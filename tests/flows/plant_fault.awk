@@ -24,6 +24,9 @@ BEGIN {
     complement[pair[k]] = pair[k + 1]
     complement[pair[k + 1]] = pair[k]
   }
+  # !(A & !B) is B | !A: the complement of one takes the other's pins swapped.
+  complement["$_ANDNOT_"] = "$_ORNOT_"; complement["$_ORNOT_"] = "$_ANDNOT_"
+  swaps["$_ANDNOT_"] = swaps["$_ORNOT_"] = 1
   # The buffer of write_blif -buf, which has no complement, is followed.
   buffers["BUF"] = 1
 }
@@ -78,6 +81,11 @@ FNR == 1 && NR > 1 {
 FNR == site_line && site == "cell" {
   n = split($0, w, /[ \t]+/)
   if (w[1] == "") { for (k = 1; k < n; k++) w[k] = w[k + 1]; n-- }
+  if (w[2] in swaps)
+    for (k = 3; k <= n; k++) {
+      if (w[k] ~ /^A=/) w[k] = "B=" substr(w[k], 3)
+      else if (w[k] ~ /^B=/) w[k] = "A=" substr(w[k], 3)
+    }
   w[2] = complement_of(w[2])
   text = w[1]
   for (k = 2; k <= n; k++) text = text " " w[k]
