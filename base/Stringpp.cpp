@@ -32,30 +32,19 @@ bool item_in(const String& s, const std::list<String>& l)
 
 String substitute_string(const String& source, const String& pattern, const String& replacement)
 {
+  // An empty pattern matches nowhere: the source comes back as it is.
+  if (pattern.empty()) return source;
+  // Leftmost matches, none overlapping: the text between them is copied
+  // whole rather than a character at a time.
   String result;
-  if (!pattern.empty()) {
-    // Leftmost matches, none overlapping: the text between them is copied
-    // whole rather than a character at a time.
-    result.reserve(source.size());
-    size_t i = 0;
-    for (size_t at = source.find(pattern); at != String::npos; at = source.find(pattern, i)) {
-      result.append(source, i, at - i);
-      result += replacement;
-      i = at + pattern.size();
-    }
-    result.append(source, i, String::npos);
-    return result;
-  }
+  result.reserve(source.size());
   size_t i = 0;
-  while (i < source.size()) {
-    if (source.compare(i, pattern.size(), pattern) == 0 && i + pattern.size() <= source.size()) {
-      result += replacement;
-      i += pattern.size();
-    } else {
-      result += source[i];
-      i += 1;
-    }
+  for (size_t at = source.find(pattern); at != String::npos; at = source.find(pattern, i)) {
+    result.append(source, i, at - i);
+    result += replacement;
+    i = at + pattern.size();
   }
+  result.append(source, i, String::npos);
   return result;
 }
 

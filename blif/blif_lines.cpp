@@ -84,13 +84,6 @@ blif_line_list blif_lines(std::string_view text)
   return list;
 }
 
-bool blif_is_core_directive(std::string_view word)
-{
-  blif_directive d = blif_directive_of(word);
-  return d == blif_directive::model || d == blif_directive::inputs || d == blif_directive::outputs ||
-         d == blif_directive::names || d == blif_directive::latch || d == blif_directive::end;
-}
-
 blif_directive blif_directive_of(std::string_view word)
 {
   if (word.empty() || word[0] != '.') return blif_directive::not_one;
@@ -109,7 +102,9 @@ blif_directive blif_directive_of(std::string_view word)
       {".end", blif_directive::end},
       {".subckt", blif_directive::subckt},
       {".exdc", blif_directive::exdc},
-      {".gate", blif_directive::needs_library},
+      {".gate", blif_directive::gate},
+      {".conn", blif_directive::conn},
+      {".blackbox", blif_directive::blackbox},
       {".mlatch", blif_directive::needs_library},
       {".search", blif_directive::search},
       {".clock", blif_directive::no_logic},

@@ -70,18 +70,18 @@ blif_line_list blif_lines(std::string_view text);
 enum class blif_directive {
   not_one,       // a word that does not start with "."
   model, inputs, outputs, names, latch, end,  // what the grammar reads
-  subckt,        // an instance of a model of the same file
+  subckt,        // an instance of a model of the same file, or of a cell
+  gate,          // an instance of a cell
+  conn,          // ".conn a b": b is a buffer of a
+  blackbox,      // the model is a black box
   exdc,          // external don't-cares, up to their .end
   no_logic,      // timing, library and attribute lines, skipped
-  needs_library, // .gate and .mlatch
+  needs_library, // .mlatch
   search,        // another file
   unknown
 };
 
 blif_directive blif_directive_of(std::string_view word);
-
-// The six directives the grammar takes as tokens wherever they stand.
-bool blif_is_core_directive(std::string_view word);
 
 // Latch types of ".latch input output type control [init]".
 bool blif_is_latch_type(std::string_view word);

@@ -17,6 +17,7 @@
 #include "blif/blif_lines.h"
 #include "blif/flatten.h"
 #include "blif/lex_blif.h"
+#include "blif/name_list.h"
 #include "parse_blif.tab.hh"
 
 class_blif_parser* pblif_parser = nullptr;
@@ -61,6 +62,7 @@ struct signal_facts
   driver_kind kind = no_driver;
   bool in_body = false;
   bool declared = false;
+  int used_line = 0;  // the first line that names it
 };
 
 // The one-model pass over the lines of the file: the names and their roles,
@@ -96,7 +98,10 @@ private:
   // state or in a .names block (each of those has an entry).
   bool named(std::string_view name) const { return signals.find(name) != nullptr; }
   void warn_about_registers();
+  void warn_with_list(const char* head, const std::vector<std::pair<String, int> >& names, const char* tail);
   void drive_undriven_outputs();
+  void drive_undriven_signals();
+  void warn_about_rows();
   void rename_output_registers();
   std::vector<String> sorted_locals();
 
@@ -116,6 +121,9 @@ private:
   std::vector<std::pair<String, int> > unknown_initial;  // register, line
   std::vector<std::pair<String, int> > clocks;           // distinct "type control", first line
   std::set<String> noted_kinds;
+  std::string_view block_output;  // of the .names block whose rows come
+  size_t block_names = 1;         // its names, output included
+  std::vector<std::pair<String, int> > odd_rows[3];  // rows the standard reading takes otherwise, by kind
 };
 
 void preparser::signal_name(std::string_view name, int line)
@@ -150,12 +158,19 @@ void preparser::names_line(const blif_line& l)
   in_cover = true;
   const size_t n = l.words.size();
   if (n < 2) return;  // the grammar's to report
+
   // The names' hashes come from read, which fetched their entries ahead.
   auto entry = [&](size_t k) -> signal_facts& {
     return *signals.emplace(l.words[k], word_hashes ? word_hashes[k] : view_hash(l.words[k]), signal_facts()).first;
   };
   for (size_t k = 1; k < n; k++) signal_name(l.words[k], l.number);
-  for (size_t k = 1; k + 1 < n; k++) entry(k).in_body = true;
+  for (size_t k = 1; k + 1 < n; k++) {
+    signal_facts& input = entry(k);
+    input.in_body = true;
+    if (!input.used_line) input.used_line = l.number;
+  }
+  block_output = l.words.back();
+  block_names = n - 1;
   signal_facts& output = entry(n - 1);
   output.in_body = true;
   driven(output, l.words.back(), l.number, names_driver);
@@ -178,7 +193,9 @@ void preparser::latch_line(const blif_line& l)
   signal_name(w[1], l.number);
   signal_name(w[2], l.number);
   next_state_list.push_back(String(w[1]));
-  signals[w[1]].declared = true;
+  signal_facts& next = signals[w[1]];
+  next.declared = true;
+  if (!next.used_line) next.used_line = l.number;
   register_list.push_back(String(w[2]));
   signal_facts& reg = signals[w[2]];
   reg.declared = true;
@@ -195,12 +212,44 @@ void preparser::latch_line(const blif_line& l)
 
 void preparser::row_line(const blif_line& l)
 {
+  size_t values = 0;
   for (std::string_view w : l.words)
-    for (char c : w)
+    for (char c : w) {
       if (is_printable(c) && c != '0' && c != '1' && c != '-') {
         error(l.number) << "character '" << c << "' cannot appear in a cover row !" << std::endl;
         return;
       }
+      values += is_printable(c);
+    }
+  // The standard row is the input part, a blank and the output value; the
+  // values are read here run together, which gives the same model when
+  // the row has that form.
+  const size_t inputs = block_names - 1;
+  auto length = [](std::string_view w) { return static_cast<size_t>(std::count_if(w.begin(), w.end(), is_printable)); };
+  const bool standard = inputs == 0 ? l.words.size() == 1 && length(l.words[0]) == 1
+                                    : l.words.size() == 2 && length(l.words[0]) == inputs && length(l.words[1]) == 1;
+  int kind = -1;
+  if (values < block_names) kind = 0;
+  else if (values == block_names && l.words.back().back() == '-') kind = 1;
+  else if (values == block_names && !standard) kind = 2;
+  if (kind < 0) return;
+  String row;
+  for (std::string_view w : l.words) row += (row.empty() ? "" : " ") + String(w);
+  odd_rows[kind].emplace_back("\"" + row + "\" of " + String(block_output), l.number);
+}
+
+// Rows that the standard reading takes otherwise, or refuses: the first of
+// each kind with its line, all in the log.
+void preparser::warn_about_rows()
+{
+  static const char* const heads[] = {"cover rows without an output value ", "cover rows with the output value \"-\" ",
+                                      "cover rows that are not the input part, a blank and the output value "};
+  static const char* const tails[] = {
+      ": each is read as its inputs with the output 1 (the standard form is the input part, a blank and the output"
+      " value)",
+      ": read as 1", ": their values are read in order, the last one as the output"};
+  for (int kind = 0; kind < 3; kind++)
+    if (!odd_rows[kind].empty()) warn_with_list(heads[kind], odd_rows[kind], tails[kind]);
 }
 
 void preparser::directive_line(const blif_line& l, blif_directive d)
@@ -247,9 +296,7 @@ void preparser::directive_line(const blif_line& l, blif_directive d)
       break;
     case blif_directive::needs_library:
       error(l.number) << w0 << (l.words.size() > 1 ? " " + String(l.words[1]) : String())
-                      << ": this directive needs a cell library"
-                      << (w0 == ".gate" ? ": name its genlib file with --cells FILE !"
-                                        : "; only .names and .latch logic is read !")
+                      << ": this directive needs a cell library; only .names and .latch logic is read !"
                       << std::endl;
       break;
     case blif_directive::search:
@@ -272,25 +319,33 @@ void preparser::directive_line(const blif_line& l, blif_directive d)
 struct line_outline
 {
   size_t signals = 0;
-  bool maybe_hierarchy = false;
+  bool maybe_hierarchy = false;  // or a form that the lowering pass reads
 };
 
-line_outline outline_of(std::string_view text, bool with_library)
+line_outline outline_of(std::string_view text)
 {
   line_outline o;
   size_t models = 0;
+  std::set<std::string_view> inputs;
   blif_line l;
   for (blif_line_reader lines(text); lines.next(l);) {
     if (l.words[0][0] != '.') continue;
     switch (blif_directive_of(l.words[0])) {
       case blif_directive::names: o.signals += 1; break;
-      case blif_directive::latch: o.signals += 2; break;
+      case blif_directive::latch:
+        o.signals += 2;
+        o.maybe_hierarchy = o.maybe_hierarchy || blif_line_needs_lowering(l.words);
+        break;
       case blif_directive::inputs:
-      case blif_directive::outputs: o.signals += l.words.size() - 1; break;
+        o.signals += l.words.size() - 1;
+        inputs.insert(l.words.begin() + 1, l.words.end());
+        break;
+      case blif_directive::outputs:
+        o.signals += l.words.size() - 1;
+        for (size_t k = 1; k < l.words.size(); k++) o.maybe_hierarchy = o.maybe_hierarchy || inputs.count(l.words[k]);
+        break;
       case blif_directive::model: models++; break;
-      case blif_directive::subckt: o.maybe_hierarchy = true; break;
-      case blif_directive::needs_library: o.maybe_hierarchy = o.maybe_hierarchy || with_library; break;  // .gate
-      default: break;
+      default: o.maybe_hierarchy = o.maybe_hierarchy || blif_line_needs_lowering(l.words); break;
     }
   }
   o.maybe_hierarchy = o.maybe_hierarchy || models > 1;
@@ -394,6 +449,8 @@ bool preparser::finish()
   }
   warn_about_registers();
   drive_undriven_outputs();
+  drive_undriven_signals();
+  warn_about_rows();
   return true;
 }
 
@@ -411,19 +468,24 @@ void preparser::declare()
 // otherwise is read that way, with a warning.
 void preparser::warn_about_registers()
 {
-  if (clocks.size() > 1) {
-    std::cerr << "WARNING: " << reader.file_prefix() << "registers name different clocks or types {";
-    for (size_t k = 0; k < clocks.size(); k++)
-      std::cerr << (k ? "," : "") << clocks[k].first << " (line " << reader.file_line(clocks[k].second) << ")";
-    std::cerr << "}: all are read as the one clock of a synchronous automaton" << std::endl;
-  }
-  if (!unknown_initial.empty()) {
-    std::cerr << "WARNING: " << reader.file_prefix() << "registers without a known initial value {";
-    for (size_t k = 0; k < unknown_initial.size(); k++)
-      std::cerr << (k ? "," : "") << unknown_initial[k].first << " (line "
-                << reader.file_line(unknown_initial[k].second) << ")";
-    std::cerr << "}: the documents write it ???, the code targets reset them to 0" << std::endl;
-  }
+  if (clocks.size() > 1)
+    warn_with_list("registers name different clocks or types ", clocks,
+                   ": all are read as the one clock of a synchronous automaton");
+  if (!unknown_initial.empty())
+    warn_with_list("registers without a known initial value ", unknown_initial,
+                   ": the documents write it ???, the code targets reset them to 0");
+}
+
+// A warning about the names of a list, each with its line: the first few
+// on the error stream, all of them in the log.
+void preparser::warn_with_list(const char* head, const std::vector<std::pair<String, int> >& names, const char* tail)
+{
+  std::vector<std::string> items;
+  items.reserve(names.size());
+  for (const auto& n : names) items.push_back(n.first + " (line " + std::to_string(reader.file_line(n.second)) + ")");
+  const String start = "WARNING: " + reader.file_prefix() + head;
+  std::cerr << start << short_list(items) << tail << std::endl;
+  if (items.size() > shown_list_entries) reader.log_notes.push_back(start + full_list(items) + tail);
 }
 
 // Published files declare outputs that nothing drives (an unconnected port);
@@ -436,12 +498,28 @@ void preparser::drive_undriven_outputs()
     const signal_facts* facts = signals.find(o.first);
     if (!facts || facts->kind == no_driver) reader.undriven_outputs.push_back(o);
   }
-  if (reader.undriven_outputs.empty()) return;
-  std::cerr << "WARNING: " << reader.file_prefix() << "outputs that nothing drives {";
-  for (size_t k = 0; k < reader.undriven_outputs.size(); k++)
-    std::cerr << (k ? "," : "") << reader.undriven_outputs[k].first << " (line "
-              << reader.file_line(reader.undriven_outputs[k].second) << ")";
-  std::cerr << "}: they are read as the constant 0" << std::endl;
+  if (!reader.undriven_outputs.empty())
+    warn_with_list("outputs that nothing drives ", reader.undriven_outputs, ": they are read as the constant 0");
+}
+
+// A signal that the logic reads and nothing drives is read as the constant
+// 0 (as the synthesis tools do), with a warning; the constants that Yosys
+// names, $true, $false and $undef, are 1, 0 and 0 without one.
+void preparser::drive_undriven_signals()
+{
+  std::vector<std::pair<std::string_view, int> > undriven;
+  signals.for_each([&](std::string_view n, const signal_facts& facts) {
+    if (facts.kind == no_driver && !outputs.count(String(n))) undriven.emplace_back(n, facts.used_line);
+  });
+  std::sort(undriven.begin(), undriven.end());
+  std::vector<std::pair<String, int> > warned;
+  for (const auto& u : undriven) {
+    const bool yosys_constant = u.first == "$true" || u.first == "$false" || u.first == "$undef";
+    reader.constant_signals.emplace_back(String(u.first), u.first == "$true" ? 1 : 0);
+    if (!yosys_constant) warned.emplace_back(String(u.first), u.second);
+  }
+  if (!warned.empty())
+    warn_with_list("signals that nothing drives ", warned, ": they are read as the constant 0");
 }
 
 // A register that is also an output becomes a register of a fresh name and
@@ -510,11 +588,15 @@ int class_blif_parser::file_line(int line) const
 int blif_preparse_stream(class_blif_parser& reader, std::istream& in, size_t expected_size)
 {
   reader.text = read_all(in, expected_size);
-  const bool with_library = reader.cell_library != nullptr;
-  line_outline outline = outline_of(reader.text, with_library);
-  if (outline.maybe_hierarchy) {
+  line_outline outline = outline_of(reader.text);
+  if (outline.maybe_hierarchy || !reader.top_model.empty()) {
     blif_flat_model flat;
-    if (!blif_flatten(blif_lines(reader.text).lines, reader.file_name, flat, std::cerr, reader.cell_library)) {
+    blif_lowering how;
+    how.top = reader.top_model;
+    how.cells = reader.cell_library;
+    const bool lowered = blif_flatten(blif_lines(reader.text).lines, reader.file_name, how, flat, std::cerr);
+    for (std::string& note : flat.log_notes) reader.log_notes.push_back(std::move(note));
+    if (!lowered) {
       reader.preparse_ok = 0;
       return 1;
     }
@@ -522,7 +604,7 @@ int blif_preparse_stream(class_blif_parser& reader, std::istream& in, size_t exp
       reader.text = std::move(flat.text);
       reader.line_map = std::move(flat.lines);
       reader.flattened = true;
-      outline = outline_of(reader.text, with_library);
+      outline = outline_of(reader.text);
     }
   }
   // The lines are read as they are split, a batch at a time: on a large

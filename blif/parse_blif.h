@@ -36,8 +36,10 @@ public:
   std::vector<int> line_map;               // file line of each line of a flat text; empty otherwise
   std::map<String, String> register_renames;  // register that is also an output -> the register's own name
   std::vector<std::pair<String, int> > undriven_outputs;  // output -> line of its .outputs; read as 0
+  std::vector<std::pair<String, int> > constant_signals;  // read but driven by nothing -> the constant 0 or 1
   std::list<String> log_notes;             // written to the log when parsing starts
-  const std::vector<genlib_cell>* cell_library = nullptr;  // the cells of .gate lines, set by the driver
+  String top_model;                        // the model to read; "" for the one no other model instantiates
+  const std::vector<genlib_cell>* cell_library = nullptr;  // the cells of .gate and .subckt lines, when given
 
   class_blif_parser();
   ~class_blif_parser();
@@ -80,8 +82,6 @@ public:
   int line;  // line of the .names header, for messages; 0 when unknown
 
   class_equation_blif() : line(0) {}
-  void add_vars(const std::vector<String>& l) { vars = l; }
-  void add_pla(const std::vector<std::vector<int> >& l) { pla = l; }
   // Starts to fetch the variables of the input names, to be looked up when
   // the block is converted: on a large model each look-up is a cache miss,
   // which reading the rows meanwhile hides. (The output is found by the

@@ -80,6 +80,12 @@ boolean_automaton:
         zero.line = output.second;
         zero.bddexpression_convert(d->wood_associee());
       }
+      for (const auto& constant : pblif_parser->constant_signals) {
+        class_equation_blif block;  // no rows: 0; one empty row: 1
+        block.vars = {constant.first};
+        if (constant.second) block.pla = {{1}};
+        block.bddexpression_convert(d->wood_associee());
+      }
       bddpp_manager* m = d->manager_associe();
       pblif_parser->automaton = new b_automaton(d, pblif_parser->initial_values, m->Bdd_one(), m->Bdd_zero());
       std::cerr << "parsing terminated ..." << std::endl;

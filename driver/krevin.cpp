@@ -79,6 +79,8 @@ static const String help_usage =
     "\n"
     "      -verilog : generate a synthesizable Verilog module\n"
     "\n"
+    "      --top MODEL : read the model MODEL of the file (default: the model that no other instantiates)\n"
+    "\n"
     "      --cells FILE : read the .gate lines of the model with the cells of the genlib library FILE";
 
 // Target switches in the order in which options are compared and targets written.
@@ -100,6 +102,7 @@ struct run_settings
   bool no_target = true;  // no switch but "-awaited" given
   int level = 0;
   String blif_name, log_name;
+  String top;         // --top MODEL
   String cells_name;  // the genlib library of .gate lines; "" for none
 };
 
@@ -286,6 +289,7 @@ static int run(const run_settings& rs)
   class_blif_parser parser;
   if (!rs.cells_name.empty()) parser.cell_library = &cells;
   parser.scanner = new blifFlexLexer(&input, &log);
+  parser.top_model = rs.top;
   parser.preparse(rs.blif_name.c_str());
   parser.scanner->yyrestart(&input);
   if (build_model(parser, input, log, rs, no_size ? 0 : input_bytes) != 0) {
@@ -313,7 +317,7 @@ static int run(const run_settings& rs)
   };
   forget_results();
   if (rs.on[t_awaited]) a->export_awaited_inputs();
-  warn_combinational_cycles(*a, a->sort(), std::cerr);
+  warn_combinational_cycles(*a, a->sort(), std::cerr, &log);
   if (a->wood) a->wood->keep_evaluation_order();
   if (rs.no_target)
     std::cerr << "no target option given: only the log " << rs.log_name
@@ -430,6 +434,10 @@ int krevin_main(int argc, char** argv)
         rs.level = l;
         known = true;
       }
+    if (!known && arg == "--top" && i + 1 < argc) {
+      rs.top = argv[++i];
+      known = true;
+    }
     if (!known) {
       fl_show_Smessages(unknown_option_text(arg));
       krevin_exit(1);

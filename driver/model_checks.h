@@ -15,7 +15,8 @@ class b_automaton;
 bool check_signal_roles(b_automaton& a, std::ostream& err);
 
 // Equations in or behind a combinational cycle (the list sort returns) have
-// no step order; warns on err, naming them.
-void warn_combinational_cycles(b_automaton& a, const std::list<long>& loops, std::ostream& err);
+// no step order; warns on err, naming them (a long list in full on log).
+void warn_combinational_cycles(b_automaton& a, const std::list<long>& loops, std::ostream& err,
+                               std::ostream* log = nullptr);
 
 #endif

@@ -5,12 +5,12 @@
 set -e
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh
-sh scripts/build.sh
+sh scripts/build.sh -DKREVIN_WERROR=ON
 (cd build && ctest --output-on-failure -j"$(nproc)")
 
 # Line tables only (-g1): the reports keep their file and line, the build
 # is about a sixth faster than with full debug information.
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKREVIN_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" >/dev/null
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKREVIN_SANITIZE=ON -DKREVIN_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" >/dev/null
 cmake --build build-asan -j"$(nproc)"
 # The sanitizer pass is about memory and undefined behaviour in krevin itself:
 # fewer random models, and generated code is not compiled and simulated again

@@ -17,9 +17,12 @@
 #                        on every flow, whatever krevin does), or
 #     "harness: ..."     the tool, the proof or the planted fault failed
 set -u
+[ $# -eq 4 ] && [ -n "$4" ] || { echo "usage: sh flow_check.sh KREVIN DESIGN FLOW DIR" >&2; exit 3; }
 krevin=$1 design=$2 flow=$3 dir=$4
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$dir" && cd "$dir" || exit 3
+# Every file of the check is written in DIR, which must not be the sources'.
+case $(pwd)/ in "$here"/*) echo "flow_check.sh: DIR must lie outside $here" >&2; exit 3 ;; esac
 
 say() { printf "%s\n" "$design $flow: $*"; }
 field() { echo "$1" | cut -d'|' -f"$2" | sed 's/^[ \t]*//; s/[ \t]*$//'; }

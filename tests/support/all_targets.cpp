@@ -170,7 +170,8 @@ void expect_clean_run(const target_run& r, const std::string& extra_err)
   EXPECT_EQ(r.run.exit_code, 0) << r.label << "\n" << r.run.err;
   EXPECT_EQ(r.run.out, lustre_line) << r.label;
   std::string awaited_and_bac = r.awaited_and_bac ? "A REVOIR ...\nto do !\n" : "";
-  EXPECT_EQ(r.run.err, "parsing terminated ...\n" + awaited_and_bac + lustre_line + extra_err) << r.label;
+  EXPECT_EQ(without_row_warnings(r.run.err), "parsing terminated ...\n" + awaited_and_bac + lustre_line + extra_err)
+      << r.label;
   if (r.awaited_and_bac) {
     EXPECT_TRUE(file_exists(r.files.dir + "/" + r.files.base + ".ba")) << r.label;
     EXPECT_EQ(read_file(r.files.dir + "/" + r.files.base + ".ba"), "") << r.label;

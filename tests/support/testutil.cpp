@@ -209,3 +209,11 @@ std::string after_head_renamings(const std::string& text, const std::string& com
   if (at > 0 && text.compare(at, 1, "\n") == 0) at++;
   return text.substr(at);
 }
+
+std::string without_row_warnings(const std::string& err)
+{
+  std::string kept;
+  for (const std::string& line : text_lines(err))
+    if (!(starts_with(line, "WARNING: ") && line.find(": cover rows ") != std::string::npos)) kept += line + "\n";
+  return kept;
+}

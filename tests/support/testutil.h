@@ -32,6 +32,10 @@ std::string fixture_path(const std::string& name);
 bool starts_with(const std::string& s, const std::string& prefix);
 bool ends_with(const std::string& s, const std::string& suffix);
 
+// err without the reader's warnings about the shape of cover rows (random
+// models write rows in every shape the reader takes).
+std::string without_row_warnings(const std::string& err);
+
 // s without its leading and trailing blanks.
 std::string trim(const std::string& s);
 

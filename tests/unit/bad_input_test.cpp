@@ -238,8 +238,9 @@ const std::vector<bad_input_case> cases = {
      {"PARSING ERROR: m.blif: line 5: register \"r\" is already declared by the .latch line at line 4 !",
       preparse_failed},
      only_log},
-    {"InputThatIsAnOutput", input(model("a c", "c", ".names a c\n1 1\n")), {"-c"}, 1,
-     {"PARSING ERROR: sets of inputs and outputs are not exclusive !\n --> Found Signal(s): {c}\n", preparse_failed},
+    {"InputDrivenByABlock", input(model("a c", "z", ".names a c\n1 1\n.names c z\n1 1\n")), {"-c"}, 1,
+     {"PARSING ERROR: m.blif: line 4: signal \"c\" is driven twice: by the .names block here and by the .inputs line"
+      " at line 2 !", preparse_failed},
      only_log},
     {"RowLongerThanItsNames", input(model("a", "z", ".names a z\n1 1 1\n")), {"-c"}, 1,
      {"m.blif: line 4: error in blif definition about z variable\n"}, only_log},

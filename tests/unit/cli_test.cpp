@@ -60,6 +60,8 @@ const std::string help_text =
     "\n"
     "      -verilog : generate a synthesizable Verilog module\n"
     "\n"
+    "      --top MODEL : read the model MODEL of the file (default: the model that no other instantiates)\n"
+    "\n"
     "      --cells FILE : read the .gate lines of the model with the cells of the genlib library FILE\n";  // the box's text, plus the fallback's line end
 
 const std::string missing_text =
@@ -123,11 +125,11 @@ TEST(CommandLine, MessagesAndExitCodes)
   }
 }
 
-TEST(CommandLine, HelpHasFortyNineLines)
+TEST(CommandLine, HelpHasFiftyOneLines)
 {
   size_t lines = 0;
   for (char ch : help_text) lines += ch == '\n';
-  EXPECT_EQ(lines, 49u);
+  EXPECT_EQ(lines, 51u);
 }
 
 TEST(CommandLine, FileNamesAreThePlainConcatenation)
@@ -189,7 +191,7 @@ std::set<std::string> help_options(const std::string& help)
     if (line.compare(0, 7, "      -") != 0) continue;
     std::istringstream words(line.substr(0, line.find(" : ")));
     for (std::string w; words >> w;)
-      if (w[0] == '-') options.insert(w.back() == ',' ? w.substr(0, w.size() - 1) : w);
+      if (w[0] == '-') options.insert(w.back() == ',' ? w.substr(0, w.size() - 1) : w);  // not an argument's name
   }
   return options;
 }

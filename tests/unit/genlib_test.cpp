@@ -238,20 +238,18 @@ TEST(Genlib, RefusedLibrariesAndGates)
   const std::string cells = "cells.genlib";
   const refusal cases[] = {
       {".gate nand2 A=a B=b Y=z\n", {}, 1,
-       "m.blif: line 4: .gate nand2: this directive needs a cell library: name its genlib file with --cells FILE !",
+       "m.blif: line 4: .gate nand2: this directive needs a cell library (--cells FILE); nand2 is neither a model of "
+       "this file nor a Yosys cell !",
        true},
       {".gate nor2 A=a B=b Y=z\n", {"--cells", cells}, 1,
-       "m.blif: line 4: .gate nor2: the cell library has no cell nor2 !", true},
+       "m.blif: line 4: .gate nor2: model nor2 is not defined in this file nor in the cell library !", true},
       {".gate dlat D=a G=b Q=z\n", {"--cells", cells}, 1,
-       "m.blif: line 4: .gate dlat: dlat is a latch of the cell library; only its combinational cells are read !",
-       true},
-      {".gate nand2 A=a Y=z\n", {"--cells", cells}, 1,
-       "m.blif: line 4: .gate nand2: pin B of cell nand2 is not bound !", true},
+       "m.blif: line 4: .gate dlat: cell dlat of the cell library is a latch, which is not read !", true},
       {".gate nand2 A=a B=b C=b Y=z\n", {"--cells", cells}, 1,
-       "m.blif: line 4: .gate nand2: \"C\" is not a pin of cell nand2 !", true},
-      {".gate nand2 A=a A=b Y=z\n", {"--cells", cells}, 1, "m.blif: line 4: .gate nand2: \"A\" is bound twice !", true},
+       "m.blif: line 4: .gate nand2: \"C\" is not a port of cell nand2 !", true},
+      {".gate nand2 A=a A=b Y=z\n", {"--cells", cells}, 1, "m.blif: line 4: .gate nand2: port A is bound twice !", true},
       {".gate nand2 A=a B Y=z\n", {"--cells", cells}, 1,
-       "m.blif: line 4: .gate nand2: \"B\" is not a binding pin=signal !", true},
+       "m.blif: line 4: .gate nand2: \"B\" is not a binding formal=actual !", true},
       {".gate nand2 A=a B=b Y=z\n", {"--cells", "none.genlib"}, 1, "cell library none.genlib not found\n", false},
       {".gate nand2 A=a B=b Y=z\n", {"--cells", "dir"}, 2, "cell library dir cannot be read\n", false},
       {".gate nand2 A=a B=b Y=z\n", {"--cells", "bad.genlib"}, 1,
@@ -273,6 +271,16 @@ TEST(Genlib, RefusedLibrariesAndGates)
     EXPECT_FALSE(file_exists(dir.path + "/m.c"));
     EXPECT_EQ(c.log_made, file_exists(dir.path + "/m.log")) << c.err;
   }
+  // A pin left unbound is a signal of the instance that nothing drives: read
+  // as 0, as for any other cell, with the warning.
+  scratch_dir dir("genlib_unbound");
+  write_file(dir.path + "/cells.genlib", library);
+  write_file(dir.path + "/m.blif", ".model m\n.inputs a b\n.outputs z\n.gate nand2 A=a Y=z\n.end\n");
+  run_result r = run_krevin({"m", "-c", "--cells", cells}, dir.path);
+  EXPECT_EQ(0, r.exit_code) << r.err;
+  EXPECT_NE(std::string::npos, r.err.find("WARNING: m.blif: signals that nothing drives {nand2[1]/B (line 4)}: they "
+                                          "are read as the constant 0"))
+      << r.err;
 }
 
 }  // namespace

@@ -72,43 +72,42 @@ TEST_P(PreparseCases, SetsAndVerdict)
   EXPECT_EQ(c.next_states, join(d.next_state_var_names, d.nb_state_vars));
 }
 
-const char* const overlap_err =
-    "PARSING ERROR: sets of inputs and outputs are not exclusive !\n"
-    " --> Found Signal(s): {c}\n\n";
-
 const preparse_case preparse_cases[] = {
     {"inputs_in_ascending_order", ".model m\n.inputs b a\n.outputs z\n.names a z\n1 1\n", 1, "a b", "z", "", "", "", ""},
     {"byte_order_upper_case_first", ".model m\n.inputs a B _c\n", 1, "B _c a", "", "", "", "", ""},
-    {"inputs_and_outputs_overlap", ".model m\n.inputs a c\n.outputs c\n", 0, "", "", "", "", "", overlap_err},
-    {"locals_from_names_blocks", ".model m\n.names a b t\n1- 1\n", 1, "", "", "a b t", "", "", ""},
+    // A port in both lists is an inout port: the input, and an output only when the model drives it.
+    {"inputs_and_outputs_overlap", ".model m\n.inputs a c\n.outputs c\n", 1, "a c", "", "", "", "",
+     "WARNING: line 3: c is both an input and an output (an inout port): read as the input c; nothing in the model "
+     "drives it\n"},
+    {"locals_from_names_blocks", ".model m\n.names a b t\n1- 1\n", 1, "", "", "a b t", "", "", "WARNING: signals that nothing drives {a (line 2),b (line 2)}: they are read as the constant 0\n"},
     {"declared_names_are_not_locals", ".model m\n.inputs a\n.outputs z\n.names a t z\n11 1\n", 1, "a", "z", "t",
-     "", "", ""},
+     "", "", "WARNING: signals that nothing drives {t (line 4)}: they are read as the constant 0\n"},
     {"register_used_before_its_latch", ".model m\n.names r x\n1 1\n.latch x r 0\n", 1, "", "", "", "r", "x", ""},
     {"latch_lists_keep_line_order", ".model m\n.latch n2 r2 0\n.latch n1 r1 1\n", 1, "", "", "", "r2 r1", "n2 n1",
-     ""},
-    {"comment_adds_nothing", ".model m\n# uses .names x\n.names a y\n1 1\n", 1, "", "", "a y", "", "", ""},
+     "WARNING: signals that nothing drives {n1 (line 3),n2 (line 2)}: they are read as the constant 0\n"},
+    {"comment_adds_nothing", ".model m\n# uses .names x\n.names a y\n1 1\n", 1, "", "", "a y", "", "", "WARNING: signals that nothing drives {a (line 3)}: they are read as the constant 0\n"},
     {"continued_inputs", ".model m\n.inputs a \\\nb\n", 1, "a b", "", "", "", "", ""},
     {"no_model_collects_nothing", ".inputs a\n.names a b\n1 1\n", 1, "", "", "", "", "", ""},
     {"words_after_end", ".model m\n.end\nx y\n", 1, "", "", "", "", "", "preparsing file ...\npreparsing file ...\n"},
     {"model_name_is_free", ".model s27.bench\n.inputs a\n", 1, "a", "", "", "", "", ""},
     {"repeated_and_empty_declarations_add_up", ".model m\n.inputs a\n.outputs\n.inputs b\n.outputs z\n.names a z\n1 1\n", 1, "a b",
      "z", "", "", "", ""},
-    {"latch_control_is_no_signal", ".model m\n.latch n r re clk 0\n", 1, "", "", "", "r", "n", ""},
+    {"latch_control_is_no_signal", ".model m\n.latch n r re clk 0\n", 1, "", "", "", "r", "n", "WARNING: signals that nothing drives {n (line 2)}: they are read as the constant 0\n"},
     {"chained_registers", ".model m\n.inputs i\n.latch i a 0\n.latch a b 0\n", 1, "i", "", "", "a b", "i a", ""},
     // A name is any run of printable characters; in a header "0", "1" and "-" are names too.
     {"names_of_any_printable_characters", ".model m\n.inputs a[3] v5.4\n.latch n.1 r<0> 0\n.names a[3] \\\n x.y\n1 1\n",
-     1, "a[3] v5.4", "", "x.y", "r<0>", "n.1", ""},
-    {"header_words_that_look_like_values", ".model m\n.names 0 1 - 2\n111 1\n", 1, "", "", "- 0 1 2", "", "", ""},
+     1, "a[3] v5.4", "", "x.y", "r<0>", "n.1", "WARNING: signals that nothing drives {n.1 (line 3)}: they are read as the constant 0\n"},
+    {"header_words_that_look_like_values", ".model m\n.names 0 1 - 2\n111 1\n", 1, "", "", "- 0 1 2", "", "", "WARNING: signals that nothing drives {- (line 2),0 (line 2),1 (line 2)}: they are read as the constant 0\n"},
     {"no_logic_directive_skipped", ".model m\n.inputs a\n.clock clk\n.area 3\n", 1, "a", "", "", "", "", ""},
     {"register_that_is_an_output_is_renamed", ".model m\n.outputs q\n.names q q_reg n\n11 1\n.latch n q 0\n", 1, "", "q",
-     "q_reg", "q_reg1", "n", ""},
+     "q_reg", "q_reg1", "n", "WARNING: signals that nothing drives {q_reg (line 3)}: they are read as the constant 0\n"},
     {"output_register_renamed_past_every_kind_of_name",
      ".model m\n.inputs q_reg\n.outputs q\n.latch q_reg1 q 0\n.latch q_reg q_reg2 0\n", 1, "q_reg", "q", "",
-     "q_reg3 q_reg2", "q_reg1 q_reg", ""},
+     "q_reg3 q_reg2", "q_reg1 q_reg", "WARNING: signals that nothing drives {q_reg1 (line 4)}: they are read as the constant 0\n"},
     // Only names of no other role are locals, whichever line names them first.
     {"blocks_over_every_role_have_one_local",
      ".model m\n.names a r n l\n111 1\n.names l z\n1 1\n.names n z2\n1 1\n.inputs a\n.outputs z z2\n.latch n r 0\n", 1,
-     "a", "z z2", "l", "r", "n", ""},
+     "a", "z z2", "l", "r", "n", "WARNING: signals that nothing drives {n (line 2)}: they are read as the constant 0\n"},
     // A signal has one driver: an input, a .names block or a register.
     {"input_driven_by_a_block", ".model m\n.inputs a b\n.names b a\n0 1\n", 0, "", "", "", "", "", "PARSING ERROR: line 3: "
      "signal \"a\" is driven twice: by the .names block here and by the .inputs line at line 2 !\n"},
@@ -216,7 +215,8 @@ const grammar_case grammar_cases[] = {
     {"end_without_final_line_feed", ".model m\n.end", 0, done},
     {"latch_without_value", ".model m\n.latch n r\n.end\n", 0,
      "WARNING: registers without a known initial value {r (line 2)}: the documents write it ???, the code "
-     "targets reset them to 0\nparsing terminated ...\n"},
+     "targets reset them to 0\nWARNING: signals that nothing drives {n (line 2)}: they are read as the constant 0\n"
+     "parsing terminated ...\n"},
     {"end_first", ".end\n", 1, "line 1: syntax error, unexpected TOKEN_end \".end\", expecting TOKEN_model\n"},
     {"empty_file", "", 1, "line 1: syntax error, unexpected $end, expecting TOKEN_model\n"},
     {"declarations_in_any_order_and_number", ".model m\n.outputs z\n.inputs a\n.outputs\n.inputs b\n.names a b z\n11 1\n.end\n",
@@ -485,5 +485,34 @@ TEST(BenchmarksPresent, Found) { EXPECT_GE(benchmark_names().size(), 70u); }
 
 INSTANTIATE_TEST_SUITE_P(Reader, Benchmarks, ::testing::ValuesIn(benchmark_names()),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
+
+}  // namespace
+
+namespace {
+
+// The cells of a cell library, when one is given, are the covers of their
+// instances; a latch cell is refused.
+TEST(CellLibrary, GatesBecomeCoversAndLatchesAreRefused)
+{
+  const std::vector<genlib_cell> library = {{"nand2", {"A", "B"}, "O", {"0- 1", "-0 1"}},
+                                            {"dff", {"D"}, "Q", {}, true}};
+  class_blif_parser reader;
+  reader.cell_library = &library;
+  std::istringstream in(".model m\n.inputs a b\n.outputs z\n.gate nand2 A=a B=b O=z\n.end\n");
+  testing::internal::CaptureStderr();
+  blif_preparse_stream(reader, in);
+  EXPECT_EQ("", testing::internal::GetCapturedStderr());
+  EXPECT_EQ(1, reader.preparse_ok);
+  EXPECT_EQ(".model m\n.inputs a b\n.outputs z\n.names a b z\n0- 1\n-0 1\n.end\n", reader.text);
+
+  class_blif_parser latch_reader;
+  latch_reader.cell_library = &library;
+  std::istringstream latch(".model m\n.inputs a\n.outputs z\n.gate dff D=a Q=z\n.end\n");
+  testing::internal::CaptureStderr();
+  blif_preparse_stream(latch_reader, latch);
+  EXPECT_EQ("PARSING ERROR: line 4: .gate dff: cell dff of the cell library is a latch, which is not read !\n",
+            testing::internal::GetCapturedStderr());
+  EXPECT_EQ(0, latch_reader.preparse_ok);
+}
 
 }  // namespace

@@ -3,7 +3,6 @@
 // message naming the signal. And combinational cycles: no crash, a warning.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 
 #include <algorithm>
 
@@ -70,60 +69,9 @@ TEST(SoundRoles, EveryTargetBehavesAsTheModel)
     expect_simulations_agree(t, work.path, models);
 }
 
-struct refused_case
-{
-  const char* name;
-  const char* blif;
-  const char* message;  // the report, up to the signal list
-};
-
-// The run stops before any target, exit 1, naming the signals.
-const refused_case refused_cases[] = {
-    {"undriven_local", ".model m\n.inputs a\n.outputs o\n.names a u o\n11 1\n.end\n",
-     "PARSING ERROR: signals used but defined by no .names block, input or register !\n --> Found Signal(s): {u}\n\n"},
-    {"undriven_local_not_read", ".model m\n.inputs a\n.outputs o\n.names u a o\n-1 1\n.end\n",
-     "PARSING ERROR: signals used but defined by no .names block, input or register !\n --> Found Signal(s): {u}\n\n"},
-    {"undriven_next", ".model m\n.inputs a\n.outputs o\n.latch n r 0\n.names a r o\n11 1\n.end\n",
-     "PARSING ERROR: signals used but defined by no .names block, input or register !\n --> Found Signal(s): {n}\n\n"},
-    // A register that is an input or an output, an input or register that a
-    // .names block defines, and an output that nothing drives (read as the
-    // constant 0) are the reader's (tests/unit/blif_forms_test.cpp).
-};
-
-class RefusedRoles : public ::testing::TestWithParam<refused_case>
-{
-};
-
-std::vector<std::string> files_in(const std::string& dir)
-{
-  std::vector<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d)) {
-      std::string n = e->d_name;
-      if (n != "." && n != "..") names.push_back(n);
-    }
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-TEST_P(RefusedRoles, RunStopsBeforeAnyTargetNamingTheSignals)
-{
-  const refused_case& c = GetParam();
-  scratch_dir work("roles");
-  write_file(work.path + "/m.blif", c.blif);
-  std::vector<std::string> args{"m"};
-  args.insert(args.end(), kEveryTarget.begin(), kEveryTarget.end());
-  run_result r = run_krevin(args, work.path);
-  EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, std::string("parsing terminated ...\n") + c.message + "checking of blif file failed ! aborting ...\n");
-  EXPECT_EQ(files_in(work.path), (std::vector<std::string>{"m.blif", "m.log"}));
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, RefusedRoles, ::testing::ValuesIn(refused_cases),
-                         [](const ::testing::TestParamInfo<refused_case>& info) { return info.param.name; });
+// A register that is an input or an output, an input or register that a
+// .names block defines are the reader's to refuse; an output or a signal
+// that nothing drives is read as the constant 0 (tests/unit/blif_forms_test.cpp).
 
 // Random models whose registers are loaded from inputs, outputs, registers,
 // locals and shared next-state signals.

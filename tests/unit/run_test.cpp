@@ -302,9 +302,9 @@ const failure_case failure_cases[] = {
      "expecting $end\nparsing error in file counter.blif\n",
      "\x01"},
     // The pre-parse verdict stops the run before the scanner reads anything.
-    {"inputs_and_outputs_overlap", "[[\n.model m\n.inputs a c\n.outputs c\n.end\n", 1,
-     "PARSING ERROR: sets of inputs and outputs are not exclusive !\n --> Found Signal(s): {c}\n\n"
-     "preparsing of blif file failed ! aborting ...\n",
+    {"input_driven_by_a_block", "[[\n.model m\n.inputs a c\n.outputs z\n.names a c\n1 1\n.end\n", 1,
+     "PARSING ERROR: counter.blif: line 5: signal \"c\" is driven twice: by the .names block here and by the .inputs "
+     "line at line 3 !\npreparsing of blif file failed ! aborting ...\n",
      ""},
     {"bad_row_character", "[[\n.model m\n.inputs a\n.outputs z\n.names a z\n1% 1\n.end\n", 1,
      "PARSING ERROR: counter.blif: line 6: character '%' cannot appear in a cover row !\n"
@@ -322,6 +322,8 @@ const failure_case failure_cases[] = {
      "and rows with output 1\n",
      "\x01"},
     {"mixed_block_short_row", ".model m\n.inputs a b\n.outputs f\n.names a b f\n1\n00 0\n.end\n", 1,
+     "WARNING: counter.blif: cover rows without an output value {\"1\" of f (line 5)}: each is read as its inputs "
+     "with the output 1 (the standard form is the input part, a blank and the output value)\n"
      "counter.blif: line 4: error in blif definition about f variable: the .names block mixes rows with output 0 "
      "and rows with output 1\n",
      ""},

@@ -39,6 +39,7 @@ TEST(SubstituteString, LeftmostMatchesWithoutOverlap)
   EXPECT_EQ(substitute_string("", "a", "b"), "");
   EXPECT_EQ(substitute_string("xyz", "q", "r"), "xyz");
   EXPECT_EQ(substitute_string("a.b.", ".", ".."), "a..b..");
+  EXPECT_EQ(substitute_string("abc", "", "x"), "abc");
 }
 
 TEST(LatexFilter, EscapesUnderscores)

@@ -1,5 +1,5 @@
 // BLIF as synthesis tools write it: Yosys (with its flip-flops made plain
-// .latch lines) and ABC (reading Yosys's file) from small Verilog designs.
+// .latch lines, and with its own cells) and ABC (reading Yosys's file) from small Verilog designs.
 // Icarus simulates each design on random steps; the BLIF must give the same
 // outputs under the reference simulator, and the program's documentation of
 // the BLIF must agree with that simulator. One Yosys, one ABC and one Icarus
@@ -122,12 +122,11 @@ TEST(SynthesisFlows, YosysAndAbcFilesBehaveLikeTheDesign)
       EXPECT_EQ("", check_formula_file(doc, m, random_stimuli(m, 16, 5)));
     }
 
-  // Yosys's own flip-flop cells are refused with how to get .latch lines.
-  run_result cells = run_krevin({"counter_cells", "-doc"}, dir.path);
-  EXPECT_EQ(1, cells.exit_code);
-  EXPECT_NE(std::string::npos,
-            cells.err.find("it is a register cell of Yosys: run \"dfflegalize -cell $_DFF_P_ x\" before write_blif"))
-      << cells.err;
+  // Yosys's own flip-flop cells are read too (tests/unit/yosys_cells_test.cpp judges their behaviour).
+  for (const std::string& d : designs) {
+    run_result cells = run_krevin({d + "_cells", "-doc"}, dir.path);
+    EXPECT_EQ(0, cells.exit_code) << cells.err;
+  }
 }
 
 }  // namespace

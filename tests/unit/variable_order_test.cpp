@@ -159,7 +159,7 @@ TEST(VariableOrder, RebuiltModelsBehaveAsTheModel)
     target_run r = run_every_target(rm.blif, model, dir, rm.name, static_cast<int>(seed % 4), label);
     EXPECT_EQ(r.run.exit_code, 0) << label << "\n" << r.run.err;
     const std::string lustre_line = "nb_var locale detecte: " + std::to_string(local_count(model)) + "\n";
-    EXPECT_EQ(r.run.err, order_note(rm.name) + "parsing terminated ...\n" + lustre_line) << label;
+    EXPECT_EQ(without_row_warnings(r.run.err), order_note(rm.name) + "parsing terminated ...\n" + lustre_line) << label;
     for (formula_target t : kFormulaTargets) EXPECT_EQ(formula_file_fault(r, t), "") << label << "\n" << rm.blif;
     to_simulate.push_back(r.files);
     // The same file gives the same bytes.
