@@ -1,11 +1,13 @@
 #!/bin/sh
 # Which BLIF files of the synthesis flows krevin reads: the designs of
 # tests/flows through every flow of tests/flows/flows.txt (Yosys, and ABC
-# after Yosys), each file judged by tests/flows/flow_check.sh (krevin reads
-# it, writes every target, and its Verilog is proven equivalent to what Yosys
-# reads from the file and to the design). Prints per flow the designs krevin
-# reads and that behave as the design, those it refuses, and those it reads
-# wrongly or that could not be judged, then every verdict.
+# after Yosys), each file judged by tests/flows/flow_check.sh (the file is
+# proven equivalent to the design; krevin reads it, writes every target, and
+# its Verilog is proven equivalent to the file as krevin reads it, the
+# asynchronous controls of flip-flops taken at the clock edge). Prints per
+# flow the designs krevin reads and that behave as the design, those it
+# refuses, and those it reads wrongly or that could not be judged, then every
+# verdict.
 #   sh bench/flows.sh [-k KREVIN] [-d DIR]
 # Needs yosys and berkeley-abc.
 set -u

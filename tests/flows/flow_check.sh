@@ -4,10 +4,14 @@
 # The flow's tool writes DESIGN_FLOW.blif in DIR (with the BLIF of the flow it
 # reads, for ABC); krevin reads it and writes every target; Yosys proves
 # krevin's Verilog equivalent to what Yosys itself reads from the BLIF (the
-# flip-flops stepping on one clock, asynchronous controls and latches as
-# async2sync makes them synchronous, unknown initial values and undriven
-# signals 0, krevin's registers starting from the values its reset gives).
-# The same proof first shows the file equivalent to the design itself.
+# flip-flops stepping on one clock, unknown initial values and undriven
+# signals 0, krevin's registers starting from the values its reset gives),
+# read as krevin documents it: an asynchronous set, reset or load of a
+# flip-flop is sampled at the clock edge, a latch is q = enable ? d : held
+# (as async2sync makes it) and keeps the value of its set or reset once it
+# ends (async_as_sync.v).
+# The same proof first shows the file equivalent to the design itself, both
+# read as Yosys reads them (async2sync: a reset shows in its own step).
 # Then a fault planted in the BLIF (plant_fault.awk) must make that proof
 # fail. Prints one line, and exits with:
 #   0 "equivalent"       krevin reads the file, and its Verilog behaves as the BLIF
@@ -20,9 +24,11 @@ set -u
 [ $# -eq 4 ] && [ -n "$4" ] || { echo "usage: sh flow_check.sh KREVIN DESIGN FLOW DIR" >&2; exit 3; }
 krevin=$1 design=$2 flow=$3 dir=$4
 here=$(cd "$(dirname "$0")" && pwd)
-mkdir -p "$dir" && cd "$dir" || exit 3
 # Every file of the check is written in DIR, which must not be the sources'.
-case $(pwd)/ in "$here"/*) echo "flow_check.sh: DIR must lie outside $here" >&2; exit 3 ;; esac
+outside() { case $1/ in "$here"/*) echo "flow_check.sh: DIR must lie outside $here" >&2; exit 3 ;; esac; }
+case $dir in /*) outside "$dir" ;; *) outside "$(pwd)/$dir" ;; esac
+mkdir -p "$dir" && cd "$dir" || exit 3
+outside "$(pwd)"
 
 say() { printf "%s\n" "$design $flow: $*"; }
 field() { echo "$1" | cut -d'|' -f"$2" | sed 's/^[ \t]*//; s/[ \t]*$//'; }
@@ -56,10 +62,12 @@ generate() {
 
 # Proves the gate equivalent to what Yosys reads from the BLIF $blif; $1 names
 # the proof's files, $2 is the gate: "design", or the base name of krevin's
-# Verilog. Prints nothing when they are equivalent, otherwise why not.
+# Verilog, against which the BLIF's flip-flops are read as krevin reads them.
+# Prints nothing when they are equivalent, otherwise why not.
 # krevin's module has the model's inputs, then the reset and the clock it
 # adds, then the outputs: the two added ports are no ports of the comparison.
 prove() {
+  reading=
   if [ "$2" = design ]; then
     gate="read_verilog $here/$design.v; proc; splitnets -ports; hierarchy -top $design; flatten; rename $design gate"
   else
@@ -67,12 +75,14 @@ prove() {
                  END { sub(/;.*/, "", text); n = split(text, w, /[ ,]+/); print w[n - 1], w[n] }' "$2.v")
     gate="read_verilog $2.v; proc; techmap -autoproc -map $here/reset_as_init.v $2"
     gate="$gate; delete -port$(for p in $added; do printf ' %s/%s' "$2" "$p"; done); rename $2 gate"
+    reading="techmap -map $here/async_as_sync.v"
   fi
   cat > "$1.ys" <<EOF
 read_verilog $here/cells.v
 read_blif $blif
 hierarchy -top $design
 flatten
+$reading
 rename $design gold
 hierarchy -top gold
 design -stash gold

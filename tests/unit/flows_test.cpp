@@ -1,10 +1,11 @@
 // Every design of tests/flows through every flow of tests/flows/flows.txt:
 // Yosys's write_blif with its options, Yosys with the hierarchy kept, ABC's
-// rewriting, LUT mapping and mapping on cells.genlib. krevin must read each
-// file, write every target, and its Verilog must be proven equivalent to what
-// Yosys reads from the file, and to the design; a fault planted in the file
-// must fail the first proof (tests/flows/flow_check.sh does all of it, as
-// bench/flows.sh does).
+// rewriting, LUT mapping and mapping on cells.genlib. Each file must be
+// proven equivalent to the design; krevin must read it, write every target,
+// and its Verilog must be proven equivalent to what Yosys reads from the
+// file, the asynchronous controls of flip-flops taken at the clock edge as
+// krevin reads them; a fault planted in the file must fail that proof
+// (tests/flows/flow_check.sh does all of it, as bench/flows.sh does).
 #include <gtest/gtest.h>
 
 #include <sstream>
