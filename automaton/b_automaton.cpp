@@ -42,7 +42,7 @@ void b_autom_dec::declare(std::list<String>& registers, std::list<String>& next_
   nb_state_vars = static_cast<int>(registers.size());
   if (next_states.size() != registers.size()) {
     std::cerr << "Parameters error in b_autom_dec::b_autom_dec(sets)" << std::endl;
-    krevin_exit(1);
+    throw fatal_error(1);
   }
   nb_inputs = static_cast<int>(inputs.size());
   nb_outputs = static_cast<int>(outputs.size());

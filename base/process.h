@@ -1,14 +1,14 @@
-// The one way the program ends itself. Fatal conditions anywhere below the
-// driver call krevin_exit, so the log is flushed first and a fuzzing build
-// can catch the exit instead of losing the process.
+// How a run ends itself. A fatal condition anywhere below the driver writes
+// its lines to the standard error stream and throws fatal_error; the entry
+// point catches it and ends with its code, after the run's frames have closed
+// their files (a harness or a test catches it the same way).
 #ifndef KREVIN_PROCESS_H
 #define KREVIN_PROCESS_H
 
-#include <ostream>
-
-[[noreturn]] void krevin_exit(int code);
-
-// Stream flushed (with std::cerr and std::cout) before the process ends.
-void krevin_set_log(std::ostream* log);
+struct fatal_error
+{
+  int code;  // the exit code: 2 for a scanner failure, 1 for every other
+  explicit fatal_error(int exit_code) : code(exit_code) {}
+};
 
 #endif

@@ -441,7 +441,7 @@ String bddpp_manager::Name_var_by_bdd(bdd f)
   std::cerr << "error in bddpp_manager::Name_var_by_bdd()" << std::endl
             << "bdd defined by: " << f << ", is not correct ..." << std::endl
             << "(typebdd = " << id << ")" << std::endl;
-  krevin_exit(1);
+  throw fatal_error(1);
 }
 
 bdd bddpp_manager::Bdd_then(bdd f)

@@ -120,7 +120,7 @@ int bddpp_manager::Bdd_sop_3(bdd f, std::vector<bdd>& products)
   if (isop_count(r.cover) > max_products) {
     std::cerr << "ERREUR: number of products exceeds limit of " << max_products << std::endl;
     std::cerr << "process aborted !" << std::endl;
-    krevin_exit(1);
+    throw fatal_error(1);
   }
   if (products.size() < static_cast<size_t>(isop_count(r.cover))) products.reserve(isop_count(r.cover));
   std::vector<std::pair<int32_t, int>> literals;

@@ -80,7 +80,7 @@ bdd_node* bddpp_manager::combine(bool conj, int la, bdd_node* x, int lb, bdd_nod
     } else {
       std::cerr << "ERROR: call bddpp_manager::Bdd_or() with null reference" << std::endl;
     }
-    krevin_exit(1);
+    throw fatal_error(1);
   }
 
   // Terminal cases; the absorbing constant is ZERO for the conjunction and
@@ -169,7 +169,7 @@ bdd_node* bddpp_manager::combine(bool conj, int la, bdd_node* x, int lb, bdd_nod
               << "(): result has an index (" << ir << ") less than the operands (" << ix << ") and ("
               << iy << ")!" << std::endl;
     dump_operands(la, x, lb, y, link, r);
-    krevin_exit(1);
+    throw fatal_error(1);
   }
 
   if (use_cache && r) {
@@ -310,7 +310,7 @@ void bddpp_manager::Bdd_node_to_literals(int link, bdd_node* n, int* values)
     if (link == 1) {
       std::cerr << "ERROR in  bddpp_manager::Bdd_node_to_literals() :" << std::endl
                 << "constant 1 is not a literal ..." << std::endl;
-      krevin_exit(1);
+      throw fatal_error(1);
     }
     return;
   }
@@ -350,7 +350,7 @@ int bddpp_manager::Bdd_OneSat(bdd_node* n, int link, int* values)
 {
   if (!n) {
     std::cerr << "ERROR: call bddpp_manager::Bdd_OneSat() with null reference" << std::endl;
-    krevin_exit(1);
+    throw fatal_error(1);
   }
   if (n == terminal) return link == 1 ? 1 : 0;
   long index = n->var_index();
@@ -365,7 +365,7 @@ int bddpp_manager::one_sat_noted(bdd_node* n, int link)
 {
   if (!n) {
     std::cerr << "ERROR: call bddpp_manager::Bdd_OneSat() with null reference" << std::endl;
-    krevin_exit(1);
+    throw fatal_error(1);
   }
   if (n == terminal) return link == 1 ? 1 : 0;
   long index = n->var_index();
@@ -552,12 +552,12 @@ bdd bddpp_manager::Bdd_cube_reduce(bdd f, bdd c)
 {
   if (!f.root) {
     std::cerr << "Error in Bdd_cube_reduce(): bdd has a Null pointer!" << std::endl;
-    krevin_exit(1);
+    throw fatal_error(1);
   }
   if (f.root == terminal) return f;
   if (!c.root) {
     std::cerr << "Error in Bdd_cube_reduce(): assertion has a Null pointer!" << std::endl;
-    krevin_exit(1);
+    throw fatal_error(1);
   }
   if (c.root == terminal) return f;
   // The literals of c on the scratch array: the walk of Bdd_node_to_literals
@@ -611,7 +611,7 @@ bdd bddpp_manager::Bdd_reduce(bdd f, bdd a)
     if (!Bdd_is_cube(p)) {
       std::cerr << "ERREUR sur !!!" << std::endl;
       Print_bdd_structure(std::cerr, p);
-      krevin_exit(1);
+      throw fatal_error(1);
     }
     bdd q = Bdd_cube_reduce(f, p);
     r = Bdd_and(r, q);

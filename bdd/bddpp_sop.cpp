@@ -29,7 +29,7 @@ const char* const suggest_level_3 = "try -O3: it writes an irredundant cover com
   std::cerr << "ERREUR: number of products exceeds limit of " << max_products << std::endl;
   std::cerr << "process aborted !" << std::endl;
   std::cerr << suggest_level_3 << std::endl;
-  krevin_exit(1);
+  throw fatal_error(1);
 }
 
 // The same for the implicant list of method 2.
@@ -38,7 +38,7 @@ const char* const suggest_level_3 = "try -O3: it writes an irredundant cover com
   std::cerr << "error in Tdd::Bdd_implicants_loc() " << std::endl;
   std::cerr << "excessive number of products ..." << std::endl;
   std::cerr << suggest_level_3 << std::endl;
-  krevin_exit(1);
+  throw fatal_error(1);
 }
 
 // Lists are written from index 0 on; a caller's vector may be shorter.
@@ -251,7 +251,7 @@ int bddpp_manager::Bdd_sop(bdd f, std::vector<bdd>& products, int method)
     std::cerr << "ERROR in bddpp_manager::Bdd_sop():" << std::endl;
     std::cerr << "   bdd : " << f << ", is not allocated or associated with a bad BDD manager..."
               << std::endl;
-    krevin_exit(1);
+    throw fatal_error(1);
   }
   const int m = method >= 1 && method <= 3 ? method : 0;
   if (!use_cache || !f.root) {

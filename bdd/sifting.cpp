@@ -1,8 +1,8 @@
-// Sifting through BuDDy's C++ interface. BuDDy is a process-wide package:
-// it is started for each step of one search and stopped at its end.
+// Sifting in BuDDy (bdd/buddy.h). BuDDy is a process-wide package: it is
+// started for each step of one search and stopped at its end.
 #include "bdd/sifting.h"
 
-#include <bdd.h>
+#include "bdd/buddy.h"
 
 #include <algorithm>
 #include <numeric>
@@ -12,6 +12,13 @@ namespace {
 // The most nodes BuDDy may hold (about 20 bytes each): a search that needs
 // more gives up, and the caller keeps the order it started from.
 const int max_nodes = 4000000;
+
+// A build stops once the node table has grown past this share of its limit
+// (it grows when a collection leaves less than a fifth of it free). Close
+// to the limit each new node would cost a collection of the whole table;
+// one more row (the disjunction with one cube) at most about doubles the
+// nodes in use, so the last half of the table is headroom.
+int table_limit(int most) { return most / 2; }
 
 // Each pass of sifting moves every variable once to its best place; the
 // next pass starts from there. The gains shrink fast (alu4 takes 13,697
@@ -24,56 +31,56 @@ const size_t max_sifted = 1000;
 
 bool failed = false;
 
-void note_error(int) { failed = true; }
-
 void start_buddy(int nb_vars)
 {
-  failed = false;
-  bdd_init(100000, 10000);
-  bdd_error_hook(note_error);
-  bdd_gbc_hook(nullptr);
-  bdd_resize_hook(nullptr);
-  bdd_reorder_hook(nullptr);
-  bdd_setmaxnodenum(max_nodes);
-  bdd_setvarnum(nb_vars);
+  buddy::settings s;
+  s.max_nodes = max_nodes;
+  failed = !buddy::start(nb_vars, s);
 }
 
-// The cover's function, its columns read through var (BuDDy's variables).
-bdd cover_function(const sifting_cover& c, const std::vector<int>& var)
+// The cover's function, its columns read through var (BuDDy's variables);
+// failed once the table grows past table.
+buddy::ref cover_function(const sifting_cover& c, const std::vector<int>& var, int table)
 {
-  bdd f = bddfalse;
+  buddy::ref f = buddy::constant(false);
   for (std::string_view row : c.rows) {
-    bdd cube = bddtrue;
+    failed = failed || buddy::table_size() > table;
+    buddy::ref cube = buddy::constant(true);
     for (size_t k = 0; k < row.size() && k < c.columns.size() && !failed; k++) {
-      if (row[k] == '1') cube &= bdd_ithvar(var[c.columns[k]]);
-      else if (row[k] == '0') cube &= bdd_nithvar(var[c.columns[k]]);
+      if (row[k] == '1') cube = cube & buddy::variable(var[c.columns[k]]);
+      else if (row[k] == '0') cube = cube & buddy::negated_variable(var[c.columns[k]]);
+      failed = buddy::failed();
     }
-    if (failed) return bddfalse;
-    f |= cube;
+    if (failed) return buddy::constant(false);
+    f = f | cube;
   }
+  failed = buddy::failed();
   return c.complemented ? !f : f;
 }
 
-long live_nodes(const std::vector<bdd>& roots)
-{
-  return roots.empty() ? 0 : bdd_anodecount(roots.data(), static_cast<int>(roots.size()));
-}
+long live_nodes(const std::vector<buddy::ref>& roots) { return buddy::node_count(roots); }
 
-// The covers whose diagrams in the starting order have more than two nodes
-// a column, largest first, as long as their variables stay within
-// max_sifted; the others gain little from any order. Their node count in
-// all is added to *nodes.
-std::vector<size_t> covers_to_sift(int nb_vars, const std::vector<sifting_cover>& covers, long* nodes)
+// The covers whose diagrams have more than two nodes a column, largest
+// first, as long as their variables stay within max_sifted; the others gain
+// little from any order. They are built from the starting order, sifted
+// whenever the node table fills up (a cover that explodes in that order
+// would otherwise end the search). Their node count in all is added to
+// *nodes.
+std::vector<size_t> covers_to_sift(int nb_vars, int fixed, const std::vector<sifting_cover>& covers, long* nodes)
 {
   std::vector<int> same(static_cast<size_t>(nb_vars));
   std::iota(same.begin(), same.end(), 0);
   std::vector<std::pair<int, size_t>> large;  // nodes, cover
   start_buddy(nb_vars);
+  if (!failed) {
+    for (int v = fixed; v < nb_vars; v++) buddy::free_to_move(v);
+    buddy::sift_while_building(true);
+  }
   for (size_t i = 0; i < covers.size() && !failed; i++) {
-    const int n = bdd_nodecount(cover_function(covers[i], same));
+    const int n = buddy::node_count(cover_function(covers[i], same, table_limit(max_nodes)));
     if (n > 2 * static_cast<int>(covers[i].columns.size())) large.emplace_back(n, i);
   }
-  bdd_done();
+  buddy::stop();
   if (failed) return {};
   std::stable_sort(large.begin(), large.end(), [](auto& a, auto& b) { return a.first > b.first; });
   std::vector<size_t> chosen;
@@ -94,13 +101,35 @@ std::vector<size_t> covers_to_sift(int nb_vars, const std::vector<sifting_cover>
 
 }  // namespace
 
+long cover_nodes(int nb_vars, const std::vector<sifting_cover>& covers, long most)
+{
+  if (nb_vars <= 0 || buddy::running()) return -1;
+  std::vector<int> same(static_cast<size_t>(nb_vars));
+  std::iota(same.begin(), same.end(), 0);
+  buddy::settings s;
+  s.nodes = 10000;
+  s.max_nodes = static_cast<int>(std::min<long>(std::max<long>(2 * most, 4 * s.nodes), max_nodes));
+  if (!buddy::start(nb_vars, s)) return -1;
+  failed = false;
+  long nodes = -1;
+  {
+    std::vector<buddy::ref> roots;
+    roots.reserve(covers.size());
+    for (size_t i = 0; i < covers.size() && !failed; i++)
+      roots.push_back(cover_function(covers[i], same, table_limit(s.max_nodes)));
+    if (!failed) nodes = live_nodes(roots);
+  }
+  buddy::stop();
+  return failed ? -1 : nodes;
+}
+
 bool sift_variable_order(int nb_vars, int fixed, const std::vector<sifting_cover>& covers, sifting_result& result)
 {
   result = sifting_result();
-  if (nb_vars <= 0 || bdd_isrunning()) return false;
+  if (nb_vars <= 0 || buddy::running()) return false;
   result.order.resize(static_cast<size_t>(nb_vars));
   std::iota(result.order.begin(), result.order.end(), 0);
-  const std::vector<size_t> chosen = covers_to_sift(nb_vars, covers, &result.nodes_before);
+  const std::vector<size_t> chosen = covers_to_sift(nb_vars, fixed, covers, &result.nodes_before);
   if (failed) {
     result = sifting_result();
     return false;
@@ -123,20 +152,21 @@ bool sift_variable_order(int nb_vars, int fixed, const std::vector<sifting_cover
   const int nb_used = static_cast<int>(position.size());
   if (nb_used == top) return true;
   start_buddy(nb_used);
-  for (int v = top; v < nb_used; v++) bdd_intaddvarblock(v, v, BDD_REORDER_FREE);
+  for (int v = top; v < nb_used; v++) buddy::free_to_move(v);
   // Covers that explode in the starting order are sifted while they are
   // built (each time the node table fills up).
-  bdd_autoreorder(BDD_REORDER_SIFT);
-  std::vector<bdd> roots;
+  buddy::sift_while_building(true);
+  std::vector<buddy::ref> roots;
   roots.reserve(chosen.size());
   for (size_t i : chosen) {
-    roots.push_back(cover_function(covers[i], var));
+    roots.push_back(cover_function(covers[i], var, table_limit(max_nodes)));
     if (failed) break;
   }
-  bdd_disable_reorder();
+  buddy::sift_while_building(false);
   result.nodes_after = live_nodes(roots);
   for (int pass = 0; pass < max_passes && !failed; pass++) {
-    bdd_reorder(BDD_REORDER_SIFT);
+    buddy::sift();
+    failed = buddy::failed();
     const long nodes = live_nodes(roots);
     if (nodes >= result.nodes_after) break;
     result.nodes_after = nodes;
@@ -144,10 +174,10 @@ bool sift_variable_order(int nb_vars, int fixed, const std::vector<sifting_cover
   // The sifted variables take the places that they held among all, in the
   // order found; the others keep theirs.
   std::vector<int> sifted;
-  for (int level = top; level < nb_used; level++) sifted.push_back(position[bdd_level2var(level)]);
-  for (int level = 0; level < top; level++) failed = failed || bdd_level2var(level) != level;
+  for (int level = top; level < nb_used; level++) sifted.push_back(position[buddy::variable_at(level)]);
+  for (int level = 0; level < top; level++) failed = failed || buddy::variable_at(level) != level;
   roots.clear();
-  bdd_done();
+  buddy::stop();
   if (failed) {
     result = sifting_result();
     return false;

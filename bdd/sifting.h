@@ -21,9 +21,13 @@ struct sifting_cover
 struct sifting_result
 {
   std::vector<int> order;     // variable positions, the one tested first first
-  long nodes_before = 0;      // nodes of the covers sifted, in the starting order
+  long nodes_before = 0;      // nodes of the covers sifted, as first built
   long nodes_after = 0;       // and in the order found
 };
+
+// The nodes of the covers' diagrams, shared, in the order 0, 1, ...,
+// nb_vars - 1; -1 when they need more than about most (at least 20,000).
+long cover_nodes(int nb_vars, const std::vector<sifting_cover>& covers, long most);
 
 // Sifts nb_vars variables, starting from the order 0, 1, ..., nb_vars - 1;
 // the first `fixed` stay where they are, at the top. The result is the same

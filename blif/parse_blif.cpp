@@ -13,7 +13,6 @@
 #include "base/bucket_sort.h"
 #include "base/process.h"
 #include "base/view_set.h"
-#include "bdd/sifting.h"
 #include "blif/blif_lines.h"
 #include "blif/flatten.h"
 #include "blif/lex_blif.h"
@@ -123,6 +122,8 @@ private:
   std::set<String> noted_kinds;
   std::string_view block_output;  // of the .names block whose rows come
   size_t block_names = 1;         // its names, output included
+  int block_line = 0;             // the line of its .names
+  bool after_end_told = false;    // the text after .end was reported
   std::vector<std::pair<String, int> > odd_rows[3];  // rows the standard reading takes otherwise, by kind
 };
 
@@ -157,7 +158,10 @@ void preparser::names_line(const blif_line& l)
 {
   in_cover = true;
   const size_t n = l.words.size();
-  if (n < 2) return;  // the grammar's to report
+  if (n < 2) {
+    block_names = 0;  // the grammar's to report; its rows are not checked
+    return;
+  }
 
   // The names' hashes come from read, which fetched their entries ahead.
   auto entry = [&](size_t k) -> signal_facts& {
@@ -171,6 +175,7 @@ void preparser::names_line(const blif_line& l)
   }
   block_output = l.words.back();
   block_names = n - 1;
+  block_line = l.number;
   signal_facts& output = entry(n - 1);
   output.in_body = true;
   driven(output, l.words.back(), l.number, names_driver);
@@ -221,6 +226,14 @@ void preparser::row_line(const blif_line& l)
       }
       values += is_printable(c);
     }
+  if (block_names == 0) return;
+  if (values > block_names) {
+    // Told at the row itself, against its block.
+    std::cerr << reader.where(l.number) << "error in blif definition about " << block_output << " variable: the row has "
+              << values << " values, the .names block of line " << reader.file_line(block_line) << " has "
+              << block_names << " names" << std::endl;
+    throw fatal_error(1);
+  }
   // The standard row is the input part, a blank and the output value; the
   // values are read here run together, which gives the same model when
   // the row has that form.
@@ -414,7 +427,9 @@ void preparser::line(const blif_line& l)
       if (d == blif_directive::end) state = after_end;
       break;
     case after_end:
-      for (size_t k = 0; k < l.words.size(); k++) std::cerr << "preparsing file ..." << std::endl;
+      // One line for all the text after .end, however long it is.
+      if (!after_end_told) std::cerr << "preparsing file ..." << std::endl;
+      after_end_told = true;
       break;
     case in_model:
       if (d == blif_directive::not_one) {
@@ -663,141 +678,6 @@ int class_blif_parser::parse(std::fstream& log, int trace)
 
 void class_blif_parser::release_text() { String().swap(text); }
 
-namespace {
-
-// For each name read by the .names blocks of the model, how many rows give it
-// a value (0 or 1): the rows the pre-parse takes, of blocks up to .exdc or
-// .end. Views into the text of the lines.
-view_map<long> row_value_counts(const std::vector<blif_line>& lines)
-{
-  view_map<long> counts;
-  bool in_model = false, in_cover = false;
-  const std::string_view* columns = nullptr;  // the input names of the current block
-  size_t nb_columns = 0;
-  for (const blif_line& l : lines) {
-    const blif_directive d = blif_directive_of(l.words[0]);
-    if (!in_model) {
-      if (d == blif_directive::model) in_model = true;
-      continue;
-    }
-    if (d != blif_directive::not_one) {
-      if (d == blif_directive::end || d == blif_directive::exdc) break;
-      in_cover = d == blif_directive::names;
-      columns = l.words.begin() + 1;
-      nb_columns = l.words.size() >= 2 ? l.words.size() - 2 : 0;
-      continue;
-    }
-    if (!in_cover || l.words.size() != 2 || l.words[0].size() != nb_columns) continue;
-    bool row = true;
-    for (std::string_view w : l.words)
-      for (char c : w) row = row && !(is_printable(c) && c != '0' && c != '1' && c != '-');
-    if (!row) continue;
-    for (size_t k = 0; k < nb_columns; k++)
-      if (l.words[0][k] != '-') counts[columns[k]]++;
-  }
-  return counts;
-}
-
-}  // namespace
-
-std::vector<String> class_blif_parser::most_valued_first() const
-{
-  const b_autom_dec& d = *declaration;
-  const blif_line_list lines = blif_lines(text);
-  const view_map<long> row_values = row_value_counts(lines.lines);
-  struct ranked
-  {
-    long values;
-    size_t place;
-    const String* name;
-    bool operator<(const ranked& o) const { return values != o.values ? values > o.values : place < o.place; }
-  };
-  std::vector<ranked> names;
-  auto add = [&](const String* group, int count) {
-    for (int i = 0; i < count; i++) {
-      const long* found = row_values.find(group[i]);
-      names.push_back(ranked{found ? *found : 0, names.size(), &group[i]});
-    }
-  };
-  add(d.input_names, d.nb_inputs);
-  add(d.output_names, d.nb_outputs);
-  add(d.local_names, d.nb_locals);
-  std::sort(names.begin(), names.end());
-  std::vector<String> order;
-  order.reserve(names.size());
-  for (const ranked& r : names) order.push_back(*r.name);
-  return order;
-}
-
-namespace {
-
-// The .names blocks of the model's text as covers over the positions of
-// their names; a block with a name out of `position` is left out.
-std::vector<sifting_cover> model_covers(std::string_view text,
-                                        const std::unordered_map<std::string_view, int>& position)
-{
-  std::vector<sifting_cover> covers;
-  sifting_cover* open = nullptr;  // the block whose rows come
-  bool in_model = false;
-  const blif_line_list lines = blif_lines(text);
-  for (const blif_line& l : lines.lines) {
-    const blif_directive d = blif_directive_of(l.words[0]);
-    if (!in_model) {
-      in_model = d == blif_directive::model;
-      continue;
-    }
-    if (d == blif_directive::not_one) {
-      // A row without its output column gives the value 1.
-      if (open && l.words.size() <= 2 && l.words[0].size() == open->columns.size()) {
-        open->rows.push_back(l.words[0]);
-        open->complemented = l.words.size() == 2 && l.words[1] == "0";
-      }
-      continue;
-    }
-    open = nullptr;
-    if (d == blif_directive::end || d == blif_directive::exdc) break;
-    if (d != blif_directive::names || l.words.size() < 3) continue;
-    sifting_cover c;
-    for (size_t k = 1; k + 1 < l.words.size(); k++) {
-      auto found = position.find(l.words[k]);
-      if (found == position.end()) break;
-      c.columns.push_back(found->second);
-    }
-    if (c.columns.size() + 2 != l.words.size()) continue;
-    covers.push_back(std::move(c));
-    open = &covers.back();
-  }
-  return covers;
-}
-
-}  // namespace
-
-bool class_blif_parser::sifted_order(std::vector<String>& order) const
-{
-  const b_autom_dec& d = *declaration;
-  // Positions in the order the manager would give them: a name met twice
-  // is one variable.
-  std::unordered_map<std::string_view, int> position;
-  std::vector<const String*> name_at;
-  auto place = [&](const String& name) {
-    if (position.emplace(name, static_cast<int>(name_at.size())).second) name_at.push_back(&name);
-  };
-  for (int i = 0; i < d.nb_state_vars; i++) place(d.state_var_names[i]);
-  for (int i = 0; i < d.nb_state_vars; i++) place(d.next_state_var_names[i]);
-  const int fixed = static_cast<int>(name_at.size());
-  for (const String& name : order) place(name);
-
-  sifting_result found;
-  if (!sift_variable_order(static_cast<int>(name_at.size()), fixed, model_covers(text, position), found))
-    return false;
-  std::vector<String> sifted;
-  sifted.reserve(name_at.size() - static_cast<size_t>(fixed));
-  for (int p : found.order)
-    if (p >= fixed) sifted.push_back(*name_at[static_cast<size_t>(p)]);
-  order.swap(sifted);
-  return true;
-}
-
 void class_equation_blif::fetch_vars(Bddexpressionwood* wood)
 {
   var_hashes.resize(vars.empty() ? 0 : vars.size() - 1);
@@ -816,7 +696,7 @@ Bddexpression* class_equation_blif::bddexpression_convert(Bddexpressionwood* woo
     if (row.size() > n) {
       if (line > 0 && pblif_parser) std::cerr << pblif_parser->where(line);
       std::cerr << "error in blif definition about " << output << " variable" << std::endl;
-      krevin_exit(1);
+      throw fatal_error(1);
     }
     if (row.size() == n && row.back() == 0) off_rows = true;
     else on_rows = true;
@@ -826,7 +706,7 @@ Bddexpression* class_equation_blif::bddexpression_convert(Bddexpressionwood* woo
     if (line > 0 && pblif_parser) std::cerr << pblif_parser->where(line);
     std::cerr << "error in blif definition about " << output << " variable: the .names block";
     std::cerr << " mixes rows with output 0 and rows with output 1" << std::endl;
-    krevin_exit(1);
+    throw fatal_error(1);
   }
 
   // The input variables, looked up once for all the rows.

@@ -57,6 +57,19 @@ public:
   // two-level cover's diagrams stay small when the variables that nearly
   // every row tests come first.
   std::vector<String> most_valued_first() const;
+  // The same names as they are met depth first from the next-state signals
+  // and the outputs (in declared order), then from every other block: the
+  // names that a block's rows test, in the order the rows first test them,
+  // next to each other, then the blocks that define them. In this order the
+  // literals of a row are neighbours, wherever the declaration put them.
+  std::vector<String> network_order() const;
+  // The nodes of the diagrams of the model's covers, shared, with the
+  // registers and next-state signals first and then the names of order; -1
+  // when they need more than about most.
+  long diagram_nodes(const std::vector<String>& order, long most) const;
+  // Replaces order (most_valued_first's names) with network_order's when
+  // the diagrams need fewer nodes in that one; true when it does.
+  bool network_order_first(std::vector<String>& order) const;
   // Reorders order (most_valued_first's names) as sifting finds for the
   // covers of the model, the registers and next-state signals staying
   // first; false, and order as it was, when the search gave up.

@@ -66,7 +66,7 @@ boolean_automaton:
     {
       if (pblif_parser->preparse_ok == 0) {
         std::cerr << "preparsing of blif file failed ! aborting ..." << std::endl;
-        krevin_exit(1);
+        throw fatal_error(1);
       }
     }
     nom_declaration declarations equations_list model_end

@@ -7,8 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <new>
 
-#include <signal.h>
+#include <unistd.h>
 
 #include "automaton/b_automaton.h"
 #include "blif/genlib.h"
@@ -81,7 +82,10 @@ static const String help_usage =
     "\n"
     "      --top MODEL : read the model MODEL of the file (default: the model that no other instantiates)\n"
     "\n"
-    "      --cells FILE : read the .gate lines of the model with the cells of the genlib library FILE";
+    "      --cells FILE : read the .gate lines of the model with the cells of the genlib library FILE\n"
+    "\n"
+    "      --memory-limit SIZE : memory the run may take, in bytes or with K, M or G (0: no limit;"
+    " default: 3/4 of the memory available)";
 
 // Target switches in the order in which options are compared and targets written.
 enum target_switch { t_awaited, t_bac, t_lustre, t_esterel, t_mi, t_c, t_cs, t_vhdl, t_systemc, t_doc, t_latex,
@@ -102,8 +106,10 @@ struct run_settings
   bool no_target = true;  // no switch but "-awaited" given
   int level = 0;
   String blif_name, log_name;
-  String top;         // --top MODEL
+  String top;  // --top MODEL
   String cells_name;  // the genlib library of .gate lines; "" for none
+  String log_path;  // where the log is written while the run lasts
+  long long memory_limit = -1;  // bytes, 0 for none; -1: the default
 };
 
 // The targets in the order in which they are written: the switch, the
@@ -136,54 +142,35 @@ static const target targets[] = {
     {t_verilog, {".v"}, &b_automaton::VERILOG_put, nullptr, -1},
 };
 
-// The output files of the run, while their writers run. A fatal error ends
-// the process through std::exit, which calls flush_outputs: each file then
-// holds what its writer wrote before the error.
-static output_file* held_outputs[2];
-
-static void flush_outputs()
+// The log, the record of the run: written like the targets' files, and put
+// in its place however the run ends (unless a signal ends it), as long as
+// everything written reached it. A log that cannot be created is no error
+// (the run goes on without one).
+struct run_log
 {
-  for (output_file* o : held_outputs)
-    if (o && o->is_open()) o->flush();
-}
+  file_replacement file;
+  std::fstream stream;
+  bool created = false;
 
-// A run stopped by a signal leaves each file as emptying it at open would
-// have: what reached it, and nothing of its old text after that.
-static void cut_outputs_and_stop(int signal_number)
-{
-  for (output_file* o : held_outputs)
-    if (o) o->cut();
-  raise(signal_number);  // the default action, restored as the handler ran
-}
-
-static void cut_outputs_on_signals()
-{
-  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-    struct sigaction before;
-    if (sigaction(s, nullptr, &before) != 0 || before.sa_handler != SIG_DFL) continue;  // ignored stays ignored
-    struct sigaction cut = {};
-    cut.sa_handler = cut_outputs_and_stop;
-    cut.sa_flags = SA_RESETHAND;
-    sigemptyset(&cut.sa_mask);
-    sigaction(s, &cut, nullptr);
-  }
-}
-
-// Forgets the files when the run's frame goes (a harness may unwind it
-// instead of ending the process).
-struct held_outputs_guard
-{
-  explicit held_outputs_guard(output_file (&files)[2])
+  explicit run_log(const String& name)
   {
-    static bool registered = false;
-    if (!registered) {
-      registered = std::atexit(flush_outputs) == 0;
-      cut_outputs_on_signals();
-    }
-    held_outputs[0] = &files[0];
-    held_outputs[1] = &files[1];
+    const int fd = file.begin(name);
+    if (fd >= 0) ::close(fd);
+    stream.open(file.path().c_str(), std::ios::out | std::ios::trunc);
+    created = stream.is_open();
   }
-  ~held_outputs_guard() { held_outputs[0] = held_outputs[1] = nullptr; }
+  ~run_log() { finish(); }
+  // False when the log was created but could not be written whole; the
+  // previous log then stays.
+  bool finish()
+  {
+    if (stream.is_open()) stream.close();
+    if (stream.fail()) {
+      file.abandon();
+      return !created;
+    }
+    return file.commit(-1);
+  }
 };
 
 // Closes the file; a file never created or not fully written is remembered.
@@ -217,8 +204,10 @@ static int32_t build_node_budget(std::uintmax_t input_bytes)
 
 // Parses the model. When its diagrams pass the node budget in the declared
 // variable order, the build is dropped and done again, with no budget, in
-// the order that sifting finds for the covers of the file (or, should the
-// search give up, in an order where the names the rows test most come first).
+// the order that sifting finds for the covers of the file, starting from the
+// network's order (the literals of each row next to each other) or from the
+// names the rows test most first, whichever needs fewer nodes; should the
+// search give up, in that starting order.
 static int build_model(class_blif_parser& parser, std::ifstream& input, std::fstream& log, const run_settings& rs,
                        std::uintmax_t input_bytes)
 {
@@ -237,14 +226,18 @@ static int build_model(class_blif_parser& parser, std::ifstream& input, std::fst
   input.seekg(0);
   parser.reload_text(input);
   std::vector<String> order = parser.most_valued_first();
+  const bool by_network = parser.network_order_first(order);
   const bool sifted = parser.sifted_order(order);
   std::cerr << "WARNING: " << parser.file_prefix() << "the diagrams passed " << budget
             << " nodes in the declared variable order: built again "
-            << (sifted ? "in the order found by sifting" : "with the names the rows test most first") << std::endl;
+            << (sifted ? "in the order found by sifting"
+                : by_network ? "with the names of each row next to each other"
+                             : "with the names the rows test most first")
+            << std::endl;
   parser.declaration->renew_manager(order);
   // The log and the scan start over from the top of the file.
   log.close();
-  log.open(rs.log_name.c_str(), std::ios::out | std::ios::trunc);
+  log.open(rs.log_path.c_str(), std::ios::out | std::ios::trunc);
   input.clear();
   input.seekg(0);
   lex_blif_reset_modes();
@@ -253,51 +246,82 @@ static int build_model(class_blif_parser& parser, std::ifstream& input, std::fst
   return parser.parse(log, 0);
 }
 
-// The cell library of --cells, read before any file is made; a library
-// that is missing or malformed ends the run with 1, one that cannot be read
-// with 2, as the model's file would.
-static void read_cell_library(const String& name, std::vector<genlib_cell>& cells)
+// What the run is doing, for the message of a run out of memory.
+static String run_stage;
+
+static unsigned long long memory_budget = 0;
+
+// The run ran out of memory (new threw std::bad_alloc): the message, with
+// the budget lifted so that it can be shown.
+static int out_of_memory()
+{
+  krevin_lift_memory_budget();
+  if (memory_budget != 0)
+    fl_show_Smessages("memory limit of " + memory_size_text(memory_budget) + " reached while " + run_stage +
+                      ": the run stops (--memory-limit SIZE sets another limit, 0 for none)");
+  else
+    fl_show_Smessages("out of memory while " + run_stage + ": the system gives the run no more");
+  return 1;
+}
+
+// The cell library of --cells, read before any file is made: 0, or the
+// exit code of a library that is missing or malformed (1) or that cannot be
+// read (2), as for the model's file.
+static int read_cell_library(const String& name, std::vector<genlib_cell>& cells)
 {
   std::string message;
   switch (read_genlib(name, cells, message)) {
-    case genlib_status::read: return;
-    case genlib_status::missing: fl_show_Smessages("cell library " + name + " not found"); krevin_exit(1);
-    case genlib_status::unreadable: fl_show_Smessages("cell library " + name + " cannot be read"); krevin_exit(2);
+    case genlib_status::read: return 0;
+    case genlib_status::missing: fl_show_Smessages("cell library " + name + " not found"); return 1;
+    case genlib_status::unreadable: fl_show_Smessages("cell library " + name + " cannot be read"); return 2;
     case genlib_status::malformed:
       std::cerr << "PARSING ERROR: " << message << std::endl;
       fl_show_Smessages("parsing error in cell library " + name);
-      krevin_exit(1);
+      return 1;
   }
+  return 1;
 }
 
-static int run(const run_settings& rs)
+static int run(run_settings rs)
 {
-  std::vector<genlib_cell> cells;
-  if (!rs.cells_name.empty()) read_cell_library(rs.cells_name, cells);
+  run_stage = "reading " + rs.blif_name;
+  memory_budget = krevin_set_memory_budget(rs.memory_limit >= 0 ? static_cast<unsigned long long>(rs.memory_limit)
+                                                                : krevin_default_memory_budget());
+  // The library lives with the reader, until the process ends.
+  std::vector<genlib_cell>& cells = *new std::vector<genlib_cell>;
+  if (!rs.cells_name.empty()) {
+    run_stage = "reading " + rs.cells_name;
+    if (const int code = read_cell_library(rs.cells_name, cells)) return code;
+    run_stage = "reading " + rs.blif_name;
+  }
   std::ifstream input(rs.blif_name.c_str(), std::ios::in);
-  std::fstream log(rs.log_name.c_str(), std::ios::out | std::ios::trunc);
-  krevin_set_log(&log);
+  remove_temporaries_on_signals();
+  run_log written_log(rs.log_name);
+  std::fstream& log = written_log.stream;
+  rs.log_path = written_log.file.path();
   if (!input.is_open()) {
     fl_show_Smessages("file " + rs.blif_name + " not found");
     log.close();
-    krevin_exit(1);
+    return 1;
   }
   std::error_code no_size;
   const std::uintmax_t input_bytes = std::filesystem::file_size(rs.blif_name, no_size);
   if (!no_size) krevin_heap_expect(input_bytes);
 
-  class_blif_parser parser;
+  // The reader and its model live until the process ends, as after any run.
+  class_blif_parser& parser = *new class_blif_parser;
   if (!rs.cells_name.empty()) parser.cell_library = &cells;
   parser.scanner = new blifFlexLexer(&input, &log);
   parser.top_model = rs.top;
   parser.preparse(rs.blif_name.c_str());
   parser.scanner->yyrestart(&input);
+  run_stage = "building the diagrams of " + rs.blif_name;
   if (build_model(parser, input, log, rs, no_size ? 0 : input_bytes) != 0) {
     fl_show_Smessages("parsing error in file " + rs.blif_name);
     input.close();
     log.close();
     // A file that does not parse is a failure, whatever the old exit status said.
-    krevin_exit(1);
+    return 1;
   }
   parser.release_text();
 
@@ -307,7 +331,7 @@ static int run(const run_settings& rs)
     std::cerr << "checking of blif file failed ! aborting ..." << std::endl;
     input.close();
     log.close();
-    krevin_exit(1);
+    return 1;
   }
   // The computed results of building the model, or of one target, are of
   // little use to the next step, and a large model's table is a megabyte:
@@ -316,6 +340,7 @@ static int run(const run_settings& rs)
     if (a->wood) a->wood->manager->Bdd_forget_results();
   };
   forget_results();
+  run_stage = "ordering the equations of " + rs.blif_name;
   if (rs.on[t_awaited]) a->export_awaited_inputs();
   warn_combinational_cycles(*a, a->sort(), std::cerr, &log);
   if (a->wood) a->wood->keep_evaluation_order();
@@ -324,13 +349,13 @@ static int run(const run_settings& rs)
               << " is written (krevin -h lists the targets)" << std::endl;
 
   output_file files[2];
-  held_outputs_guard held(files);
   std::list<String> failed;
   for (const target& t : targets) {
     if (!rs.on[t.option]) continue;
     forget_results();
     const int count = t.write_two ? 2 : 1;
     const int level = t.fixed_level >= 0 ? t.fixed_level : rs.level;
+    run_stage = "writing " + rs.base + t.extensions[0] + " from " + rs.blif_name;
     for (int k = 0; k < count; k++) files[k].open(rs.base + t.extensions[k]);
     if (t.write_two)
       (a->*t.write_two)(files[0].stream(), files[1].stream(), level, rs.base);
@@ -340,15 +365,15 @@ static int run(const run_settings& rs)
   }
 
   input.close();
-  log.close();
+  if (!written_log.finish()) failed.push_back(rs.log_name);
   if (!failed.empty()) {
     // A target that could not be written must not pass as success.
     String text = "cannot write file(s):";
     for (const String& f : failed) text += "\n" + f;
     fl_show_Smessages(text);
-    krevin_exit(1);
+    return 1;
   }
-  krevin_exit(0);
+  return 0;
 }
 
 static String unknown_option_text(const String& arg)
@@ -362,7 +387,7 @@ static bool is_option(const String& arg)
     if (arg == o) return true;
   for (const char* o : level_options)
     if (arg == o) return true;
-  return arg == "--cells";
+  return arg == "--memory-limit" || arg == "--cells";
 }
 
 static bool file_exists(const String& name)
@@ -383,27 +408,27 @@ static String model_base(const String& first)
   return first;
 }
 
-int krevin_main(int argc, char** argv)
+static int command_line(int argc, char** argv)
 {
   if (argc <= 1) {
     fl_show_Smessages(missing_name_text);
-    krevin_exit(1);
+    return 1;
   }
   const String first = argv[1];
   if (first == "-h" || first == "--help") {
     fl_show_answer(help_banner + version + help_usage);
-    krevin_exit(0);
+    return 0;
   }
   if (first == "-v" || first == "--version") {
     fl_show_answer("krevin : version  " + version);
-    krevin_exit(0);
+    return 0;
   }
   const String base = model_base(first);
   // An option in the place of the base name, mistyped or misplaced, is told
   // apart from a model whose name starts with "-" before any file is made.
   if (base[0] == '-' && !file_exists(base + ".blif")) {
     fl_show_Smessages(is_option(first) ? missing_name_text : unknown_option_text(first));
-    krevin_exit(1);
+    return 1;
   }
 
   run_settings rs;
@@ -417,7 +442,7 @@ int krevin_main(int argc, char** argv)
     if (arg == "--cells") {
       if (i + 1 == argc) {
         fl_show_Smessages("`--cells' needs the name of a genlib cell library: try krevin -h to known the list ...");
-        krevin_exit(1);
+        return 1;
       }
       rs.cells_name = argv[++i];
       continue;
@@ -438,10 +463,29 @@ int krevin_main(int argc, char** argv)
       rs.top = argv[++i];
       known = true;
     }
+    if (!known && arg == "--memory-limit") {
+      if (i + 1 == argc || !parse_memory_size(argv[i + 1], rs.memory_limit)) {
+        fl_show_Smessages("--memory-limit takes a size: a number of bytes, or of K, M or G (512M, 4G), 0 for none");
+        return 1;
+      }
+      i++;
+      known = true;
+    }
     if (!known) {
       fl_show_Smessages(unknown_option_text(arg));
-      krevin_exit(1);
+      return 1;
     }
   }
   return run(rs);
+}
+
+int krevin_main(int argc, char** argv)
+{
+  try {
+    return command_line(argc, argv);
+  } catch (const fatal_error& e) {
+    return e.code;
+  } catch (const std::bad_alloc&) {
+    return out_of_memory();
+  }
 }

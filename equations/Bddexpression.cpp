@@ -58,7 +58,7 @@ static void capacity_reached(const char* where)
 {
   std::cerr << "in " << where << ": Nb bdd vars reached!" << std::endl;
   std::cerr << "program aborted ..." << std::endl;
-  krevin_exit(1);
+  throw fatal_error(1);
 }
 
 Bddexpressionwood::Bddexpressionwood(bddpp_manager* manager_)

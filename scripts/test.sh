@@ -21,5 +21,18 @@ outside="Simulation\.(Generated|BehavesAs|EveryModel)|VhdlBenchmarks\.|VerilogBe
 (cd build-asan && KREVIN_SEEDS=24 KREVIN_NO_SIMULATION=1 ASAN_OPTIONS=detect_leaks=0 \
   UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$(nproc)" -E "$outside")
 
+# A Debug build at -O0, where nothing is inlined, under both sanitizers, of
+# krevin alone: models that take the sifting path (BuDDy beside the engine).
+cmake -S . -B build-debug-asan -DCMAKE_BUILD_TYPE=Debug -DKREVIN_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g" \
+  -DBUILD_TESTING=OFF >/dev/null
+cmake --build build-debug-asan -j"$(nproc)" --target krevin
+models="$(pwd)/build-debug-asan/order-models"
+mkdir -p "$models"
+cp examples/counter.blif tests/fixtures/order/pairs64.blif "$models"
+for m in counter pairs64; do
+  (cd "$models" && KREVIN_NODE_BUDGET=1 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    ../krevin "$m" -c -vhdl -O2 >/dev/null)
+done
+
 # Seeds and a short campaign: a failing input stops the test run.
 sh tests/fuzz/run.sh 10

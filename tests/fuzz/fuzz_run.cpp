@@ -1,11 +1,10 @@
 // libFuzzer harness of the whole run: the bytes are the BLIF file, and the
 // program runs on it as from the command line, with every target.
 //
-// Every run ends in krevin_exit. This harness defines krevin_exit and
-// krevin_set_log itself, so the linker never takes base/process.o out of
-// the library; its krevin_exit does what the program's does, then unwinds
-// back here with the exit code instead of ending the process. Unwinding (not
-// longjmp) runs the destructors of the run's streams, so no file stays open.
+// krevin_main returns the exit code of the run, fatal errors included (they
+// unwind to it as fatal_error, closing the run's streams on the way); the
+// reader and the model it built outlive it, as in the program, and the
+// harness releases them.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -21,28 +20,20 @@
 #include "blif/lex_blif.h"
 #include "blif/parse_blif.h"
 #include "driver/krevin.h"
-#include "base/process.h"
 
 namespace {
 
-struct run_ended
-{
-  int code;
-};
-
-std::ostream* run_log = nullptr;
-
 // What a run built and the program never releases (it ends the process
-// instead), taken when the run ends; the harness releases it so that memory
-// stays flat over millions of runs.
+// instead); the harness releases it so that memory stays flat over millions
+// of runs.
 struct run_leftovers
 {
+  class_blif_parser* parser = nullptr;
   blifFlexLexer* scanner = nullptr;
   b_autom_dec* declaration = nullptr;
   b_automaton* automaton = nullptr;
   int* initial_values = nullptr;
 };
-run_leftovers leftovers;
 
 std::string work_dir;
 int home_dir = -1;
@@ -69,6 +60,7 @@ void release(run_leftovers& l)
     delete[] d->local_names;
     delete d;
   }
+  delete l.parser;
   l = run_leftovers();
 }
 
@@ -80,7 +72,6 @@ void reset_globals()
   lex_blif_names_line = 0;
   lex_blif_line_open = 0;
   pblif_parser = nullptr;
-  run_log = nullptr;
 }
 
 // The most names after a ".names" up to the end of its line (a backslash
@@ -115,23 +106,6 @@ size_t widest_block(const uint8_t* data, size_t size)
 }
 
 }  // namespace
-
-void krevin_set_log(std::ostream* log) { run_log = log; }
-
-void krevin_exit(int code)
-{
-  if (run_log) run_log->flush();
-  std::cout.flush();
-  std::cerr.flush();
-  // The reader lives on the stack of the run, which is still there.
-  if (pblif_parser) {
-    leftovers.scanner = pblif_parser->scanner;
-    leftovers.declaration = pblif_parser->declaration;
-    leftovers.automaton = pblif_parser->automaton;
-    leftovers.initial_values = pblif_parser->initial_values;
-  }
-  throw run_ended{code};
-}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -175,17 +149,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   reset_globals();
   // The run writes next to its input; libFuzzer's own paths may be relative.
   if (chdir(work_dir.c_str()) != 0) std::abort();
-  int code = -1;
-  try {
-    krevin_main(argc, const_cast<char**>(argv));
-  } catch (const run_ended& e) {
-    code = e.code;
-  }
+  const int code = krevin_main(argc, const_cast<char**>(argv));
   if (fchdir(home_dir) != 0) std::abort();
-  release(leftovers);
+  if (class_blif_parser* p = pblif_parser) {
+    run_leftovers leftovers{p, p->scanner, p->declaration, p->automaton, p->initial_values};
+    release(leftovers);
+  }
   pblif_parser = nullptr;
 
-  // 0, 1 and 2 are the program's exit codes; returning at all is not one.
+  // 0, 1 and 2 are the program's exit codes.
   if (code < 0 || code > 2) {
     std::fprintf(stderr, "krevin-fuzz: run ended with code %d\n", code);
     std::abort();

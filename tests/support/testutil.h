@@ -2,9 +2,31 @@
 #ifndef KREVIN_TESTUTIL_H
 #define KREVIN_TESTUTIL_H
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
 #include <vector>
+
+#include "base/process.h"
+
+// Expects statement to end the run with a fatal error of the given exit code,
+// having written to the standard error stream a text that the regular
+// expression matches (in part, as a death test's would).
+#define EXPECT_FATAL(statement, exit_code, pattern)                                          \
+  do {                                                                                       \
+    int fatal_code = -1;                                                                     \
+    ::testing::internal::CaptureStderr();                                                    \
+    try {                                                                                    \
+      statement;                                                                             \
+    } catch (const fatal_error& e) {                                                         \
+      fatal_code = e.code;                                                                   \
+    }                                                                                        \
+    const std::string fatal_text = ::testing::internal::GetCapturedStderr();                 \
+    EXPECT_EQ(fatal_code, exit_code) << #statement;                                          \
+    EXPECT_TRUE(::testing::internal::RE::PartialMatch(fatal_text, ::testing::internal::RE(pattern))) \
+        << #statement << " wrote:\n" << fatal_text;                                          \
+  } while (0)
 
 struct run_result
 {

@@ -160,13 +160,13 @@ TEST(AutomatonDeclaration, LocalsApartOnlyWhenEachMadeItsOwnVariable)
   }
 }
 
-TEST(AutomatonDeclarationDeathTest, RegisterAndNextStateCountsDiffer)
+TEST(AutomatonDeclarationFatalTest, RegisterAndNextStateCountsDiffer)
 {
   names n;
   n.registers = {"r1", "r2"};
   n.next_states = {"n1"};
-  EXPECT_EXIT(b_autom_dec(n.registers, n.next_states, n.inputs, n.outputs, n.locals),
-              testing::ExitedWithCode(1), "^Parameters error in b_autom_dec::b_autom_dec\\(sets\\)\n$");
+  EXPECT_FATAL(b_autom_dec(n.registers, n.next_states, n.inputs, n.outputs, n.locals),
+              1, "^Parameters error in b_autom_dec::b_autom_dec\\(sets\\)\n$");
 }
 
 namespace {

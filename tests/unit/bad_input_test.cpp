@@ -187,7 +187,9 @@ const std::vector<bad_input_case> cases = {
     {"CommentLineOf10MB", input_of(long_comment_model), {"-c"}, 0, {"parsing terminated ...\n"}, c_files},
     {"UnmatchedLineOf10MB", input_of(long_unmatched_model), {"-c"}, 0, {"parsing terminated ...\n"}, c_files},
     {"RowOf1MBLongerThanItsNames", input_of(long_row_model), {"-c"}, 1,
-     {"m.blif: line 4: error in blif definition about z variable\n"}, only_log},
+     {"m.blif: line 5: error in blif definition about z variable: the row has 1048577 values, the .names block of"
+      " line 4 has 2 names\n"},
+     only_log},
     {"NameOf100000Characters", input_of(long_name_model), {"-c", "-vhdl", "-doc"}, 0,
      {"parsing terminated ...\n"}, {"m.blif", "m.log", "m.c", "m.h", "m.vhd", "m.doc"}},
     {"BlockOf100000Rows", input_of(many_rows_model), {}, 0, {"parsing terminated ...\n"}, only_log},
@@ -243,7 +245,9 @@ const std::vector<bad_input_case> cases = {
       " at line 2 !", preparse_failed},
      only_log},
     {"RowLongerThanItsNames", input(model("a", "z", ".names a z\n1 1 1\n")), {"-c"}, 1,
-     {"m.blif: line 4: error in blif definition about z variable\n"}, only_log},
+     {"m.blif: line 5: error in blif definition about z variable: the row has 3 values, the .names block of line 4"
+      " has 2 names\n"},
+     only_log},
     // An output that nothing drives is the constant 0, as synthesis tools read it.
     {"UndrivenOutput", input(model("a", "y z", small_body)), {"-c"}, 0,
      {"WARNING: m.blif: outputs that nothing drives {y (line 3)}: they are read as the constant 0\n"},

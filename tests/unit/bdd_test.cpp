@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bdd/bddpp.h"
+#include "tests/support/testutil.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ protected:
   bdd Or(const bdd& f, const bdd& g) { return m.Bdd_or(f, g); }
 };
 
-class BddDeathTest : public BddTest
+class BddFatalTest : public BddTest
 {
 };
 
@@ -210,12 +211,12 @@ TEST_F(BddTest, NamesOfHandles)
   EXPECT_EQ(m.Name_var_by_bdd(And(y, z)), "y");
 }
 
-TEST_F(BddDeathTest, NameOfAnEmptyHandleEndsTheProcess)
+TEST_F(BddFatalTest, NameOfAnEmptyHandleEndsTheRun)
 {
   bdd empty;
   std::ostringstream handle;
   handle << empty;
-  EXPECT_EXIT(m.Name_var_by_bdd(empty), testing::ExitedWithCode(1),
+  EXPECT_FATAL(m.Name_var_by_bdd(empty), 1,
               exact("error in bddpp_manager::Name_var_by_bdd()\nbdd defined by: " + handle.str() +
                     ", is not correct ...\n(typebdd = -3)\n"));
 }
@@ -674,18 +675,18 @@ TEST_F(BddTest, EquivalenceImplicationDisjointness)
   EXPECT_EQ(m.Bdds_excl(f, y), 0);
 }
 
-TEST_F(BddDeathTest, NullOperandsEndTheProcess)
+TEST_F(BddFatalTest, NullOperandsEndTheRun)
 {
   bdd empty;
-  EXPECT_EXIT(m.Bdd_and(x, empty), testing::ExitedWithCode(1),
+  EXPECT_FATAL(m.Bdd_and(x, empty), 1,
               exact("ERROR: call bddpp_manager::Bdd_and() with null reference\nBdd_and(" +
                     pointer_text(x.root) + "," + pointer_text(nullptr) + ")\n"));
-  EXPECT_EXIT(m.Bdd_and(empty, y), testing::ExitedWithCode(1),
+  EXPECT_FATAL(m.Bdd_and(empty, y), 1,
               exact("ERROR: call bddpp_manager::Bdd_and() with null reference\nBdd_and(" +
                     pointer_text(nullptr) + "," + pointer_text(y.root) + ")\n"));
-  EXPECT_EXIT(m.Bdd_or(empty, x), testing::ExitedWithCode(1),
+  EXPECT_FATAL(m.Bdd_or(empty, x), 1,
               exact("ERROR: call bddpp_manager::Bdd_or() with null reference\n"));
-  EXPECT_EXIT(m.Bdd_xor(x, empty), testing::ExitedWithCode(1), "Bdd_and\\(\\) with null reference");
+  EXPECT_FATAL(m.Bdd_xor(x, empty), 1, "Bdd_and\\(\\) with null reference");
 }
 
 // ---------------------------------------------------------------- literals and paths
@@ -720,10 +721,10 @@ TEST_F(BddTest, LiteralArrays)
   EXPECT_EQ(m.Bdd_total_size(), before + 1);
 }
 
-TEST_F(BddDeathTest, LiteralsOfOneEndTheProcess)
+TEST_F(BddFatalTest, LiteralsOfOneEndTheRun)
 {
   std::vector<int> values(3);
-  EXPECT_EXIT(m.Bdd_to_literals(one, values.data()), testing::ExitedWithCode(1),
+  EXPECT_FATAL(m.Bdd_to_literals(one, values.data()), 1,
               exact("ERROR in  bddpp_manager::Bdd_node_to_literals() :\nconstant 1 is not a literal ...\n"));
 }
 
@@ -785,10 +786,10 @@ TEST(BddSatisfy, PathCubesMakeTheNodesOfTheConjunction)
   EXPECT_GT(a.Bdd_total_size(), 100);
 }
 
-TEST_F(BddDeathTest, SatisfyWithoutANodeEndsTheProcess)
+TEST_F(BddFatalTest, SatisfyWithoutANodeEndsTheRun)
 {
   std::vector<int> values(3, 2);
-  EXPECT_EXIT(m.Bdd_OneSat(nullptr, 1, values.data()), testing::ExitedWithCode(1),
+  EXPECT_FATAL(m.Bdd_OneSat(nullptr, 1, values.data()), 1,
               exact("ERROR: call bddpp_manager::Bdd_OneSat() with null reference\n"));
 }
 
@@ -852,12 +853,12 @@ TEST(BddOperators, CubeReduceKeepsANodeWithEqualChildren)
   EXPECT_EQ(m.Bdd_equiv(r, d), 1);
 }
 
-TEST_F(BddDeathTest, CubeReduceWithoutANodeEndsTheProcess)
+TEST_F(BddFatalTest, CubeReduceWithoutANodeEndsTheRun)
 {
   bdd empty;
-  EXPECT_EXIT(m.Bdd_cube_reduce(empty, x), testing::ExitedWithCode(1),
+  EXPECT_FATAL(m.Bdd_cube_reduce(empty, x), 1,
               exact("Error in Bdd_cube_reduce(): bdd has a Null pointer!\n"));
-  EXPECT_EXIT(m.Bdd_cube_reduce(x, empty), testing::ExitedWithCode(1),
+  EXPECT_FATAL(m.Bdd_cube_reduce(x, empty), 1,
               exact("Error in Bdd_cube_reduce(): assertion has a Null pointer!\n"));
   // A constant f is returned before the cube is looked at.
   EXPECT_EQ(m.Bdd_cube_reduce(one, empty), one);

@@ -414,7 +414,9 @@ TEST(CTargetSimulation, BaseNameWithDirectory)
 // overflow a small stack. Or-ing the cubes of p one by one builds the
 // exponential BDD of x0 y0 + ... + x18 y18 (all x above all y) before the
 // last cube makes p constant, so the array is large while the file is short.
-// The program runs on a 2 MiB stack, which the array would not fit.
+// The program runs on a 2 MiB stack, which the array would not fit. The
+// node budget is lifted: past it the model would be built again in an order
+// that pairs each x with its y, and the array would be small.
 TEST(CTargetSimulation, LargeNodeArrayIsStaticAndRuns)
 {
   const int n = 19;
@@ -436,7 +438,9 @@ TEST(CTargetSimulation, LargeNodeArrayIsStaticAndRuns)
   sim_model m;
   std::string error;
   ASSERT_TRUE(load_sim_model(dir + "/wide.blif", "wide", m, error)) << error;
+  setenv("KREVIN_NODE_BUDGET", "2000000000", 1);
   run_result r = generate(dir, "wide", blif, {"-c"});
+  unsetenv("KREVIN_NODE_BUDGET");
   ASSERT_EQ(r.exit_code, 0) << r.err;
   std::string source = read_file(dir + "/wide.c");
   size_t at = source.find("  static int wide_def_node[");

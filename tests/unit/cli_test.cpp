@@ -62,7 +62,10 @@ const std::string help_text =
     "\n"
     "      --top MODEL : read the model MODEL of the file (default: the model that no other instantiates)\n"
     "\n"
-    "      --cells FILE : read the .gate lines of the model with the cells of the genlib library FILE\n";  // the box's text, plus the fallback's line end
+    "      --cells FILE : read the .gate lines of the model with the cells of the genlib library FILE\n"
+    "\n"
+    "      --memory-limit SIZE : memory the run may take, in bytes or with K, M or G (0: no limit;"
+    " default: 3/4 of the memory available)\n";  // the box's text, plus the fallback's line end
 
 const std::string missing_text =
     "missing input filename in parameter !\n\nsyntax :\n\n"
@@ -125,11 +128,11 @@ TEST(CommandLine, MessagesAndExitCodes)
   }
 }
 
-TEST(CommandLine, HelpHasFiftyOneLines)
+TEST(CommandLine, HelpHasFiftyThreeLines)
 {
   size_t lines = 0;
   for (char ch : help_text) lines += ch == '\n';
-  EXPECT_EQ(lines, 51u);
+  EXPECT_EQ(lines, 53u);
 }
 
 TEST(CommandLine, FileNamesAreThePlainConcatenation)
@@ -180,7 +183,7 @@ TEST(CommandLine, BaseNameWithItsExtension)
   }
 }
 
-// The options a text names: in the help, the words before " : " on its option
+// The options a text names: in the help, the words that begin with "-" before " : " on its option
 // lines; in the manual, the "\-" words of the lines that head its OPTIONS
 // entries. The levels are one entry in the help ("-Ox").
 std::set<std::string> help_options(const std::string& help)

@@ -1,5 +1,5 @@
 // Generated files as the writers' streams leave them: every byte in order,
-// nothing of what the file held before.
+// nothing of what the file held before, and the file replaced only once whole.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -77,6 +77,36 @@ TEST(OutputFile, UnopenedFileFails)
   f.stream() << "lost";
   EXPECT_TRUE(f.stream().fail());
   EXPECT_FALSE(f.close());
+}
+
+// Until it is closed the file keeps its previous text (or stays absent); a
+// file abandoned, or never closed, leaves it so and no temporary file beside
+// it.
+TEST(OutputFile, FileIsReplacedOnlyWhenClosed)
+{
+  const std::string dir = make_temp_dir("output_file_whole");
+  const std::string name = dir + "/f", absent = dir + "/g";
+  write_file(name, "old\n");
+  auto entries = [&] { return run_command("ls -A", dir).out; };
+  {
+    output_file f, g;
+    f.open(name);
+    g.open(absent);
+    f.stream() << std::string(200000, 'n');
+    g.stream() << "new\n";
+    f.stream().flush();
+    EXPECT_EQ("old\n", read_file(name));
+    EXPECT_FALSE(file_exists(absent));
+    f.abandon();
+  }
+  EXPECT_EQ("old\n", read_file(name));
+  EXPECT_EQ("f\n", entries());
+  output_file f;
+  f.open(name);
+  f.stream() << "new\n";
+  EXPECT_TRUE(f.close());
+  EXPECT_EQ("new\n", read_file(name));
+  EXPECT_EQ("f\n", entries());
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ const preparse_case preparse_cases[] = {
     {"comment_adds_nothing", ".model m\n# uses .names x\n.names a y\n1 1\n", 1, "", "", "a y", "", "", "WARNING: signals that nothing drives {a (line 3)}: they are read as the constant 0\n"},
     {"continued_inputs", ".model m\n.inputs a \\\nb\n", 1, "a b", "", "", "", "", ""},
     {"no_model_collects_nothing", ".inputs a\n.names a b\n1 1\n", 1, "", "", "", "", "", ""},
-    {"words_after_end", ".model m\n.end\nx y\n", 1, "", "", "", "", "", "preparsing file ...\npreparsing file ...\n"},
+    {"words_after_end", ".model m\n.end\nx y\n", 1, "", "", "", "", "", "preparsing file ...\n"},
     {"model_name_is_free", ".model s27.bench\n.inputs a\n", 1, "a", "", "", "", "", ""},
     {"repeated_and_empty_declarations_add_up", ".model m\n.inputs a\n.outputs\n.inputs b\n.outputs z\n.names a z\n1 1\n", 1, "a b",
      "z", "", "", "", ""},

@@ -131,9 +131,9 @@ TEST(Run, LargeFileGivesTheFilesOfItsModel)
   run_command("rm -rf " + shell_quote(small_dir) + " " + shell_quote(large_dir));
 }
 
-// Files already there are written over in place and cut to their new
-// length: whatever they held before (longer, shorter, empty, or a file a
-// link leads to), each ends as a run in a fresh directory writes it.
+// Files already there are replaced whole: whatever they held before (longer,
+// shorter, empty, or a file a link leads to), each ends as a run in a fresh
+// directory writes it.
 TEST(Run, FilesThereBeforeEndAsFreshOnes)
 {
   const std::vector<std::string> args = {"counter", "-bac", "-lustre", "-esterel", "-mi", "-c", "-cs", "-vhdl",
@@ -157,8 +157,7 @@ TEST(Run, FilesThereBeforeEndAsFreshOnes)
 }
 
 // A run stopped by a signal while it writes over old files leaves each of
-// them either untouched (not reached yet) or holding only the start of what
-// it writes: never new text followed by the old.
+// them either untouched or whole: never new text followed by the old.
 TEST(Run, StoppedRunLeavesNoOldTextAfterTheNew)
 {
   std::string model = ".model big\n.inputs";
@@ -316,7 +315,9 @@ const failure_case failure_cases[] = {
      ""},
     // Fatal exits keep what the log received before them.
     {"row_too_long", ".model m\n.inputs a\n.outputs f\n.names a f\n\x01" "1 1 1\n.end\n", 1,
-     "counter.blif: line 4: error in blif definition about f variable\n", "\x01"},
+     "counter.blif: line 5: error in blif definition about f variable: the row has 3 values, the .names block of line"
+     " 4 has 2 names\n",
+     ""},  // told by the pre-parse, before the scanner logs anything
     {"mixed_block", ".model m\n.inputs a b\n.outputs f\n\n.names a b f\n11 1\n\x01" "00 0\n.end\n", 1,
      "counter.blif: line 5: error in blif definition about f variable: the .names block mixes rows with output 0 "
      "and rows with output 1\n",
@@ -362,11 +363,14 @@ TEST(Run, PrimeImplicantLimitIsReportedAtOnce)
   EXPECT_EQ("parsing terminated ...\nerror in Tdd::Bdd_implicants_loc() \nexcessive number of products ...\n"
             "try -O3: it writes an irredundant cover computed from the diagram, without this limit's blow-up\n",
             r.err);
-  // A longer file there before holds, after the error, only what was written.
+  // The file begun when the limit was passed is not left half written: there
+  // is none, or the one there before stays as it was.
+  EXPECT_EQ((std::set<std::string>{"counter.blif", "counter.log"}), files_in(dir));
   std::string again = model_dir("primes_again", model);
   write_file(again + "/counter.doc", std::string(300000, 'x'));
   EXPECT_EQ(1, run_krevin({"counter", "-O2", "-doc"}, again).exit_code);
-  EXPECT_EQ(read_file(dir + "/counter.doc"), read_file(again + "/counter.doc"));
+  EXPECT_EQ(std::string(300000, 'x'), read_file(again + "/counter.doc"));
+  EXPECT_EQ((std::set<std::string>{"counter.blif", "counter.doc", "counter.log"}), files_in(again));
 }
 
 // Layouts that tools and hand editing produce read into the same automaton as

@@ -182,21 +182,20 @@ private:
   char chunk[512];
 };
 
-TEST(ScannerDeathTest, FailedReadEndsWithCodeTwoAndFlushesTheLog)
+TEST(ScannerFatalTest, FailedReadEndsWithCodeTwoAndFlushesTheLog)
 {
   std::string dir = make_temp_dir("scanner");
   std::string log_name = dir + "/x.log";
-  EXPECT_EXIT(
+  EXPECT_FATAL(
       {
         std::fstream log(log_name.c_str(), std::ios::out | std::ios::trunc);
-        krevin_set_log(&log);
         failing_buffer buf(20000);
         std::istream in(&buf);
         blifFlexLexer lexer(&in, &log);
         while (lexer.yylex() != 0) {
         }
       },
-      ::testing::ExitedWithCode(2), "input in flex scanner failed");
+      2, "input in flex scanner failed");
   std::string logged = read_file(log_name);
   EXPECT_FALSE(logged.empty());
   EXPECT_EQ(std::string::npos, logged.find_first_not_of('\x01'));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bdd/bddpp.h"
+#include "tests/support/testutil.h"
 
 namespace {
 
@@ -191,12 +192,12 @@ TEST_F(SopTest, PathCoverCreatesOneNodeForTwoVariableOr)
   EXPECT_EQ(products[1].link, -1);
 }
 
-TEST_F(SopTest, HandleOfAnotherManagerEndsTheProcess)
+TEST_F(SopTest, HandleOfAnotherManagerEndsTheRun)
 {
   bddpp_manager other;
   bdd u = other.New_var_last("u");
   std::vector<bdd> list;
-  EXPECT_EXIT(m.Bdd_sop(u, list, 0), ::testing::ExitedWithCode(1),
+  EXPECT_FATAL(m.Bdd_sop(u, list, 0), 1,
               "ERROR in bddpp_manager::Bdd_sop\\(\\):\n   bdd : adr manager= .*, link type =1, adr node= "
               ".*, node signature: .*, is not allocated or associated with a bad BDD manager...\n");
 }
@@ -210,7 +211,7 @@ TEST_F(SopTest, ImplicantLimitIsAMillion)
   EXPECT_EQ(tree.Bdd_implicants_loc(m.Bdd_one(), 999999, list), 1000000);
   EXPECT_EQ(list[999999], x);
   list[999999] = m.Bdd_one();
-  EXPECT_EXIT(tree.Bdd_implicants_loc(m.Bdd_one(), 1000000, list), ::testing::ExitedWithCode(1),
+  EXPECT_FATAL(tree.Bdd_implicants_loc(m.Bdd_one(), 1000000, list), 1,
               "^error in Tdd::Bdd_implicants_loc\\(\\) \nexcessive number of products ...\n" + suggestion + "$");
 }
 
@@ -230,7 +231,7 @@ TEST_F(SopTest, PathCoverLimitIsKnownBeforeTheProductsAreBuilt)
   const std::string message = "^ERREUR: number of products exceeds limit of 1000000\nprocess aborted !\n" + suggestion + "$";
   for (int method = 0; method <= 1; method++) {
     std::vector<bdd> list;
-    EXPECT_EXIT(m.Bdd_sop(f, list, method), ::testing::ExitedWithCode(1), message);
+    EXPECT_FATAL(m.Bdd_sop(f, list, method), 1, message);
   }
 }
 
@@ -417,7 +418,7 @@ TEST(PrimeImplicantCount, ImplicantLimitIsKnownBeforeTheWalk)
   bdd f = not_all_equal_blocks(m, 8);
   EXPECT_EQ(m.Prime_implicant_count(f), 1679616);
   std::vector<bdd> list;
-  EXPECT_EXIT(m.Bdd_sop(f, list, 2), ::testing::ExitedWithCode(1),
+  EXPECT_FATAL(m.Bdd_sop(f, list, 2), 1,
               "^error in Tdd::Bdd_implicants_loc\\(\\) \nexcessive number of products ...\n" + suggestion + "$");
 }
 

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 #include "bdd/sifting.h"
+#include "blif/parse_blif.h"
 #include "tests/support/all_targets.h"
 #include "tests/support/random_model.h"
 
@@ -73,6 +75,20 @@ TEST(VariableOrder, SiftingPairsTheVariablesAndKeepsTheFixedOnesOnTop)
   for (int l = 0; l < nb_vars; l++) EXPECT_EQ(again.order[l], l);
 }
 
+// The count that chooses where sifting starts: shared nodes in the order of
+// the positions, -1 past the limit.
+TEST(VariableOrder, CoverNodesCountsInTheOrderOfThePositionsAndStopsPastTheLimit)
+{
+  std::vector<std::string> rows, paired_rows, wide_rows;
+  const sifting_cover apart = pairs_cover(0, 6, rows);
+  sifting_cover paired = pairs_cover(0, 6, paired_rows);
+  for (int i = 0; i < 6; i++) paired.columns[i] = 2 * i, paired.columns[6 + i] = 2 * i + 1;
+  EXPECT_EQ(cover_nodes(12, {apart}, 100000), (2 << 6) - 2);
+  EXPECT_EQ(cover_nodes(12, {paired}, 100000), 12);
+  EXPECT_EQ(cover_nodes(12, {apart, paired}, 100000), (2 << 6) - 2 + 12 - 1);  // the last y is shared
+  EXPECT_EQ(cover_nodes(40, {pairs_cover(0, 20, wide_rows)}, 20000), -1);
+}
+
 // The same function as a model: under the declared order (inputs by name,
 // every x before every y) its diagram has 2^7 - 2 inner nodes; in the sifted
 // order the C file defines a dozen.
@@ -94,6 +110,44 @@ TEST(VariableOrder, TheModelIsBuiltInTheSiftedOrder)
   for (const std::string& line : text_lines(g.text)) defined += line.find("_def_node[") != std::string::npos &&
                                                                 line.find("]= ") != std::string::npos;
   EXPECT_LE(defined, 1 + 12 + 12) << g.text;
+}
+
+// pi_k pi_{k+64} for k < 64, OR-ed, over 130 inputs declared pi000 to pi129:
+// the literals of each row 64 apart, the diagram exponential in the declared
+// order (every build passed the budget there, then grew without end). In an
+// order that pairs the literals the C file defines a node per literal.
+TEST(VariableOrder, RowsWhoseLiteralsLieFarApartAreBuiltWithThemPaired)
+{
+  const std::string blif = read_file(std::string(KREVIN_SOURCE_DIR) + "/tests/fixtures/order/pairs64.blif");
+  generated g = generate_target("pairs64", blif, {"-c"}, ".c");
+  EXPECT_EQ(g.run.exit_code, 0) << g.run.err;
+  EXPECT_EQ(g.run.err,
+            "WARNING: pairs64.blif: the diagrams passed 500000 nodes in the declared variable order: built again in"
+            " the order found by sifting\nparsing terminated ...\n");
+  int defined = 0;
+  for (const std::string& line : text_lines(g.text)) defined += line.find("_def_node[") != std::string::npos &&
+                                                                line.find("]= ") != std::string::npos;
+  EXPECT_LE(defined, 1 + 130 + 2 * 64) << g.text;
+}
+
+// The order read off the network, before any sifting, already pairs them:
+// the rows' literals are met row by row, and a literal's other rows are
+// followed first (pi_k pi_{k+32} chains pi_k, pi_{k+32}, pi_{k+64}).
+TEST(VariableOrder, TheNetworkOrderKeepsTheLiteralsOfARowTogether)
+{
+  const std::string blif = ".model chains\n.inputs a0 a1 b0 b1 c0 c1\n.outputs o p\n"
+                           ".names a0 a1 b0 b1 c0 c1 o\n1-1--- 1\n-1-1-- 1\n--1-1- 1\n---1-1 1\n"
+                           ".names x c1 p\n11 1\n.names a0 x\n0 1\n.end\n";
+  scratch_dir work("network_order");
+  const std::string file = work.path + "/chains.blif";
+  write_file(file, blif);
+  class_blif_parser parser;
+  parser.preparse(file.c_str());
+  std::ifstream in(file);
+  parser.reload_text(in);
+  ASSERT_TRUE(parser.declaration);
+  const std::vector<String> order = parser.network_order();
+  EXPECT_EQ(order, (std::vector<String>{"a0", "b0", "c0", "a1", "b1", "c1", "o", "x", "p"}));
 }
 
 // Copies of one circuit, every name of copy k prefixed "c<k>_", in one model.
