@@ -288,7 +288,7 @@ static int run(run_settings rs)
   memory_budget = krevin_set_memory_budget(rs.memory_limit >= 0 ? static_cast<unsigned long long>(rs.memory_limit)
                                                                 : krevin_default_memory_budget());
   // The library lives with the reader, until the process ends.
-  std::vector<genlib_cell>& cells = *new std::vector<genlib_cell>;
+  static std::vector<genlib_cell> cells;
   if (!rs.cells_name.empty()) {
     run_stage = "reading " + rs.cells_name;
     if (const int code = read_cell_library(rs.cells_name, cells)) return code;
