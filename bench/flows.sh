@@ -28,7 +28,7 @@ designs=$(grep -v '^#' "$root/tests/flows/designs.txt")
 mkdir -p "$dir" || exit 1
 verdicts=$dir/verdicts.txt
 : > "$verdicts"
-printf '%-16s | %-36s | %-36s | %s\n' flow "reads (and behaves as the design)" refused "wrong or not judged"
+printf '%-16s | %-46s | %-26s | %s\n' flow "reads (and behaves as the design)" refused "wrong or not judged"
 for f in $flows; do
   reads= refused= other=
   for d in $designs; do
@@ -41,7 +41,7 @@ for f in $flows; do
       *) other="$other $d" ;;
     esac
   done
-  printf '%-16s | %-36s | %-36s | %s\n' "$f" "${reads# }" "${refused# }" "${other# }"
+  printf '%-16s | %-46s | %-26s | %s\n' "$f" "${reads# }" "${refused# }" "${other# }"
 done
 echo
 cat "$verdicts"
