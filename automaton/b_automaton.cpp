@@ -150,6 +150,6 @@ std::list<long> b_automaton::sort()
   return wood->loop_detection();
 }
 
-void b_automaton::export_awaited_inputs() { std::cerr << "A REVOIR ..." << std::endl; }
+void b_automaton::export_awaited_inputs() { krevin_note(std::cerr) << "A REVOIR ..." << std::endl; }
 
-void b_automaton::BAC_put(std::ostream&, int, const String&) { std::cerr << "to do !" << std::endl; }
+void b_automaton::BAC_put(std::ostream&, int, const String&) { krevin_note(std::cerr) << "to do !" << std::endl; }

@@ -86,6 +86,7 @@ public:
   void LATEX_put(std::ostream& out, int level, const String& name);
   void DOT_put(std::ostream& out, int level, const String& name);
   void VERILOG_put(std::ostream& out, int level, const String& name);
+  void VHDL_RTL_put(std::ostream& out, int level, const String& name);
 };
 
 #endif

@@ -428,7 +428,7 @@ void preparser::line(const blif_line& l)
       break;
     case after_end:
       // One line for all the text after .end, however long it is.
-      if (!after_end_told) std::cerr << "preparsing file ..." << std::endl;
+      if (!after_end_told) krevin_note(std::cerr) << "preparsing file ..." << std::endl;
       after_end_told = true;
       break;
     case in_model:

@@ -31,6 +31,7 @@ public:
 
   // What the pre-parse leaves for the grammar and for messages.
   String file_name;                        // as given to preparse, for messages
+  String model_name;                       // of the .model line, once parsed
   String text;                             // the file, or its flattened hierarchy
   bool flattened = false;                  // text is the flat model of a hierarchy, to be scanned instead
   std::vector<int> line_map;               // file line of each line of a flat text; empty otherwise

@@ -72,6 +72,7 @@ boolean_automaton:
     nom_declaration declarations equations_list model_end
     {
       law(1, 1, "definition finale");
+      if ($2) pblif_parser->model_name = *$2;
       delete $2;
       b_autom_dec* d = pblif_parser->declaration;
       for (const auto& output : pblif_parser->undriven_outputs) {
@@ -88,7 +89,7 @@ boolean_automaton:
       }
       bddpp_manager* m = d->manager_associe();
       pblif_parser->automaton = new b_automaton(d, pblif_parser->initial_values, m->Bdd_one(), m->Bdd_zero());
-      std::cerr << "parsing terminated ..." << std::endl;
+      krevin_note(std::cerr) << "parsing terminated ..." << std::endl;
       pblif_parser->preparse_ok = 0;
     }
   ;

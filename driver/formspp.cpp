@@ -4,6 +4,8 @@
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 
+#include <unistd.h>
+
 #include <clocale>
 #include <iostream>
 
@@ -81,10 +83,22 @@ static decltype(&fl_message) box_on_a_display()
   return message;
 }
 
-// In a box when one can be shown, otherwise on the given stream.
-static void show_text(const String& text, std::ostream& fallback)
+static bool boxes_off = false;
+
+void fl_no_boxes() { boxes_off = true; }
+
+// A box waits for a click: it is for a person at a terminal, who would also
+// read the text where it would go instead. A pipe, a file or a job without
+// one (make, CI, a pager) gets the text on its stream.
+static bool someone_can_answer(int fallback_descriptor)
 {
-  decltype(&fl_message) message = box_on_a_display();
+  return !boxes_off && isatty(STDIN_FILENO) && isatty(STDERR_FILENO) && isatty(fallback_descriptor);
+}
+
+// In a box when one can be shown, otherwise on the given stream.
+static void show_text(const String& text, std::ostream& fallback, int fallback_descriptor)
+{
+  decltype(&fl_message) message = someone_can_answer(fallback_descriptor) ? box_on_a_display() : nullptr;
   if (!message) {
     fallback << text << std::endl;
     return;
@@ -94,6 +108,6 @@ static void show_text(const String& text, std::ostream& fallback)
   delete[] s;
 }
 
-void fl_show_Smessages(const String& text) { show_text(text, std::cerr); }
+void fl_show_Smessages(const String& text) { show_text(text, std::cerr, STDERR_FILENO); }
 
-void fl_show_answer(const String& text) { show_text(text, std::cout); }
+void fl_show_answer(const String& text) { show_text(text, std::cout, STDOUT_FILENO); }

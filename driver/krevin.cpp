@@ -2,13 +2,17 @@
 // run from the BLIF file to the generated files.
 #include "driver/krevin.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <new>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "automaton/b_automaton.h"
@@ -20,14 +24,22 @@
 #include "driver/model_checks.h"
 #include "driver/heap.h"
 #include "driver/output_file.h"
+#include "driver/run_stats.h"
 #include "base/process.h"
 
 static const String version = "1.0.0";
 
+// The commit a build from a git checkout was configured at, with its date.
+#ifdef KREVIN_COMMIT
+static const String version_text = "krevin : version  " + version + "\nbuilt from commit " KREVIN_COMMIT;
+#else
+static const String version_text = "krevin : version  " + version;
+#endif
+
 static const String missing_name_text =
     "missing input filename in parameter !\n\nsyntax :\n\n"
     "   krevin <filename> [-awaited] [-bac] [-lustre] [-esterel] [-mi] [-c] [-cs] [-systemc] [-vhdl] [-doc] [-latex]"
-    " [-dot] [-verilog]"
+    " [-dot] [-verilog] [-vhdl-rtl]"
     "\n\n\n   or krevin -v\n\n   or krevin -h";
 
 static const String help_banner = "        krevin: target generation from blif\n        version ";
@@ -37,7 +49,7 @@ static const String help_usage =
     "   syntax:\n"
     "\n"
     "         krevin <filename> [-awaited] [-bac] [-lustre] [-esterel] [-c] [-cs] [-vhdl] [-systemc] [-doc] [-latex]"
-    " [-dot] [-verilog]\n"
+    " [-dot] [-verilog] [-vhdl-rtl] [-o DIR] [-q] [--stats] [--batch]\n"
     "\n"
     "\n"
     "         or krevin -v\n"
@@ -80,20 +92,31 @@ static const String help_usage =
     "\n"
     "      -verilog : generate a synthesizable Verilog module\n"
     "\n"
+    "      -vhdl-rtl : generate a synthesizable VHDL entity (best with -O3)\n"
+    "\n"
     "      --top MODEL : read the model MODEL of the file (default: the model that no other instantiates)\n"
     "\n"
     "      --cells FILE : read the .gate lines of the model with the cells of the genlib library FILE\n"
     "\n"
     "      --memory-limit SIZE : memory the run may take, in bytes or with K, M or G (0: no limit;"
-    " default: 3/4 of the memory available)";
+    " default: 3/4 of the memory available)\n"
+    "\n"
+    "      -o DIR, --output-dir DIR : write every file, the log included, into DIR (made if missing),"
+    " named from the last part of the base name\n"
+    "\n"
+    "      -q, --quiet : nothing on standard output or error but warnings and errors\n"
+    "\n"
+    "      --stats : counts of the model read, one per line on standard output\n"
+    "\n"
+    "      --batch : never a message box: help and version on standard output, errors on standard error";
 
 // Target switches in the order in which options are compared and targets written.
 enum target_switch { t_awaited, t_bac, t_lustre, t_esterel, t_mi, t_c, t_cs, t_vhdl, t_systemc, t_doc, t_latex,
-                     t_dot, t_verilog, nb_switches };
+                     t_dot, t_verilog, t_vhdl_rtl, nb_switches };
 
 static const char* const switch_options[nb_switches] = {"-awaited", "-bac", "-lustre", "-esterel", "-mi", "-c",
                                                         "-cs", "-vhdl", "-systemc", "-doc", "-latex", "-dot",
-                                                        "-verilog"};
+                                                        "-verilog", "-vhdl-rtl"};
 
 // Optimisation levels: "-O" followed by the level.
 static const int nb_levels = 4;
@@ -108,6 +131,9 @@ struct run_settings
   String blif_name, log_name;
   String top;  // --top MODEL
   String cells_name;  // the genlib library of .gate lines; "" for none
+  String output_dir;  // "": next to the input
+  String stem;        // of every file written: the base, or DIR and the base's last part
+  bool stats = false;
   String log_path;  // where the log is written while the run lasts
   long long memory_limit = -1;  // bytes, 0 for none; -1: the default
 };
@@ -118,6 +144,15 @@ struct run_settings
 using one_file_writer = void (b_automaton::*)(std::ostream&, int, const String&);
 using two_file_writer = void (b_automaton::*)(std::ostream&, std::ostream&, int, const String&);
 
+// A target with its own head line (start, end: the module name stands
+// between them) writes over a file of its name only when krevin wrote it:
+// its name may be the user's own source (top.v next to top.blif).
+struct own_head
+{
+  const char* start = nullptr;  // null: any file of the name is written over
+  const char* end = nullptr;
+};
+
 struct target
 {
   target_switch option;
@@ -125,6 +160,7 @@ struct target
   one_file_writer write_one;
   two_file_writer write_two;
   int fixed_level;  // -1: the run's level
+  own_head head = {};
 };
 
 static const target targets[] = {
@@ -139,8 +175,18 @@ static const target targets[] = {
     {t_doc, {".doc"}, &b_automaton::DOC_put, nullptr, -1},
     {t_latex, {".tex"}, &b_automaton::LATEX_put, nullptr, -1},
     {t_dot, {".dot"}, &b_automaton::DOT_put, nullptr, -1},
-    {t_verilog, {".v"}, &b_automaton::VERILOG_put, nullptr, -1},
+    {t_verilog, {".v"}, &b_automaton::VERILOG_put, nullptr, -1,
+     {"// Verilog generation from ", ", written by krevin"}},
+    {t_vhdl_rtl, {"_rtl.vhd"}, &b_automaton::VHDL_RTL_put, nullptr, -1,
+     {"-- Synthesizable VHDL generation from ", ", written by krevin"}},
 };
+
+// The targets that write sums of products at the run's level, whose size
+// --stats tells.
+static bool writes_covers(target_switch s)
+{
+  return s == t_lustre || s == t_esterel || s == t_mi || s == t_doc || s == t_latex || s == t_verilog || s == t_vhdl_rtl;
+}
 
 // The log, the record of the run: written like the targets' files, and put
 // in its place however the run ends (unless a signal ends it), as long as
@@ -209,8 +255,9 @@ static int32_t build_node_budget(std::uintmax_t input_bytes)
 // names the rows test most first, whichever needs fewer nodes; should the
 // search give up, in that starting order.
 static int build_model(class_blif_parser& parser, std::ifstream& input, std::fstream& log, const run_settings& rs,
-                       std::uintmax_t input_bytes)
+                       std::uintmax_t input_bytes, bool& rebuilt)
 {
+  rebuilt = false;
   bddpp_manager* m = parser.declaration ? parser.declaration->manager_associe() : nullptr;
   if (m) m->node_budget = build_node_budget(input_bytes);
   int32_t budget = 0;
@@ -235,6 +282,7 @@ static int build_model(class_blif_parser& parser, std::ifstream& input, std::fst
                              : "with the names the rows test most first")
             << std::endl;
   parser.declaration->renew_manager(order);
+  rebuilt = true;
   // The log and the scan start over from the top of the file.
   log.close();
   log.open(rs.log_path.c_str(), std::ios::out | std::ios::trunc);
@@ -244,6 +292,51 @@ static int build_model(class_blif_parser& parser, std::ifstream& input, std::fst
   parser.scanner = new blifFlexLexer(&input, &log);
   parser.scanner->yyrestart(&input);
   return parser.parse(log, 0);
+}
+
+// Why the input cannot be read, "" when it can. A missing file is told
+// apart: it has a message of its own. The reader reads the file more than
+// once, so only a regular file will do; nothing here waits on a pipe.
+static String unreadable_input(const String& name, bool& missing)
+{
+  missing = false;
+  struct stat st;
+  if (::stat(name.c_str(), &st) != 0) {
+    missing = errno == ENOENT || errno == ENOTDIR;
+    return std::strerror(errno);
+  }
+  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  ::close(fd);
+  return "";
+}
+
+// Whether the file of a target with its own head line may be written: it
+// is not there, or holds nothing, or is no regular file (a device, or a
+// directory that fails as it always did), or starts with the head line.
+static bool may_write_over(const String& name, const own_head& head)
+{
+  if (!head.start) return true;
+  struct stat st;
+  if (::stat(name.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR;
+  if (!S_ISREG(st.st_mode) || st.st_size == 0) return true;
+  std::ifstream file(name.c_str(), std::ios::in | std::ios::binary);
+  String line;
+  if (!std::getline(file, line) || file.eof()) return false;  // unreadable, or no whole first line
+  const String start = head.start, end = head.end;
+  return line.size() >= start.size() + end.size() && line.compare(0, start.size(), start) == 0 &&
+         line.compare(line.size() - end.size(), end.size(), end) == 0;
+}
+
+// A directory for the outputs, made if missing; "" or why it cannot be had.
+static String make_output_dir(const String& dir)
+{
+  std::error_code failed;
+  std::filesystem::create_directories(dir.c_str(), failed);
+  if (std::filesystem::is_directory(dir.c_str())) return "";
+  return failed ? failed.message() : std::strerror(ENOTDIR);
 }
 
 // What the run is doing, for the message of a run out of memory.
@@ -294,15 +387,34 @@ static int run(run_settings rs)
     if (const int code = read_cell_library(rs.cells_name, cells)) return code;
     run_stage = "reading " + rs.blif_name;
   }
-  std::ifstream input(rs.blif_name.c_str(), std::ios::in);
+  if (!rs.output_dir.empty()) {
+    const String why = make_output_dir(rs.output_dir);
+    if (!why.empty()) {
+      fl_show_Smessages("cannot make the output directory " + rs.output_dir + ": " + why);
+      return 1;
+    }
+  }
   remove_temporaries_on_signals();
   run_log written_log(rs.log_name);
   std::fstream& log = written_log.stream;
   rs.log_path = written_log.file.path();
-  if (!input.is_open()) {
+  bool missing = false;
+  const String unreadable = unreadable_input(rs.blif_name, missing);
+  if (missing) {
     fl_show_Smessages("file " + rs.blif_name + " not found");
     log.close();
     return 1;
+  }
+  if (!unreadable.empty()) {
+    fl_show_Smessages("file " + rs.blif_name + " cannot be read: " + unreadable);
+    log.close();
+    return 2;
+  }
+  std::ifstream input(rs.blif_name.c_str(), std::ios::in);
+  if (!input.is_open()) {
+    fl_show_Smessages("file " + rs.blif_name + " cannot be read: " + std::strerror(errno));
+    log.close();
+    return 2;
   }
   std::error_code no_size;
   const std::uintmax_t input_bytes = std::filesystem::file_size(rs.blif_name, no_size);
@@ -316,7 +428,8 @@ static int run(run_settings rs)
   parser.preparse(rs.blif_name.c_str());
   parser.scanner->yyrestart(&input);
   run_stage = "building the diagrams of " + rs.blif_name;
-  if (build_model(parser, input, log, rs, no_size ? 0 : input_bytes) != 0) {
+  bool rebuilt = false;
+  if (build_model(parser, input, log, rs, no_size ? 0 : input_bytes, rebuilt) != 0) {
     fl_show_Smessages("parsing error in file " + rs.blif_name);
     input.close();
     log.close();
@@ -344,32 +457,49 @@ static int run(run_settings rs)
   if (rs.on[t_awaited]) a->export_awaited_inputs();
   warn_combinational_cycles(*a, a->sort(), std::cerr, &log);
   if (a->wood) a->wood->keep_evaluation_order();
-  if (rs.no_target)
-    std::cerr << "no target option given: only the log " << rs.log_name
-              << " is written (krevin -h lists the targets)" << std::endl;
+  if (rs.no_target && written_log.created)
+    krevin_note(std::cerr) << "no target option given: only the log " << rs.log_name
+                           << " is written (krevin -h lists the targets)" << std::endl;
+  else if (rs.no_target)
+    krevin_note(std::cerr) << "no target option given: nothing is written (krevin -h lists the targets)" << std::endl;
 
   output_file files[2];
-  std::list<String> failed;
+  std::list<String> failed, refused;
+  bool covers_written = false;
   for (const target& t : targets) {
     if (!rs.on[t.option]) continue;
-    forget_results();
     const int count = t.write_two ? 2 : 1;
+    bool ours = true;
+    for (int k = 0; k < count; k++)
+      if (!may_write_over(rs.stem + t.extensions[k], t.head)) {
+        refused.push_back(rs.stem + t.extensions[k]);
+        ours = false;
+      }
+    if (!ours) continue;
+    forget_results();
     const int level = t.fixed_level >= 0 ? t.fixed_level : rs.level;
-    run_stage = "writing " + rs.base + t.extensions[0] + " from " + rs.blif_name;
-    for (int k = 0; k < count; k++) files[k].open(rs.base + t.extensions[k]);
+    run_stage = "writing " + rs.stem + t.extensions[0] + " from " + rs.blif_name;
+    for (int k = 0; k < count; k++) files[k].open(rs.stem + t.extensions[k]);
     if (t.write_two)
       (a->*t.write_two)(files[0].stream(), files[1].stream(), level, rs.base);
     else
       (a->*t.write_one)(files[0].stream(), level, rs.base);
-    for (int k = 0; k < count; k++) close_output(files[k], rs.base + t.extensions[k], failed);
+    for (int k = 0; k < count; k++) close_output(files[k], rs.stem + t.extensions[k], failed);
+    covers_written = covers_written || writes_covers(t.option);
   }
+  // After the targets, whose node numbers counting the covers again must not move.
+  if (rs.stats) write_run_stats(std::cout, *a, parser.model_name, rebuilt, covers_written ? rs.level : -1);
 
   input.close();
   if (!written_log.finish()) failed.push_back(rs.log_name);
-  if (!failed.empty()) {
-    // A target that could not be written must not pass as success.
-    String text = "cannot write file(s):";
-    for (const String& f : failed) text += "\n" + f;
+  // A target refused or not written must not pass as success.
+  String text;
+  for (const String& f : refused)
+    text += (text.empty() ? "" : "\n") + String("refusing to write over ") + f +
+            ": krevin did not write it (-o DIR writes the outputs into DIR)";
+  if (!failed.empty()) text += (text.empty() ? "" : "\n") + String("cannot write file(s):");
+  for (const String& f : failed) text += "\n" + f;
+  if (!text.empty()) {
     fl_show_Smessages(text);
     return 1;
   }
@@ -381,13 +511,29 @@ static String unknown_option_text(const String& arg)
   return "`" + arg + "' unknown option: try krevin -h to known the list ...";
 }
 
+// Options of the run that are no target.
+static bool takes_directory(const String& arg) { return arg == "-o" || arg == "--output-dir"; }
+static bool is_quiet(const String& arg) { return arg == "-q" || arg == "--quiet"; }
+// Options followed by a value of their own.
+static bool takes_value(const String& arg)
+{
+  return takes_directory(arg) || arg == "--top" || arg == "--cells" || arg == "--memory-limit";
+}
+
 static bool is_option(const String& arg)
 {
   for (const char* o : switch_options)
     if (arg == o) return true;
   for (const char* o : level_options)
     if (arg == o) return true;
-  return arg == "--memory-limit" || arg == "--cells";
+  return takes_value(arg) || is_quiet(arg) || arg == "--stats" || arg == "--batch";
+}
+
+// The file name stem in dir: the base name's last part.
+static String stem_in(const String& dir, const String& base)
+{
+  const String last = base.substr(base.rfind('/') + 1);
+  return dir.back() == '/' ? dir + last : dir + "/" + last;
 }
 
 static bool file_exists(const String& name)
@@ -410,6 +556,11 @@ static String model_base(const String& first)
 
 static int command_line(int argc, char** argv)
 {
+  // Before anything is shown: with --batch, nothing ever waits for a click.
+  for (int i = 1; i < argc; i++) {
+    if (takes_value(argv[i])) i++;
+    else if (String(argv[i]) == "--batch") fl_no_boxes();
+  }
   if (argc <= 1) {
     fl_show_Smessages(missing_name_text);
     return 1;
@@ -420,7 +571,7 @@ static int command_line(int argc, char** argv)
     return 0;
   }
   if (first == "-v" || first == "--version") {
-    fl_show_answer("krevin : version  " + version);
+    fl_show_answer(version_text);
     return 0;
   }
   const String base = model_base(first);
@@ -434,19 +585,10 @@ static int command_line(int argc, char** argv)
   run_settings rs;
   rs.base = base;
   rs.blif_name = base + ".blif";
-  rs.log_name = base + ".log";
 
   rs.level = 0;
   for (int i = 2; i < argc; i++) {
     String arg = argv[i];
-    if (arg == "--cells") {
-      if (i + 1 == argc) {
-        fl_show_Smessages("`--cells' needs the name of a genlib cell library: try krevin -h to known the list ...");
-        return 1;
-      }
-      rs.cells_name = argv[++i];
-      continue;
-    }
     bool known = false;
     for (int s = 0; s < nb_switches && !known; s++)
       if (arg == switch_options[s]) {
@@ -463,6 +605,14 @@ static int command_line(int argc, char** argv)
       rs.top = argv[++i];
       known = true;
     }
+    if (!known && arg == "--cells") {
+      if (i + 1 == argc) {
+        fl_show_Smessages("`--cells' needs the name of a genlib cell library: try krevin -h to known the list ...");
+        return 1;
+      }
+      rs.cells_name = argv[++i];
+      known = true;
+    }
     if (!known && arg == "--memory-limit") {
       if (i + 1 == argc || !parse_memory_size(argv[i + 1], rs.memory_limit)) {
         fl_show_Smessages("--memory-limit takes a size: a number of bytes, or of K, M or G (512M, 4G), 0 for none");
@@ -471,11 +621,27 @@ static int command_line(int argc, char** argv)
       i++;
       known = true;
     }
+    if (!known && takes_directory(arg)) {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        fl_show_Smessages("option " + arg + " needs a directory: try krevin -h to known the list ...");
+        return 1;
+      }
+      rs.output_dir = argv[++i];
+      known = true;
+    }
+    if (!known && is_quiet(arg)) {
+      krevin_set_quiet(true);
+      known = true;
+    }
+    if (!known && arg == "--stats") rs.stats = known = true;
+    if (!known && arg == "--batch") known = true;
     if (!known) {
       fl_show_Smessages(unknown_option_text(arg));
       return 1;
     }
   }
+  rs.stem = rs.output_dir.empty() ? rs.base : stem_in(rs.output_dir, rs.base);
+  rs.log_name = rs.stem + ".log";
   return run(rs);
 }
 

@@ -1,10 +1,12 @@
 #!/bin/sh
-# Installs what is missing, builds, and generates every target from the
+# Installs what is missing, builds the program, and generates every target from the
 # bundled example model into build/example/.
 set -e
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh
-sh scripts/build.sh
+# The program alone: the tests are not needed here.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j"$(nproc)" --target krevin
 rm -rf build/example
 mkdir -p build/example
 cp examples/counter.blif build/example/

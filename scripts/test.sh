@@ -16,8 +16,9 @@ cmake --build build-asan -j"$(nproc)"
 # fewer random models, and generated code is not compiled and simulated again
 # (the Release pass has judged it): the tests that are about building the
 # output with gcc, mcs, ghdl, g++, pdflatex, yosys, ABC and Icarus, about the test judges, or about
-# the box on a display are left out, and the others skip that step.
-outside="Simulation\.(Generated|BehavesAs|EveryModel)|VhdlBenchmarks\.|VerilogBenchmarks\.|SynthesisFlows\.|LatexBuild\.|LatexDocumentBuilds|MessageBoxOnADisplay|Judges\."
+# the box on a display, the make flow and the Debian package are left out, and the others skip that
+# step.
+outside="Simulation\.(Generated|BehavesAs|EveryModel)|VhdlBenchmarks\.|VerilogBenchmarks\.|SynthesisFlows\.|MakefileFlow\.|LatexBuild\.|LatexDocumentBuilds|MessageBoxOnADisplay|NoBoxWithoutSomeoneToAnswer|DebianPackage|Judges\."
 (cd build-asan && KREVIN_SEEDS=24 KREVIN_NO_SIMULATION=1 ASAN_OPTIONS=detect_leaks=0 \
   UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$(nproc)" -E "$outside")
 

@@ -12,6 +12,10 @@
 
 namespace {
 
+void put_c_equations(std::ostream& out, Bddexpressionwood& wood, const String& node_array,
+                     const std::list<String>& outputs, const String& prefix, const String& suffix,
+                     const signal_spelling& sp);
+
 // Node arrays of at least this many ints are static (see automaton_function).
 const int static_node_array_from = 1000000;
 
@@ -70,25 +74,28 @@ struct c_writer
   b_automaton& a;
   std::ostream& source;
   std::ostream& header;
+  const signal_spelling& sp;
   const String module;      // spelled as a C identifier
   const String prefix;      // before every signal
   const String node_array;  // the BDD node values of one step
-  view_set outputs;  // views of the automaton's names
+  view_set outputs;  // views of the outputs' spellings
   String parameters;  // inputs by value, then outputs through pointers
 
-  c_writer(b_automaton& a, std::ostream& source, std::ostream& header, const String& module)
-      : a(a), source(source), header(header), module(module), prefix(module + "_"),
-        node_array(module + "_def_node"), outputs(a.output_names, a.output_names + a.nb_outputs)
+  c_writer(b_automaton& a, std::ostream& source, std::ostream& header, const signal_spelling& sp,
+           const String& module)
+      : a(a), source(source), header(header), sp(sp), module(module), prefix(module + "_"),
+        node_array(module + "_def_node"), outputs(static_cast<size_t>(a.nb_outputs))
   {
-    for (int i = 0; i < a.nb_inputs; i++) parameters += (i == 0 ? "int " : ", int ") + prefix + a.input_names[i];
+    for (int k = 0; k < a.nb_outputs; k++) outputs.insert(sp(a.output_names[k]));
+    for (int i = 0; i < a.nb_inputs; i++) parameters += (i == 0 ? "int " : ", int ") + prefix + sp(a.input_names[i]);
     for (int k = 0; k < a.nb_outputs; k++) {
       parameters += k == 0 && a.nb_inputs == 0 ? "int *" : ", int *";
-      parameters += prefix + a.output_names[k];
+      parameters += prefix + sp(a.output_names[k]);
     }
   }
 
-  // Value of a signal as the automaton function reads it: an output is a
-  // pointer parameter, so its value is read through the pointer.
+  // Value of a signal (spelled n) as the automaton function reads it: an
+  // output is a pointer parameter, so its value is read through the pointer.
   String read(const String& n) const { return prefix + n + (outputs.count(n) ? "[0]" : ""); }
 
   void registers();
@@ -108,21 +115,21 @@ void c_writer::registers()
   if (a.nb_state_vars == 0) return;
   const size_t count = static_cast<size_t>(a.nb_state_vars);
   std::vector<String> companions(count);
-  for (size_t i = 0; i < count; i++) companions[i] = a.state_var_names[i] + "next";
+  for (size_t i = 0; i < count; i++) companions[i] = sp(a.state_var_names[i]) + "next";
   view_set declared(3 * count + static_cast<size_t>(a.nb_inputs + a.nb_outputs));
-  declared.insert_each(a.state_var_names, a.state_var_names + a.nb_state_vars);
+  for (int i = 0; i < a.nb_state_vars; i++) declared.insert(sp(a.state_var_names[i]));
   declared.insert_each(companions.begin(), companions.end());
-  declared.insert_each(a.input_names, a.input_names + a.nb_inputs);
-  declared.insert_each(a.output_names, a.output_names + a.nb_outputs);
+  for (int i = 0; i < a.nb_inputs; i++) declared.insert(sp(a.input_names[i]));
+  for (int k = 0; k < a.nb_outputs; k++) declared.insert(sp(a.output_names[k]));
   std::vector<const String*> undeclared_next;
   for (int i = 0; i < a.nb_state_vars; i++) {
-    const String& n = a.next_state_var_names[i];
+    const String& n = sp(a.next_state_var_names[i]);
     if (declared.insert(n)) undeclared_next.push_back(&n);
   }
 
-  source << "int " << prefix << a.state_var_names[0];
-  for (int i = 1; i < a.nb_state_vars; i++) source << ",\n    " << prefix << a.state_var_names[i];
-  for (int i = 0; i < a.nb_state_vars; i++) source << ",\n    " << prefix << a.state_var_names[i] << "next";
+  source << "int " << prefix << sp(a.state_var_names[0]);
+  for (int i = 1; i < a.nb_state_vars; i++) source << ",\n    " << prefix << sp(a.state_var_names[i]);
+  for (int i = 0; i < a.nb_state_vars; i++) source << ",\n    " << prefix << companions[i];
   for (const String* n : undeclared_next) source << ",\n    " << prefix << *n;
   source << ";\n\n";
 }
@@ -131,7 +138,7 @@ void c_writer::reset_function()
 {
   source << "void " << module << "_reset_automaton(" << parameters << ")\n{\n";
   for (int i = 0; i < a.nb_state_vars; i++)
-    source << "  " << prefix << a.state_var_names[i] << "= " << initial_word(a.initial_values[i], "!0", "0")
+    source << "  " << prefix << sp(a.state_var_names[i]) << "= " << initial_word(a.initial_values[i], "!0", "0")
            << ";\n";
   source << "}\n\n";
 }
@@ -156,7 +163,7 @@ void c_writer::locals()
   if (a.nb_locals == 0) return;
   String line = "  int ";
   write_names(source, line, names_of{a.local_names, a.nb_locals}, ", ",
-              [&](const String& l) { return prefix + l; });
+              [&](const String& l) { return prefix + sp(l); });
   source << line << ";\n\n";
 }
 
@@ -165,14 +172,14 @@ void c_writer::equations()
   if (a.nb_equ_def() == 0) return;
   source << "  /* internal definitions */\n";
   {
-    // The renderers read an output through its pointer.
-    respelling spelled(a.manager_associe());
+    // The renderers write the spellings, and read an output through its pointer.
     bddpp_manager* manager = a.manager_associe();
+    respelling spelled(manager, sp.by_variable(manager));
     const std::vector<bool> output = variables_named(manager, names_of{a.output_names, a.nb_outputs});
     for (int32_t id = 0; id < static_cast<int32_t>(output.size()); id++)
       if (output[static_cast<size_t>(id)]) spelled[id] += "[0]";
     std::list<String> output_list(a.output_names, a.output_names + a.nb_outputs);
-    a.wood->Put_c(source, node_array, output_list, prefix, "");
+    put_c_equations(source, *a.wood, node_array, output_list, prefix, "", sp);
   }
   source << '\n';
 }
@@ -193,14 +200,16 @@ void c_writer::register_loads()
   }
   if (!reads_loaded) {
     for (int i = 0; i < a.nb_state_vars; i++)
-      source << "  " << prefix << a.state_var_names[i] << "= " << read(a.next_state_var_names[i]) << ";\n";
+      source << "  " << prefix << sp(a.state_var_names[i]) << "= " << read(sp(a.next_state_var_names[i])) << ";\n";
   } else {
     for (int i = 0; i < a.nb_state_vars; i++)
-      if (a.next_state_var_names[i] != a.state_var_names[i] + "next")
-        source << "  " << prefix << a.state_var_names[i] << "next= " << read(a.next_state_var_names[i]) << ";\n";
+      if (sp(a.next_state_var_names[i]) != sp(a.state_var_names[i]) + "next")
+        source << "  " << prefix << sp(a.state_var_names[i]) << "next= " << read(sp(a.next_state_var_names[i]))
+               << ";\n";
     // A companion that is an output is the output's pointer parameter.
     for (int i = 0; i < a.nb_state_vars; i++)
-      source << "  " << prefix << a.state_var_names[i] << "= " << read(a.state_var_names[i] + "next") << ";\n";
+      source << "  " << prefix << sp(a.state_var_names[i]) << "= " << read(sp(a.state_var_names[i]) + "next")
+             << ";\n";
   }
   source << '\n';
 }
@@ -218,11 +227,10 @@ void b_automaton::C_put(std::ostream& source, std::ostream& header, int level, c
   (void)level;
   const String module = module_name(name);
   const String spelled_module = spelled(spell_names(c_module_rules(), {module}), module);
-  const renamings renamed = c_spellings(*this);
-  write_renamings(source, module, spelled_module, renamed, "//");
-  write_renamings(header, module, spelled_module, renamed, "//");
-  spelled_signals spelling(*this, renamed);
-  c_writer file(*this, source, header, spelled_module);
+  const signal_spelling sp(c_spellings(*this));
+  write_renamings(source, module, spelled_module, sp.renamed(), "//");
+  write_renamings(header, module, spelled_module, sp.renamed(), "//");
+  c_writer file(*this, source, header, sp, spelled_module);
   file.registers();
   file.reset_function();
   file.automaton_function();
@@ -234,7 +242,7 @@ namespace {
 // The text of one equation, as put_c writes it, appended to text; whether its
 // left member is an output is told by the caller.
 void put_c_equation(Bddexpression& e, String& text, const String& node_array, bool is_output,
-                    const String& prefix, const String& suffix)
+                    const String& prefix, const String& suffix, const signal_spelling& sp)
 {
   static const String or_op = " || ", and_op = " && ", not_open = "!", none = "", false_const = "0",
                       terminator = ";";
@@ -249,7 +257,7 @@ void put_c_equation(Bddexpression& e, String& text, const String& node_array, bo
                             node_array, e.bdd_exp.node());
   text += is_output ? "  *" : "   ";
   text += prefix;
-  text += name;
+  text += sp(name);
   text += suffix;
   if (single) {
     text += "= ";
@@ -266,23 +274,33 @@ void put_c_equation(Bddexpression& e, String& text, const String& node_array, bo
   }
 }
 
-}  // namespace
-
-void Bddexpressionwood::Put_c(std::ostream& out, const String& node_array, std::list<String>& outputs,
-                              const String& prefix, const String& suffix)
+// The equations in evaluation order, as Put_c writes them, names spelled by sp.
+void put_c_equations(std::ostream& out, Bddexpressionwood& wood, const String& node_array,
+                     const std::list<String>& outputs, const String& prefix, const String& suffix,
+                     const signal_spelling& sp)
 {
+  bddpp_manager* manager = wood.manager;
   if (!manager) return;
   manager->Bdd_global_clear_marks();
   // The outputs marked by variable id, rather than the list searched per
   // equation or a set of their names, whose every look-up is a cache miss on
   // a large model.
   const std::vector<bool> output_var = variables_named(manager, outputs);
-  write_equations(out, *this, [&](Bddexpression& e, String& text) {
+  write_equations(out, wood, [&](Bddexpression& e, String& text) {
     if (equation_complete(e)) {
-      put_c_equation(e, text, node_array, variable_among(manager, output_var, outputs, e.bdd_var), prefix, suffix);
+      put_c_equation(e, text, node_array, variable_among(manager, output_var, outputs, e.bdd_var), prefix, suffix,
+                     sp);
     }
     text += '\n';
   });
+}
+
+}  // namespace
+
+void Bddexpressionwood::Put_c(std::ostream& out, const String& node_array, std::list<String>& outputs,
+                              const String& prefix, const String& suffix)
+{
+  put_c_equations(out, *this, node_array, outputs, prefix, suffix, signal_spelling());
 }
 
 void Bddexpression::put_c(std::ostream& out, const String& node_array, std::list<String>& outputs,
@@ -291,6 +309,6 @@ void Bddexpression::put_c(std::ostream& out, const String& node_array, std::list
   if (!equation_complete(*this)) return;
   String text;
   put_c_equation(*this, text, node_array, item_in(wood->manager->Name_var_by_bdd(bdd_var), outputs), prefix,
-                 suffix);
+                 suffix, signal_spelling());
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }

@@ -119,8 +119,8 @@ public:
   // prefix + its name, as most locals and every register field are.
   name_spellings spellings;
 
-  csharp_names(const b_automaton& a, const String& prefix_)
-      : manager(a.wood ? a.wood->manager : nullptr), prefix(prefix_)
+  csharp_names(const b_automaton& a, const signal_spelling& sp, const String& prefix_)
+      : manager(a.wood ? a.wood->manager : nullptr), sp(sp), prefix(prefix_)
   {
     spellings.prefix = prefix;
     if (manager) given.resize(static_cast<size_t>(manager->nb_vars));
@@ -131,23 +131,23 @@ public:
       owned.push_back(std::move(text));
       return owned.back();
     };
-    for (int i = 0; i < a.nb_inputs; i++) compose("P_" + a.input_names[i]);
-    for (int k = 0; k < a.nb_outputs; k++) compose("GS_" + a.output_names[k]);
+    for (int i = 0; i < a.nb_inputs; i++) compose("P_" + sp(a.input_names[i]));
+    for (int k = 0; k < a.nb_outputs; k++) compose("GS_" + sp(a.output_names[k]));
     std::vector<const String*> register_field(static_cast<size_t>(a.nb_state_vars));
     for (int j = 0; j < a.nb_state_vars; j++) {
-      register_field[j] = &compose(prefix + a.state_var_names[j]);
-      compose(prefix + a.state_var_names[j] + "next");
+      register_field[j] = &compose(prefix + sp(a.state_var_names[j]));
+      compose(prefix + sp(a.state_var_names[j]) + "next");
     }
-    members.insert_each(a.input_names, a.input_names + a.nb_inputs);
-    members.insert_each(a.output_names, a.output_names + a.nb_outputs);
+    for (int i = 0; i < a.nb_inputs; i++) members.insert(sp(a.input_names[i]));
+    for (int k = 0; k < a.nb_outputs; k++) members.insert(sp(a.output_names[k]));
     members.insert_each(owned.begin(), owned.end());
 
     const std::vector<long> output = indices_named(manager, names_of{a.output_names, a.nb_outputs});
     const std::vector<long> input = indices_named(manager, names_of{a.input_names, a.nb_inputs});
     const std::vector<long> state = indices_named(manager, names_of{a.state_var_names, a.nb_state_vars});
     const std::vector<long> next = indices_named(manager, names_of{a.next_state_var_names, a.nb_state_vars});
-    for (int k = 0; k < a.nb_outputs; k++) spell(output[k], a.output_names[k], a.output_names[k]);
-    for (int i = 0; i < a.nb_inputs; i++) spell(input[i], a.input_names[i], a.input_names[i]);
+    for (int k = 0; k < a.nb_outputs; k++) spell(output[k], a.output_names[k], sp(a.output_names[k]));
+    for (int i = 0; i < a.nb_inputs; i++) spell(input[i], a.input_names[i], sp(a.input_names[i]));
     // A register that is also an output is read from its register field.
     for (int j = 0; j < a.nb_state_vars; j++) spell(state[j], a.state_var_names[j], *register_field[j]);
     // A next-state value lives in its register's companion; when several
@@ -157,26 +157,26 @@ public:
     // loads from n counts.
     std::unordered_map<std::string_view, int> named_companion;
     for (int k = 0; k < a.nb_state_vars; k++) {
-      const String& n = a.next_state_var_names[k];
-      const String& r = a.state_var_names[k];
+      const String& n = sp(a.next_state_var_names[k]);
+      const String& r = sp(a.state_var_names[k]);
       if (n.size() == r.size() + 4 && n.compare(0, r.size(), r) == 0 && n.compare(r.size(), 4, "next") == 0)
         named_companion[n] = k;
     }
     for (int j = 0; j < a.nb_state_vars; j++) {
       const String& n = a.next_state_var_names[j];
       if (spelled(next[j], n)) continue;
-      auto named = named_companion.find(n);
+      auto named = named_companion.find(sp(n));
       int owner = named == named_companion.end() ? j : named->second;
-      spell(next[j], n, prefix + a.state_var_names[owner] + "next");
+      spell(next[j], n, prefix + sp(a.state_var_names[owner]) + "next");
     }
     spell_locals(a, members);
     // A variable given no spelling at all is written as its name.
     for (int32_t id = 0; manager && id < manager->nb_vars; id++)
-      if (!given[static_cast<size_t>(id)]) spellings[id] = manager->var_names[id];
+      if (!given[static_cast<size_t>(id)]) spellings[id] = sp.of_variable(manager, id);
   }
 
-  // The spelling of a name; one never given is the name itself. Names asked
-  // in their declared order are found without a look-up.
+  // The spelling of a name; one never given is the name's own spelling.
+  // Names asked in their declared order are found without a look-up.
   String of(const String& name) const
   {
     const long index = manager ? manager->Index_var_by_name(name, next_asked) : -1;
@@ -187,11 +187,12 @@ public:
       return prefix + name;
     }
     auto found = others.find(name);
-    return found == others.end() || found->second.empty() ? name : found->second;
+    return found == others.end() || found->second.empty() ? sp(name) : found->second;
   }
 
 private:
   bddpp_manager* manager;
+  const signal_spelling& sp;
   const String prefix;
   std::vector<bool> given;  // by variable id: a spelling was given
   mutable long next_asked = -1;
@@ -222,7 +223,8 @@ private:
   void spell_variable(int32_t id, const String& name, const String& text)
   {
     given[static_cast<size_t>(id)] = true;
-    // The default spelling needs no entry, unless one is there to replace.
+    // The default spelling (prefix + the name as the model holds it) needs no
+    // entry, unless one is there to replace.
     if (text.size() == prefix.size() + name.size() && text.compare(0, prefix.size(), prefix) == 0 &&
         text.compare(prefix.size(), String::npos, name) == 0) {
       if (spellings.find(id)) spellings[id] = text;
@@ -239,8 +241,11 @@ private:
   {
     std::vector<bool> plain(given.size());  // by variable id: local spelt prefix + its name
     view_set longer;
+    // Whether the local spelt name is one whose spelling is plain.
+    String written;
     auto plain_local = [&](std::string_view name) {
-      const long index = index_of(String(name));
+      if (!sp.name_written_as(String(name), written)) return false;
+      const long index = index_of(written);
       return index >= 0 && plain[static_cast<size_t>(manager->id_of_index[index])];
     };
     long next = -1;  // the locals were declared last, in this order
@@ -252,22 +257,23 @@ private:
     // ahead: on a large model each is a cache miss.
     String fetched;
     auto plain_spelling = [&](size_t l) {
-      fetched.assign(prefix).append(a.local_names[l]);
+      fetched.assign(prefix).append(sp(a.local_names[l]));
       return members.prefetch(fetched);
     };
     for_each_fetched_ahead<8>(static_cast<size_t>(a.nb_locals), plain_spelling, [&](size_t l, uint64_t plain_hash) {
       const String& name = a.local_names[l];
+      const String& spelt = sp(name);
       const long index = manager ? manager->Index_var_by_name(name, next) : -1;
       if (index >= 0) next = index + 1;
       const int32_t id = index >= 0 ? manager->id_of_index[index] : -1;
-      s.assign(prefix).append(name);
+      s.assign(prefix).append(spelt);
       // The plain spelling is taken by a local only if that local is this one.
       bool taken = met(s, plain_hash) || (id >= 0 && plain[static_cast<size_t>(id)]);
       while (taken) {
         s += "_";
         taken = met(s, view_hash(s)) || plain_local(std::string_view(s).substr(prefix.size()));
       }
-      if (id >= 0 && s.size() == prefix.size() + name.size()) {
+      if (id >= 0 && s.size() == prefix.size() + spelt.size()) {
         plain[static_cast<size_t>(id)] = true;
       } else {
         owned.push_back(s);
@@ -322,12 +328,13 @@ struct csharp_writer
 {
   b_automaton& a;
   std::ostream& out;
+  const signal_spelling& sp;
   const String module;      // the class name, spelled as a C# identifier
   const String prefix;      // before register fields and locals
   const String node_array;  // the BDD node values of one step
 
-  csharp_writer(b_automaton& a, std::ostream& out, const String& module)
-      : a(a), out(out), module(module), prefix(module + "_"), node_array(module + "_def_node")
+  csharp_writer(b_automaton& a, std::ostream& out, const signal_spelling& sp, const String& module)
+      : a(a), out(out), sp(sp), module(module), prefix(module + "_"), node_array(module + "_def_node")
   {
   }
 
@@ -369,7 +376,7 @@ void csharp_writer::input_fields()
 {
   out << "// private input variables :\n\n";
   if (a.nb_inputs > 0) {
-    for (int i = 0; i < a.nb_inputs; i++) out << "private bool " << a.input_names[i] << ";\n";
+    for (int i = 0; i < a.nb_inputs; i++) out << "private bool " << sp(a.input_names[i]) << ";\n";
     out << '\n';
   } else {
     out << "// No inputs ...\n";
@@ -398,7 +405,7 @@ void csharp_writer::input_properties()
   }
 
 )",
-                   {{"x", a.input_names[i]}});
+                   {{"x", sp(a.input_names[i])}});
   out << "\n\n";
 }
 
@@ -406,7 +413,7 @@ void csharp_writer::output_fields()
 {
   out << "// private output variables :\n";
   if (a.nb_outputs > 0) {
-    for (int k = 0; k < a.nb_outputs; k++) out << "private bool " << a.output_names[k] << ";\n";
+    for (int k = 0; k < a.nb_outputs; k++) out << "private bool " << sp(a.output_names[k]) << ";\n";
     out << '\n';
   } else {
     out << "// No output ...\n";
@@ -418,9 +425,9 @@ void csharp_writer::register_fields()
 {
   out << "// private registers variables :\n\n";
   if (a.nb_state_vars > 0) {
-    out << "private bool " << prefix << a.state_var_names[0];
-    for (int i = 1; i < a.nb_state_vars; i++) out << ",\n   " << prefix << a.state_var_names[i];
-    for (int i = 0; i < a.nb_state_vars; i++) out << ",\n   " << prefix << a.state_var_names[i] << "next";
+    out << "private bool " << prefix << sp(a.state_var_names[0]);
+    for (int i = 1; i < a.nb_state_vars; i++) out << ",\n   " << prefix << sp(a.state_var_names[i]);
+    for (int i = 0; i < a.nb_state_vars; i++) out << ",\n   " << prefix << sp(a.state_var_names[i]) << "next";
     out << ";\n\n";
   }
   out << "\n\n";
@@ -468,7 +475,7 @@ void csharp_writer::output_properties()
   }
 
 )",
-                   {{"o", a.output_names[k]}});
+                   {{"o", sp(a.output_names[k])}});
   out << "\n\n";
 }
 
@@ -491,7 +498,7 @@ void csharp_writer::reset_methods()
  {
 
 )";
-  for (int i = 0; i < a.nb_inputs; i++) out << "   " << a.input_names[i] << " = false;\n\n";
+  for (int i = 0; i < a.nb_inputs; i++) out << "   " << sp(a.input_names[i]) << " = false;\n\n";
   out << R"( }
 
 // Initialisation methods of the automaton boolean outputs:
@@ -500,7 +507,7 @@ void csharp_writer::reset_methods()
  {
 
 )";
-  for (int k = 0; k < a.nb_outputs; k++) out << "   " << a.output_names[k] << " = false;\n\n";
+  for (int k = 0; k < a.nb_outputs; k++) out << "   " << sp(a.output_names[k]) << " = false;\n\n";
   out << R"( }
 
 // Initialisation methods of the automaton boolean registers:
@@ -510,7 +517,7 @@ void csharp_writer::reset_methods()
 
 )";
   for (int i = 0; i < a.nb_state_vars; i++)
-    out << "  " << prefix << a.state_var_names[i] << " = " << initial_word(a.initial_values[i], "!false", "false")
+    out << "  " << prefix << sp(a.state_var_names[i]) << " = " << initial_word(a.initial_values[i], "!false", "false")
         << ";\n\n";
   out << " }\n\n";
 }
@@ -541,7 +548,7 @@ private void  React()
  {
 
 )";
-  csharp_names names(a, prefix);
+  csharp_names names(a, sp, prefix);
   bddpp_manager* manager = a.manager_associe();
   if (a.nb_locals > 0) {
     String line = "  bool ";
@@ -560,7 +567,7 @@ private void  React()
   }
   bool copies = false;
   for (int i = 0; i < a.nb_state_vars; i++) {
-    const String companion = prefix + a.state_var_names[i] + "next";
+    const String companion = prefix + sp(a.state_var_names[i]) + "next";
     const String& value = names.of(a.next_state_var_names[i]);
     if (value != companion) {
       out << "  " << companion << " = " << value << ";\n";
@@ -569,8 +576,8 @@ private void  React()
   }
   for (int k = 0; k < a.nb_outputs; k++) {
     const String& o = a.output_names[k];
-    if (names.of(o) != o) {
-      out << "  " << o << " = " << names.of(o) << ";\n";
+    if (names.of(o) != sp(o)) {
+      out << "  " << sp(o) << " = " << names.of(o) << ";\n";
       copies = true;
     }
   }
@@ -587,7 +594,7 @@ private void Next()
 
 )";
   for (int i = 0; i < a.nb_state_vars; i++)
-    out << "  " << prefix << a.state_var_names[i] << " = " << prefix << a.state_var_names[i] << "next;\n";
+    out << "  " << prefix << sp(a.state_var_names[i]) << " = " << prefix << sp(a.state_var_names[i]) << "next;\n";
   if (a.nb_state_vars > 0) out << '\n';
   out << " }\n\n}\n";
 }
@@ -599,10 +606,9 @@ void b_automaton::CSHARP_put(std::ostream& out, int level, const String& name)
   (void)level;
   const String module = module_name(name);
   const String spelled_module = spelled(spell_names(csharp_rules("", nullptr), {module}), module);
-  const renamings renamed = csharp_spellings(*this, spelled_module);
-  write_renamings(out, module, spelled_module, renamed, "//");
-  spelled_signals spelling(*this, renamed);
-  csharp_writer file(*this, out, spelled_module);
+  const signal_spelling sp(csharp_spellings(*this, spelled_module));
+  write_renamings(out, module, spelled_module, sp.renamed(), "//");
+  csharp_writer file(*this, out, sp, spelled_module);
   file.head();
   file.input_fields();
   file.input_properties();

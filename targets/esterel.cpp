@@ -28,7 +28,7 @@ naming_rules esterel_rules()
 }
 
 // The text put_esterel writes, appended to text.
-void append_esterel(Bddexpression& e, String& text, int level)
+void append_esterel(Bddexpression& e, String& text, int level, const signal_spelling& sp)
 {
   if (!equation_complete(e)) return;
   bddpp_manager* m = e.wood->manager;
@@ -36,8 +36,20 @@ void append_esterel(Bddexpression& e, String& text, int level)
   m->Append_sop_ESTEREL(text, e.bdd_exp, level);
   text += "] then\n    emit ";
   String spare;
-  text += m->Name_ref_by_bdd(e.bdd_var, spare);
+  text += sp(m->Name_ref_by_bdd(e.bdd_var, spare));
   text += "\n  end present";
+}
+
+// The equations in evaluation order, as Put_esterel writes them.
+void put_esterel_equations(std::ostream& out, Bddexpressionwood& wood, int level, const signal_spelling& sp)
+{
+  bool first = true;
+  write_equations(out, wood, [&](Bddexpression& e, String& text) {
+    if (!first) text += "  ||\n";
+    first = false;
+    append_esterel(e, text, level, sp);
+    text += '\n';
+  });
 }
 
 // One ESTEREL module being written.
@@ -47,6 +59,7 @@ struct esterel_writer
   std::ostream& out;
   const int level;
   const String module;
+  const signal_spelling& sp;
   bool any_signal = false;
 
   void interface();
@@ -61,13 +74,13 @@ void esterel_writer::interface()
   out << "module " << module << ":\n";
   if (a.nb_inputs > 0) {
     out << "input ";
-    write_names(out, names_of{a.input_names, a.nb_inputs}, ", \n       ");
+    write_names(out, names_of{a.input_names, a.nb_inputs}, ", \n       ", sp);
     out << ";\n";
   } else
     out << '\n';
   if (a.nb_outputs > 0) {
     out << "output ";
-    write_names(out, names_of{a.output_names, a.nb_outputs}, ", \n        ");
+    write_names(out, names_of{a.output_names, a.nb_outputs}, ", \n        ", sp);
     out << ";\n";
   } else
     out << '\n';
@@ -85,7 +98,7 @@ void esterel_writer::local_signals()
   any_signal = !signals.empty();
   if (!any_signal) return;
   String line = "signal ";
-  write_names(out, line, signals, ", ", [](const String& s) -> const String& { return s; });
+  write_names(out, line, signals, ", ", sp);
   out << line << " in\n\n";
 }
 
@@ -93,8 +106,8 @@ void esterel_writer::register_branches()
 {
   for (int r = 0; r < a.nb_state_vars; r++) {
     out << "  [\n";
-    if (a.initial_values[r] == 1) out << "    emit " << a.state_var_names[r] << ";\n";
-    out << "    run my_pre [signal " << a.next_state_var_names[r] << " / S,   " << a.state_var_names[r]
+    if (a.initial_values[r] == 1) out << "    emit " << sp(a.state_var_names[r]) << ";\n";
+    out << "    run my_pre [signal " << sp(a.next_state_var_names[r]) << " / S,   " << sp(a.state_var_names[r])
         << " / preS]\n";
     out << "  ]\n  ||\n";
   }
@@ -104,8 +117,10 @@ void esterel_writer::register_branches()
 void esterel_writer::equation_loop()
 {
   out << "  loop\n    [\n";
-  if (a.nb_equ_def() > 0)
-    a.wood->Put_esterel(out, level);
+  if (a.nb_equ_def() > 0) {
+    respelling spelled(a.wood->manager, sp.by_variable(a.wood->manager));
+    put_esterel_equations(out, *a.wood, level, sp);
+  }
   else
     out << "  nothing\n";  // the loop still closes the parallel branches
   out << "\n    ]\n  each tick\n\n";
@@ -127,10 +142,9 @@ void b_automaton::ESTEREL_put(std::ostream& out, int level, const String& name)
   naming_rules module_rules = esterel_rules();
   module_rules.added.insert("my_pre");
   const String spelled_module = spelled(spell_names(module_rules, {module}), module);
-  const renamings renamed = spell_names(esterel_rules(), signal_names(*this));
-  write_renamings(out, module, spelled_module, renamed, "%");
-  spelled_signals spelling(*this, renamed);
-  esterel_writer file{*this, out, level, spelled_module};
+  const signal_spelling sp(spell_names(esterel_rules(), signal_names(*this)));
+  write_renamings(out, module, spelled_module, sp.renamed(), "%");
+  esterel_writer file{*this, out, level, spelled_module, sp};
   file.interface();
   file.local_signals();
   file.register_branches();
@@ -138,20 +152,11 @@ void b_automaton::ESTEREL_put(std::ostream& out, int level, const String& name)
   file.end();
 }
 
-void Bddexpressionwood::Put_esterel(std::ostream& out, int level)
-{
-  bool first = true;
-  write_equations(out, *this, [&](Bddexpression& e, String& text) {
-    if (!first) text += "  ||\n";
-    first = false;
-    append_esterel(e, text, level);
-    text += '\n';
-  });
-}
+void Bddexpressionwood::Put_esterel(std::ostream& out, int level) { put_esterel_equations(out, *this, level, signal_spelling()); }
 
 void Bddexpression::put_esterel(std::ostream& out, int level)
 {
   String text;
-  append_esterel(*this, text, level);
+  append_esterel(*this, text, level, signal_spelling());
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "automaton/b_automaton.h"
+#include "base/process.h"
 #include "targets/naming.h"
 #include "targets/writer_kit.h"
 
@@ -46,6 +47,7 @@ struct lustre_writer
   std::ostream& out;
   const int level;
   const String module;
+  const signal_spelling& sp;
 
   void head();
   void variables();
@@ -58,19 +60,19 @@ void lustre_writer::head()
   out << "node " << module;
   if (a.nb_inputs > 0) {
     out << "(";
-    write_names(out, names_of{a.input_names, a.nb_inputs}, ", ");
+    write_names(out, names_of{a.input_names, a.nb_inputs}, ", ", sp);
     out << ": bool)\n";
   } else
     out << "(useless : bool)\n";
   if (a.nb_outputs > 0) {
     out << "     returns (";
-    write_names(out, names_of{a.output_names, a.nb_outputs}, ", ");
+    write_names(out, names_of{a.output_names, a.nb_outputs}, ", ", sp);
     out << ": bool);\n\n";
   } else {
     out << "\n\n";
   }
-  std::cerr << "nb_var locale detecte: " << a.nb_locals << std::endl;
-  std::cout << "nb_var locale detecte: " << a.nb_locals << std::endl;
+  krevin_note(std::cerr) << "nb_var locale detecte: " << a.nb_locals << std::endl;
+  krevin_note(std::cout) << "nb_var locale detecte: " << a.nb_locals << std::endl;
 }
 
 // Locals, then registers, then the next-state signals that are not ports or
@@ -86,7 +88,7 @@ void lustre_writer::variables()
     return;
   }
   String line = "var ";
-  write_names(out, line, vars, ", ", [](const String& v) -> const String& { return v; });
+  write_names(out, line, vars, ", ", sp);
   line += ": bool;\n";
   out << line;
 }
@@ -95,8 +97,8 @@ void lustre_writer::register_delays()
 {
   out << "let\n";
   for (int r = 0; r < a.nb_state_vars; r++)
-    out << "  " << a.state_var_names[r] << "= " << initial_word(a.initial_values[r], "true", "false") << "-> pre("
-        << a.next_state_var_names[r] << ");\n";
+    out << "  " << sp(a.state_var_names[r]) << "= " << initial_word(a.initial_values[r], "true", "false")
+        << "-> pre(" << sp(a.next_state_var_names[r]) << ");\n";
   out << '\n';
 }
 
@@ -106,6 +108,7 @@ void lustre_writer::equations()
   if (a.nb_equ_def() == 0) return;
   out << "  /* internal definitions */\n";
   String line;
+  respelling spelled(a.wood->manager, sp.by_variable(a.wood->manager));
   write_equations(out, *a.wood, [&](Bddexpression& e, String& text) {
     line.clear();
     e.append_basic_doc(line, level);
@@ -123,10 +126,9 @@ void b_automaton::LUSTRE_put(std::ostream& out, int level, const String& name)
   const String module = module_name(name);
   const naming_rules rules = lustre_rules(*this);
   const String node = spelled(spell_names(rules, {module}), module);
-  const renamings renamed = spell_names(rules, signal_names(*this));
-  write_renamings(out, module, node, renamed, "--");
-  spelled_signals spelling(*this, renamed);
-  lustre_writer file{*this, out, level, node};
+  const signal_spelling sp(spell_names(rules, signal_names(*this)));
+  write_renamings(out, module, node, sp.renamed(), "--");
+  lustre_writer file{*this, out, level, node, sp};
   file.head();
   file.variables();
   file.register_delays();

@@ -31,6 +31,7 @@ struct miral_writer
   std::ostream& out;
   const int level;
   const String module;
+  const signal_spelling& sp;
 
   void interface();
   void locals_open();
@@ -44,12 +45,12 @@ void miral_writer::interface()
   out << "module " << module << ":\n";
   if (a.nb_inputs > 0) {
     out << "Input: ";
-    write_names(out, names_of{a.input_names, a.nb_inputs}, ", ");
+    write_names(out, names_of{a.input_names, a.nb_inputs}, ", ", sp);
     out << ";\n";
   }
   if (a.nb_outputs > 0) {
     out << "Output: ";
-    write_names(out, names_of{a.output_names, a.nb_outputs}, ", ");
+    write_names(out, names_of{a.output_names, a.nb_outputs}, ", ", sp);
     out << ";\n";
   }
   out << '\n';
@@ -60,7 +61,7 @@ void miral_writer::locals_open()
 {
   if (a.nb_locals > 0) {
     out << "local ";
-    write_names(out, names_of{a.local_names, a.nb_locals}, ", ");
+    write_names(out, names_of{a.local_names, a.nb_locals}, ", ", sp);
     out << "\n{\n";
   } else
     out << '\n';
@@ -72,14 +73,15 @@ void miral_writer::registers()
   if (a.nb_state_vars == 0) return;
   out << "Register: \n";
   for (int r = 0; r < a.nb_state_vars; r++)
-    out << a.state_var_names[r] << " : " << initial_word(a.initial_values[r], "1", "0") << " : "
-        << a.next_state_var_names[r] << (r + 1 < a.nb_state_vars ? "," : ";") << '\n';
+    out << sp(a.state_var_names[r]) << " : " << initial_word(a.initial_values[r], "1", "0") << " : "
+        << sp(a.next_state_var_names[r]) << (r + 1 < a.nb_state_vars ? "," : ";") << '\n';
   out << '\n';
 }
 
 void miral_writer::equations()
 {
   if (a.nb_equ_def() == 0) return;
+  respelling spelled(a.wood->manager, sp.by_variable(a.wood->manager));
   a.wood->Put_basic_doc(out, level);
   out << '\n';
 }
@@ -96,10 +98,9 @@ void b_automaton::MI_put(std::ostream& out, int level, const String& name)
 {
   const String module = module_name(name);
   const String spelled_module = spelled(spell_names(miral_rules(), {module}), module);
-  const renamings renamed = spell_names(miral_rules(), signal_names(*this));
-  write_renamings(out, module, spelled_module, renamed, "--");
-  spelled_signals spelling(*this, renamed);
-  miral_writer file{*this, out, level, spelled_module};
+  const signal_spelling sp(spell_names(miral_rules(), signal_names(*this)));
+  write_renamings(out, module, spelled_module, sp.renamed(), "--");
+  miral_writer file{*this, out, level, spelled_module, sp};
   file.interface();
   file.locals_open();
   file.registers();

@@ -201,38 +201,72 @@ void write_renamings(std::ostream& out, const String& module, const String& modu
   out << '\n';
 }
 
-spelled_signals::spelled_signals(b_automaton& a, const renamings& renamed) : a(a), renamed(renamed)
+signal_spelling::signal_spelling(renamings renamed) : renamed_(std::move(renamed))
 {
-  if (renamed.empty()) return;
-  for (const auto& r : renamed) back.emplace(r.second, r.first);
-  respell([&](const String& s) -> const String& { return spelled(renamed, s); });
+  for (const auto& r : renamed_) back.emplace(r.second, r.first);
 }
 
-spelled_signals::~spelled_signals()
+bool signal_spelling::name_written_as(const String& s, String& name) const
 {
-  if (renamed.empty()) return;
-  respell([&](const String& s) -> const String& {
-    auto b = back.find(s);
-    return b == back.end() ? s : b->second;
-  });
-}
-
-void spelled_signals::respell(const std::function<const String&(const String&)>& spell)
-{
-  for (String* group : {a.state_var_names, a.next_state_var_names, a.input_names, a.output_names, a.local_names}) {
-    int count = group == a.input_names    ? a.nb_inputs
-                : group == a.output_names ? a.nb_outputs
-                : group == a.local_names  ? a.nb_locals
-                                          : a.nb_state_vars;
-    for (int i = 0; i < count; i++) group[i] = String(spell(group[i]));
+  auto b = back.find(s);
+  if (b != back.end()) {
+    name = b->second;
+    return true;
   }
-  bddpp_manager* m = a.wood ? a.wood->manager : nullptr;
-  if (!m) return;
-  for (int32_t id = 0; id < m->nb_vars; id++) m->var_names[id] = String(spell(m->var_names[id]));
-  // The manager finds variables by name: its table follows the names.
-  m->ids_by_name = bdd_name_table(&m->var_names);
-  m->ids_by_name.reserve(static_cast<size_t>(m->nb_vars));
-  for (int32_t id = 0; id < m->nb_vars; id++) m->ids_by_name.put(id);
+  if (renamed_.count(s)) return false;
+  name = s;
+  return true;
+}
+
+name_spellings signal_spelling::by_variable(bddpp_manager* m) const
+{
+  name_spellings table;
+  if (!m) return table;
+  for (const auto& r : renamed_) {
+    const long index = m->Index_var_by_name(r.first);
+    if (index >= 0 && index < m->nb_vars) table[m->id_of_index[index]] = r.second;
+  }
+  return table;
+}
+
+respelling::respelling(bddpp_manager* m) : manager(m), was_empty(m && m->rename.empty()) {}
+
+respelling::respelling(bddpp_manager* m, name_spellings spellings) : manager(m), replaced(true)
+{
+  if (!manager) return;
+  saved.swap(manager->rename);
+  manager->rename.swap(spellings);
+}
+
+String& respelling::operator[](int32_t id)
+{
+  // Starts from what is written now (a wrapped name keeps its wrap). The
+  // entry itself is what is put back: the names may be respelt meanwhile.
+  String written;
+  manager->append_name(written, id);
+  if (!replaced) {
+    const String* own = manager->rename.find(id);
+    changed.push_back(old_entry{id, own ? *own : String(), manager->rename.wrapped(id)});
+  }
+  String& s = manager->rename[id];
+  s = std::move(written);
+  return s;
+}
+
+respelling::~respelling()
+{
+  if (!manager) return;
+  if (replaced)
+    manager->rename.swap(saved);
+  else if (was_empty)
+    manager->Forget_rename();
+  else
+    for (auto c = changed.rbegin(); c != changed.rend(); ++c) {
+      if (c->wrapped)
+        manager->rename.wrap(c->id);
+      else
+        manager->rename[c->id].swap(c->text);
+    }
 }
 
 std::vector<std::reference_wrapper<const String>> names_besides_ports(const b_automaton& a,

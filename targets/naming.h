@@ -9,6 +9,7 @@
 #ifndef KREVIN_NAMING_H
 #define KREVIN_NAMING_H
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "base/Stringpp.h"
+#include "bdd/bddpp.h"
 
 class b_automaton;
 
@@ -47,7 +49,7 @@ using renamings = std::map<String, String>;
 bool plain_identifier(std::string_view s, const naming_rules& rules);
 
 // Every distinct signal name of the automaton, registers first, walked in
-// place in the automaton's names (valid while they are not respelled). A
+// place in the automaton's names. A
 // list of views of them would be the largest block a writer adds on a large
 // model, 16 bytes a name: only the few names that are no locals are listed.
 class signal_names
@@ -84,22 +86,62 @@ const String& spelled(const renamings& renamed, const String& s);
 void write_renamings(std::ostream& out, const String& module, const String& module_spelled,
                      const renamings& renamed, const char* open, const char* close = "");
 
-// While it lives, the automaton and its manager hold the spelled names (the
-// writers then write names as they find them); the names as read are back on
-// every path out. Does nothing when nothing is renamed.
-class spelled_signals
+// One file's spelling of the model's signals, which its writer asks for each
+// name it writes: the model keeps its names as read. A name not renamed is
+// written as it is.
+class signal_spelling
 {
 public:
-  spelled_signals(b_automaton& a, const renamings& renamed);
-  ~spelled_signals();
-  spelled_signals(const spelled_signals&) = delete;
-  spelled_signals& operator=(const spelled_signals&) = delete;
+  explicit signal_spelling(renamings renamed = renamings());
+  // The spelling of a name (any name: one not renamed is itself).
+  const String& operator()(const String& name) const { return spelled(renamed_, name); }
+  // The spelling of the variable id of m.
+  const String& of_variable(const bddpp_manager* m, int32_t id) const { return (*this)(m->var_names[id]); }
+  const renamings& renamed() const { return renamed_; }
+  bool empty() const { return renamed_.empty(); }
+  // The name written as s: false when there is none (s is renamed, and no
+  // name is renamed to s).
+  bool name_written_as(const String& s, String& name) const;
+  // The spellings by variable of m, for the manager's renderers: an entry for
+  // each variable renamed.
+  name_spellings by_variable(bddpp_manager* m) const;
 
 private:
-  b_automaton& a;
-  const renamings& renamed;
-  std::map<String, String> back;  // spelling -> name as read
-  void respell(const std::function<const String&(const String&)>& spell);
+  renamings renamed_;
+  std::map<String, String> back;  // spelling -> name, for the renamed names
+};
+
+// While it lives, the manager's renderers write variables by the spellings
+// held here; the table in force before is back on every path out. This is
+// how the renderers (which write names through the manager's table) learn a
+// file's spellings: nothing else of the model changes.
+// Without spellings given, it starts from the table in force (or the names
+// themselves) and changes only the entries asked for through [], which it
+// puts back one by one: no copy of the table.
+class respelling
+{
+public:
+  explicit respelling(bddpp_manager* manager);
+  respelling(bddpp_manager* manager, name_spellings spellings);
+  ~respelling();
+  respelling(const respelling&) = delete;
+  respelling& operator=(const respelling&) = delete;
+
+  // The spelling of id, to change.
+  String& operator[](int32_t id);
+
+private:
+  bddpp_manager* manager;
+  bool replaced = false;   // the whole table was replaced: saved holds the old one
+  bool was_empty = false;  // no table was in force: none is after
+  name_spellings saved;
+  struct old_entry
+  {
+    int32_t id;
+    String text;
+    bool wrapped;
+  };
+  std::vector<old_entry> changed;  // in the order changed
 };
 
 // The names of the groups (array, count), in the order given, each once and

@@ -12,6 +12,7 @@
 #include "automaton/b_automaton.h"
 #include "base/view_set.h"
 #include "targets/naming.h"
+#include "targets/systemc_reserved.h"
 #include "targets/writer_kit.h"
 
 namespace {
@@ -27,7 +28,12 @@ const char* const cpp_keywords[] = {
     "switch", "template", "this", "thread_local", "throw", "true", "try", "typedef", "typeid", "typename",
     "union", "unsigned", "using", "virtual", "void", "volatile", "wchar_t", "while", "xor", "xor_eq"};
 
-const std::unordered_set<String> cpp_keyword_set(std::begin(cpp_keywords), std::end(cpp_keywords));
+// The keywords, and the names the headers define, are spelled alike.
+const std::unordered_set<String> cpp_keyword_set = [] {
+  std::unordered_set<String> words(std::begin(cpp_keywords), std::end(cpp_keywords));
+  words.insert(std::begin(systemc_reserved::header_names), std::end(systemc_reserved::header_names));
+  return words;
+}();
 
 // The names the module declares or uses besides the model's own (with the
 // module's own names when it is known).
@@ -43,14 +49,14 @@ naming_rules systemc_rules(const String& module)
 }
 
 // The text put_systemc writes, appended to text.
-void append_systemc(Bddexpression& e, String& text, int level)
+void append_systemc(Bddexpression& e, String& text, int level, const signal_spelling& sp)
 {
   if (!equation_complete(e)) return;
   bddpp_manager* m = e.wood->manager;
   // An output read back is computed into the member that holds its value
   // (its spelling), then copied to the port.
   String spare;
-  const String& name = m->Name_ref_by_bdd(e.bdd_var, spare);
+  const String& name = sp(m->Name_ref_by_bdd(e.bdd_var, spare));
   const int32_t id = e.bdd_var.root->var_id;
   const String& held = id >= 0 && id < m->nb_vars ? m->display_name(id) : name;
   text += held;
@@ -66,6 +72,16 @@ void append_systemc(Bddexpression& e, String& text, int level)
   }
 }
 
+// The equation lines, as Put_systemc writes them.
+void put_systemc_equations(std::ostream& out, Bddexpressionwood& wood, int level, const signal_spelling& sp)
+{
+  write_equations(out, wood, [&](Bddexpression& e, String& text) {
+    text += "    ";
+    append_systemc(e, text, level, sp);
+    text += '\n';
+  });
+}
+
 // One SystemC module being written, its header and its source.
 struct systemc_writer
 {
@@ -74,13 +90,14 @@ struct systemc_writer
   std::ostream& header;
   const int level;
   bddpp_manager* m;
+  const signal_spelling& sp;
   const String module;  // spelled as a C++ identifier
   const String file;    // the last component of the files' base name
   std::map<int32_t, String> held;  // output variable id -> the member holding its value
 
-  systemc_writer(b_automaton& a, std::ostream& source, std::ostream& header, int level, const String& module,
-                 const String& file)
-      : a(a), source(source), header(header), level(level), m(a.wood->manager), module(module), file(file)
+  systemc_writer(b_automaton& a, std::ostream& source, std::ostream& header, int level, const signal_spelling& sp,
+                 const String& module, const String& file)
+      : a(a), source(source), header(header), level(level), m(a.wood->manager), sp(sp), module(module), file(file)
   {
   }
 
@@ -119,10 +136,10 @@ SC_MODULE($module)
 void systemc_writer::ports()
 {
   header << "    // Port Declaration\n";
-  for (int i = 0; i < a.nb_inputs; i++) header << "    sc_in<bool> " << a.input_names[i] << ";\n";
+  for (int i = 0; i < a.nb_inputs; i++) header << "    sc_in<bool> " << sp(a.input_names[i]) << ";\n";
   header << "    sc_in<bool> reset;\n";
   header << "    sc_in<bool> clk;\n";
-  for (int i = 0; i < a.nb_outputs; i++) header << "    sc_out<bool> " << a.output_names[i] << ";\n";
+  for (int i = 0; i < a.nb_outputs; i++) header << "    sc_out<bool> " << sp(a.output_names[i]) << ";\n";
   header << '\n';
 }
 
@@ -133,7 +150,7 @@ void systemc_writer::ports()
 void systemc_writer::data_members()
 {
   header << "   // Data Members\n";
-  for (int i = 0; i < a.nb_state_vars; i++) header << "    sc_signal<bool> " << a.state_var_names[i] << ";\n";
+  for (int i = 0; i < a.nb_state_vars; i++) header << "    sc_signal<bool> " << sp(a.state_var_names[i]) << ";\n";
   // Ports and registers, asked once per next-state signal.
   view_set ports_and_registers(static_cast<size_t>(a.nb_inputs + a.nb_outputs + a.nb_state_vars));
   ports_and_registers.insert_each(a.input_names, a.input_names + a.nb_inputs);
@@ -149,7 +166,7 @@ void systemc_writer::data_members()
       },
       [&](size_t i, uint64_t h) {
         if (!ports_and_registers.count(next[i], h) && next_states.insert(next[i], h))
-          header << "    bool " << next[i] << " = false;\n";
+          header << "    bool " << sp(next[i]) << " = false;\n";
       });
   String lines;
   for (const auto& h : held) {
@@ -159,7 +176,7 @@ void systemc_writer::data_members()
   }
   for (int i = 0; i < a.nb_locals; i++) {
     lines += "    bool ";
-    lines += a.local_names[i];
+    lines += sp(a.local_names[i]);
     lines += " = false;\n";
     write_text_when_large(header, lines);
   }
@@ -175,7 +192,7 @@ void systemc_writer::constructor()
       SC_METHOD($module_thread);
 )",
                  {{"module", module}});
-  for (int i = 0; i < a.nb_inputs; i++) header << "      sensitive(" << a.input_names[i] << ");\n";
+  for (int i = 0; i < a.nb_inputs; i++) header << "      sensitive(" << sp(a.input_names[i]) << ");\n";
   header << R"(      sensitive(reset);
       sensitive << clk.pos();
     }
@@ -195,7 +212,7 @@ void systemc_writer::outputs_read_back(const naming_rules& rules)
     const int32_t id = m->id_of_index[index];
     if (e == nullptr || e->bdd_exp.node() == nullptr || !output[static_cast<size_t>(id)]) continue;
     if (a.wood->readers(index).empty() && !loaded[static_cast<size_t>(id)]) continue;
-    id_of_member.emplace(m->var_names[id] + "_value", id);
+    id_of_member.emplace(sp.of_variable(m, id) + "_value", id);
   }
   if (id_of_member.empty()) return;
   // The members' names meet neither a signal nor a name of the module. Every
@@ -203,7 +220,7 @@ void systemc_writer::outputs_read_back(const naming_rules& rules)
   // are), so only the signals that hold it can meet one.
   naming_rules members = rules;
   for (int32_t id = 0; id < m->nb_vars; id++)
-    if (m->var_names[id].find("_value") != String::npos) members.added.insert(m->var_names[id]);
+    if (sp.of_variable(m, id).find("_value") != String::npos) members.added.insert(sp.of_variable(m, id));
   std::vector<std::string_view> wanted;
   for (const auto& h : id_of_member) wanted.push_back(h.first);
   const renamings renamed = spell_names(members, wanted);
@@ -222,24 +239,24 @@ void $module::$module_thread()
   if (reset == !false){
 )",
                  {{"module", module}, {"file", file}});
-  for (int i = 0; i < a.nb_outputs; i++) source << "    " << a.output_names[i] << " = false;\n";
+  for (int i = 0; i < a.nb_outputs; i++) source << "    " << sp(a.output_names[i]) << " = false;\n";
   source << '\n';
   for (int i = 0; i < a.nb_state_vars; i++)
-    source << "    " << a.state_var_names[i] << " = " << initial_word(a.initial_values[i], "!false", "false") << ";\n";
+    source << "    " << sp(a.state_var_names[i]) << " = " << initial_word(a.initial_values[i], "!false", "false") << ";\n";
   source << "  }\n";
   // The process also wakes on input changes; one that comes with a falling
   // clock edge must not count as a clock event.
   source << "  else if ( clk.posedge()){ \n";
   if (a.nb_equ_def() > 0) {
     source << " //internal definitions\n";
-    a.wood->Put_systemc(source, level);
+    put_systemc_equations(source, *a.wood, level, sp);
     source << '\n';
   }
   const std::vector<long> next = indices_named(m, names_of{a.next_state_var_names, a.nb_state_vars});
   for (int i = 0; i < a.nb_state_vars; i++) {
     const long index = next[i];
-    String n = index >= 0 ? m->display_name(m->id_of_index[index]) : a.next_state_var_names[i];
-    source << "    " << a.state_var_names[i] << " = " << n << ";\n";
+    String n = index >= 0 ? m->display_name(m->id_of_index[index]) : sp(a.next_state_var_names[i]);
+    source << "    " << sp(a.state_var_names[i]) << " = " << n << ";\n";
   }
   source << "  }\n};\n";
 }
@@ -251,30 +268,26 @@ void b_automaton::SYSTEMC_put(std::ostream& source, std::ostream& header, int le
   const String module = module_name(name);
   const String spelled_module = spelled(spell_names(systemc_rules(""), {module}), module);
   const naming_rules rules = systemc_rules(spelled_module);
-  const renamings renamed = spell_names(rules, signal_names(*this));
-  write_renamings(source, module, spelled_module, renamed, "//");
-  write_renamings(header, module, spelled_module, renamed, "//");
-  spelled_signals spelling(*this, renamed);
-  systemc_writer file(*this, source, header, level, spelled_module, module);
+  const signal_spelling sp(spell_names(rules, signal_names(*this)));
+  write_renamings(source, module, spelled_module, sp.renamed(), "//");
+  write_renamings(header, module, spelled_module, sp.renamed(), "//");
+  systemc_writer file(*this, source, header, level, sp, spelled_module, module);
   file.outputs_read_back(rules);
   file.header_file();
-  respelling members(file.m);
+  // The renderers write the spellings, and an output read back as its member.
+  respelling members(file.m, sp.by_variable(file.m));
   for (const auto& h : file.held) members[h.first] = h.second;
   file.process();
 }
 
 void Bddexpressionwood::Put_systemc(std::ostream& out, int level)
 {
-  write_equations(out, *this, [&](Bddexpression& e, String& text) {
-    text += "    ";
-    append_systemc(e, text, level);
-    text += '\n';
-  });
+  put_systemc_equations(out, *this, level, signal_spelling());
 }
 
 void Bddexpression::put_systemc(std::ostream& out, int level)
 {
   String text;
-  append_systemc(*this, text, level);
+  append_systemc(*this, text, level, signal_spelling());
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }

@@ -12,30 +12,36 @@
 
 namespace {
 
-// The reserved words of Verilog-2001 (IEEE 1364-2001, annex B), which a
-// plain identifier must not be.
+// The reserved words of SystemVerilog (IEEE 1800-2017, annex B), which
+// hold those of Verilog-2001 (IEEE 1364-2001): a plain identifier must be
+// none of them, so that the module reads the same as SystemVerilog.
 const std::unordered_set<std::string_view> verilog_keywords = {
-    "always",       "and",          "assign",      "automatic",     "begin",        "buf",
-    "bufif0",       "bufif1",       "case",        "casex",         "casez",        "cell",
-    "cmos",         "config",       "deassign",    "default",       "defparam",     "design",
-    "disable",      "edge",         "else",        "end",           "endcase",      "endconfig",
-    "endfunction",  "endgenerate",  "endmodule",   "endprimitive",  "endspecify",   "endtable",
-    "endtask",      "event",        "for",         "force",         "forever",      "fork",
-    "function",     "generate",     "genvar",      "highz0",        "highz1",       "if",
-    "ifnone",       "incdir",       "include",     "initial",       "inout",        "input",
-    "instance",     "integer",      "join",        "large",         "liblist",      "library",
-    "localparam",   "macromodule",  "medium",      "module",        "nand",         "negedge",
-    "nmos",         "nor",          "noshowcancelled", "not",       "notif0",       "notif1",
-    "or",           "output",       "parameter",   "pmos",          "posedge",      "primitive",
-    "pull0",        "pull1",        "pulldown",    "pullup",        "pulsestyle_onevent",
-    "pulsestyle_ondetect",          "rcmos",       "real",          "realtime",     "reg",
-    "release",      "repeat",       "rnmos",       "rpmos",         "rtran",        "rtranif0",
-    "rtranif1",     "scalared",     "showcancelled", "signed",      "small",        "specify",
-    "specparam",    "strong0",      "strong1",     "supply0",       "supply1",      "table",
-    "task",         "time",         "tran",        "tranif0",       "tranif1",      "tri",
-    "tri0",         "tri1",         "triand",      "trior",         "trireg",       "unsigned",
-    "use",          "vectored",     "wait",        "wand",          "weak0",        "weak1",
-    "while",        "wire",         "wor",         "xnor",          "xor"};
+    "accept_on", "alias", "always", "always_comb", "always_ff", "always_latch", "and", "assert", "assign", "assume",
+    "automatic", "before", "begin", "bind", "bins", "binsof", "bit", "break", "buf", "bufif0", "bufif1", "byte",
+    "case", "casex", "casez", "cell", "chandle", "checker", "class", "clocking", "cmos", "config", "const",
+    "constraint", "context", "continue", "cover", "covergroup", "coverpoint", "cross", "deassign", "default",
+    "defparam", "design", "disable", "dist", "do", "edge", "else", "end", "endcase", "endchecker", "endclass",
+    "endclocking", "endconfig", "endfunction", "endgenerate", "endgroup", "endinterface", "endmodule", "endpackage",
+    "endprimitive", "endprogram", "endproperty", "endspecify", "endsequence", "endtable", "endtask", "enum",
+    "event", "eventually", "expect", "export", "extends", "extern", "final", "first_match", "for", "force",
+    "foreach", "forever", "fork", "forkjoin", "function", "generate", "genvar", "global", "highz0", "highz1", "if",
+    "iff", "ifnone", "ignore_bins", "illegal_bins", "implements", "implies", "import", "incdir", "include",
+    "initial", "inout", "input", "inside", "instance", "int", "integer", "interconnect", "interface", "intersect",
+    "join", "join_any", "join_none", "large", "let", "liblist", "library", "local", "localparam", "logic",
+    "longint", "macromodule", "matches", "medium", "modport", "module", "nand", "negedge", "nettype", "new",
+    "nexttime", "nmos", "nor", "noshowcancelled", "not", "notif0", "notif1", "null", "or", "output", "package",
+    "packed", "parameter", "pmos", "posedge", "primitive", "priority", "program", "property", "protected", "pull0",
+    "pull1", "pulldown", "pullup", "pulsestyle_ondetect", "pulsestyle_onevent", "pure", "rand", "randc", "randcase",
+    "randsequence", "rcmos", "real", "realtime", "ref", "reg", "reject_on", "release", "repeat", "restrict",
+    "return", "rnmos", "rpmos", "rtran", "rtranif0", "rtranif1", "s_always", "s_eventually", "s_nexttime",
+    "s_until", "s_until_with", "scalared", "sequence", "shortint", "shortreal", "showcancelled", "signed", "small",
+    "soft", "solve", "specify", "specparam", "static", "string", "strong", "strong0", "strong1", "struct", "super",
+    "supply0", "supply1", "sync_accept_on", "sync_reject_on", "table", "tagged", "task", "this", "throughout",
+    "time", "timeprecision", "timeunit", "tran", "tranif0", "tranif1", "tri", "tri0", "tri1", "triand", "trior",
+    "trireg", "type", "typedef", "union", "unique", "unique0", "unsigned", "until", "until_with", "untyped", "use",
+    "uwire", "var", "vectored", "virtual", "void", "wait", "wait_order", "wand", "weak", "weak0", "weak1", "while",
+    "wildcard", "wire", "with", "within", "wor", "xnor", "xor",
+};
 
 bool verilog_simple_identifier(const String& s)
 {
@@ -69,6 +75,22 @@ String verilog_name(const String& name)
   return "\\" + name + " ";
 }
 
+// Whether s has the form "new_n" digits "_", the names ABC gives the nodes
+// it makes. Yosys 0.23's abc pass names a node of ABC's result that stands
+// for one of the design's wires "$abc$<run>$" + the wire's name, and a node
+// ABC made "$abc$<run>$" + ABC's name for it: a wire called new_n<k>_ that is
+// left on the border of the netlist handed to ABC (a local that Yosys's
+// optimisations found equal to a port or to a register's input) meets ABC's
+// k-th node, and synth stops on an assertion (count_id(wire->name) == 0).
+// ABC wrote the locals of the benchmark circuits so.
+bool abc_node_name(std::string_view s)
+{
+  if (s.size() < 7 || s.compare(0, 5, "new_n") != 0 || s.back() != '_') return false;
+  for (size_t i = 5; i + 1 < s.size(); i++)
+    if (s[i] < '0' || s[i] > '9') return false;
+  return true;
+}
+
 // The first of base, base_, base__, ... that no name of the model is.
 String added_name(const String& base, const std::unordered_set<std::string_view>& taken)
 {
@@ -79,34 +101,11 @@ String added_name(const String& base, const std::unordered_set<std::string_view>
 
 const size_t line_width = 100;
 
-// Appends head, then text broken before its " | " and " & " operators
-// wherever the line would pass the width, continued lines indented by
-// indent, then tail. Names never hold a blank, so in the text these operators
-// are always operators.
+// head, the sum of products text and tail, broken before its operators.
 void append_wrapped(String& out, std::string_view head, std::string_view text, std::string_view tail,
                     std::string_view indent)
 {
-  size_t line_start = out.size();
-  out += head;
-  size_t from = 0;
-  while (from < text.size()) {
-    // The next piece: up to the next operator after the first character.
-    size_t next = text.size();
-    size_t bar = text.find(" | ", from + 1), amp = text.find(" & ", from + 1);
-    if (bar < next) next = bar;
-    if (amp < next) next = amp;
-    std::string_view piece = text.substr(from, next - from);
-    const size_t ending = next == text.size() ? tail.size() : 0;
-    if (from > 0 && out.size() - line_start + piece.size() + ending > line_width) {
-      out += '\n';
-      line_start = out.size();
-      out += indent;
-      piece.remove_prefix(1);  // the blank before the operator
-    }
-    out += piece;
-    from = next;
-  }
-  out += tail;
+  ::append_wrapped(out, head, text, tail, indent, line_width, {" | ", " & "});
 }
 
 // One Verilog module being written.
@@ -118,11 +117,11 @@ struct verilog_writer
   bddpp_manager* m;
   const String module;
   String clk, reset;  // the clock and reset ports, apart from every name of the model
+  std::unordered_set<std::string_view> taken;  // the names of the model
 
   verilog_writer(b_automaton& a, std::ostream& out, int level, const String& base)
       : a(a), out(out), level(level), m(a.wood->manager), module(escapable_module_name(base))
   {
-    std::unordered_set<std::string_view> taken;
     for (int32_t id = 0; id < m->nb_vars; id++) taken.insert(m->var_names[id]);
     clk = added_name("clk", taken);
     reset = added_name("reset", taken);
@@ -150,13 +149,18 @@ struct verilog_writer
   void write_list(const String& head, const std::vector<String>& names, std::string_view tail);
 };
 
-// Only the names Verilog cannot take as they are have an entry.
+// Only the names Verilog cannot take as they are have an entry; a name of
+// ABC's nodes gains a trailing "_" (more while that is a name of the model:
+// two such names never meet, their digits differ).
 name_spellings verilog_writer::spellings() const
 {
   name_spellings names;
   for (int32_t id = 0; id < m->nb_vars; id++) {
     const String& n = m->var_names[id];
-    if (!verilog_simple_identifier(n) || verilog_keywords.count(n)) names[id] = verilog_name(n);
+    if (abc_node_name(n))
+      names[id] = added_name(n + "_", taken);
+    else if (!verilog_simple_identifier(n) || verilog_keywords.count(n))
+      names[id] = verilog_name(n);
   }
   return names;
 }

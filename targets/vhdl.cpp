@@ -31,6 +31,15 @@ String vhdl_var(bddpp_manager* m, const bdd& f)
   return name;
 }
 
+// The entry of the node array that holds the input at index as the rising
+// clock edge sampled it: what the file reads for the input everywhere after
+// that edge, so that the entity behaves as the model whatever the input does
+// between edges.
+String vhdl_sampled_input(bddpp_manager* m, long index, const String& node_array)
+{
+  return node_array + "(" + std::to_string(m->var_nodes[m->id_of_index[index]]->number) + ")";
+}
+
 // What an equation reads for an output: an output port cannot be read back,
 // and would only show the value of the last step, so readers take the node its
 // equation computes; an output that nothing defines keeps its reset value.
@@ -120,11 +129,15 @@ void vhdl_writer::register_lines()
   // The outputs in a hash set: a search of the list per register is
   // quadratic on large models.
   const view_set output_set(outputs.begin(), outputs.end());
+  const std::vector<bool> input = variables_named(m, inputs);
   const std::vector<long> state = indices_named(m, names_of{a.state_var_names, a.nb_state_vars});
   const std::vector<long> next = indices_named(m, names_of{a.next_state_var_names, a.nb_state_vars});
   for (int i = 0; i < a.nb_state_vars; i++) {
     const String& n = a.next_state_var_names[i];
-    String value = output_set.count(n) ? vhdl_output_value(a.wood, next[i], node_array) : spelled(next[i], n);
+    const bool from_input = next[i] >= 0 && input[static_cast<size_t>(m->id_of_index[next[i]])];
+    String value = output_set.count(n) ? vhdl_output_value(a.wood, next[i], node_array)
+                   : from_input        ? vhdl_sampled_input(m, next[i], node_array)
+                                       : spelled(next[i], n);
     const String name = spelled(state[i], a.state_var_names[i]);
     reset_lines.push_back("  " + name + " <= " + initial_word(a.initial_values[i], "'1'", "'0'"));
     transition_lines.push_back("  " + name + " <= " + value);
@@ -206,8 +219,9 @@ void Bddexpressionwood::Put_vhdl(std::ostream& out, const String& node_array, st
 {
   if (manager == nullptr) return;
   bddpp_manager* m = manager;
-  // Outputs are read through their node while the equations are written;
-  // every other spelling is the one in force.
+  // After the rising edge, inputs are read as sampled; outputs are read
+  // through their node while the equations are written; every other
+  // spelling is the one in force.
   respelling respelled(m);
 
   m->Bdd_global_clear_marks();
@@ -223,6 +237,8 @@ void Bddexpressionwood::Put_vhdl(std::ostream& out, const String& node_array, st
   for (const String& i : inputs) m->Print_node_for_eval_VHDL_reset_input(node_array, out, i);
   out << "  elsif ( clk'event and clk='1') then " << '\n';
   for (const String& i : inputs) m->Print_node_for_eval_VHDL_input("", "", node_array, out, i);
+  for (const long index : indices_named(m, inputs))
+    if (index >= 0) respelled[m->id_of_index[index]] = vhdl_sampled_input(m, index, node_array);
   out << "  elsif ( clk'event and clk='0') then " << '\n';
   // The outputs by variable id, rather than the list searched per equation.
   const std::vector<bool> output = variables_named(m, outputs);

@@ -1,5 +1,6 @@
 #include "targets/writer_kit.h"
 
+#include <algorithm>
 #include <utility>
 
 String module_name(const String& base)
@@ -37,42 +38,33 @@ void write_template(std::ostream& out, std::string_view text, std::initializer_l
   out << filled;
 }
 
-respelling::respelling(bddpp_manager* m) : manager(m), was_empty(m && m->rename.empty()) {}
-
-respelling::respelling(bddpp_manager* m, name_spellings spellings) : manager(m), replaced(true)
+void write_names(std::ostream& out, names_of names, std::string_view separator, const signal_spelling& sp)
 {
-  if (!manager) return;
-  saved.swap(manager->rename);
-  manager->rename.swap(spellings);
+  String text;
+  write_names(out, text, names, separator, sp);
+  write_text(out, text);
 }
 
-String& respelling::operator[](int32_t id)
+void append_wrapped(String& out, std::string_view head, std::string_view text, std::string_view tail,
+                    std::string_view indent, size_t width, std::initializer_list<std::string_view> operators)
 {
-  // Starts from what is written now (a wrapped name keeps its wrap). The
-  // entry itself is what is put back: the names may be respelt meanwhile.
-  String written;
-  manager->append_name(written, id);
-  if (!replaced) {
-    const String* own = manager->rename.find(id);
-    changed.push_back(old_entry{id, own ? *own : String(), manager->rename.wrapped(id)});
-  }
-  String& s = manager->rename[id];
-  s = std::move(written);
-  return s;
-}
-
-respelling::~respelling()
-{
-  if (!manager) return;
-  if (replaced)
-    manager->rename.swap(saved);
-  else if (was_empty)
-    manager->Forget_rename();
-  else
-    for (auto c = changed.rbegin(); c != changed.rend(); ++c) {
-      if (c->wrapped)
-        manager->rename.wrap(c->id);
-      else
-        manager->rename[c->id].swap(c->text);
+  size_t line_start = out.size();
+  out += head;
+  size_t from = 0;
+  while (from < text.size()) {
+    // The next piece: up to the next operator after the first character.
+    size_t next = text.size();
+    for (std::string_view op : operators) next = std::min(next, text.find(op, from + 1));
+    std::string_view piece = text.substr(from, next - from);
+    const size_t ending = next == text.size() ? tail.size() : 0;
+    if (from > 0 && out.size() - line_start + piece.size() + ending > width) {
+      out += '\n';
+      line_start = out.size();
+      out += indent;
+      piece.remove_prefix(1);  // the blank before the operator
     }
+    out += piece;
+    from = next;
+  }
+  out += tail;
 }

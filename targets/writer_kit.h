@@ -1,6 +1,6 @@
 // What every writer shares: the walk over the equations in evaluation order,
-// the module name, name lists, initial-value words and the manager's
-// respelling of variables while a file is written.
+// the module name, name lists and initial-value words (the spelling of names
+// is targets/naming.h's).
 #ifndef KREVIN_WRITER_KIT_H
 #define KREVIN_WRITER_KIT_H
 
@@ -16,6 +16,7 @@
 #include "automaton/b_automaton.h"
 #include "base/Stringpp.h"
 #include "base/prefetch.h"
+#include "targets/naming.h"
 
 // The module a file describes: the last component of the base name (a
 // directory in the base name places the files; it is no part of the name).
@@ -120,7 +121,8 @@ void write_equations(std::ostream& out, Bddexpressionwood& wood, Append append)
 // appended to text, which goes to out whenever it grows large; the rest stays
 // in text for the caller to close the line. Nothing for none.
 template <class Names, class Spell>
-void write_names(std::ostream& out, String& text, const Names& names, std::string_view separator, Spell spell)
+void write_names(std::ostream& out, String& text, const Names& names, std::string_view separator,
+                 const Spell& spell)
 {
   bool first = true;
   for (const auto& n : names) {
@@ -143,6 +145,16 @@ struct names_of
 // The names as they are, separated by separator.
 void write_names(std::ostream& out, names_of names, std::string_view separator);
 
+// The names as sp spells them, separated by separator.
+void write_names(std::ostream& out, names_of names, std::string_view separator, const signal_spelling& sp);
+
+// Appends head, then text broken before its operators (each starting with a
+// blank) wherever the line would pass width, continued lines indented by
+// indent, then tail. Names never hold a blank, so in the text these
+// operators are always operators.
+void append_wrapped(String& out, std::string_view head, std::string_view text, std::string_view tail,
+                    std::string_view indent, size_t width, std::initializer_list<std::string_view> operators);
+
 // A piece of a file's fixed text, written with every "$key" replaced by its
 // value; a "$" that starts no key given stays as it is.
 using fill = std::pair<std::string_view, std::string_view>;
@@ -154,36 +166,5 @@ inline const char* initial_word(int value, const char* one, const char* zero, co
 {
   return value == 1 ? one : value == 0 || other == nullptr ? zero : other;
 }
-
-// While it lives, the manager's renderers write variables by the spellings
-// held here; the table in force before is back on every path out.
-// Without spellings given, it starts from the table in force (or the names
-// themselves) and changes only the entries asked for through [], which it
-// puts back one by one: no copy of the table.
-class respelling
-{
-public:
-  explicit respelling(bddpp_manager* manager);
-  respelling(bddpp_manager* manager, name_spellings spellings);
-  ~respelling();
-  respelling(const respelling&) = delete;
-  respelling& operator=(const respelling&) = delete;
-
-  // The spelling of id, to change.
-  String& operator[](int32_t id);
-
-private:
-  bddpp_manager* manager;
-  bool replaced = false;  // the whole table was replaced: saved holds the old one
-  bool was_empty = false;  // no table was in force: none is after
-  name_spellings saved;
-  struct old_entry
-  {
-    int32_t id;
-    String text;
-    bool wrapped;
-  };
-  std::vector<old_entry> changed;  // in the order changed
-};
 
 #endif

@@ -7,7 +7,8 @@
 #include <iostream>
 
 const std::vector<std::string> kEveryTarget = {"-lustre", "-esterel", "-mi", "-c",   "-cs",
-                                               "-vhdl",   "-systemc", "-doc", "-latex", "-verilog"};
+                                               "-vhdl",   "-systemc", "-doc", "-latex", "-verilog",
+                                               "-vhdl-rtl"};
 
 const formula_target kFormulaTargets[6] = {formula_target::doc,     formula_target::latex, formula_target::lustre,
                                            formula_target::esterel, formula_target::miral, formula_target::systemc};
@@ -186,6 +187,7 @@ const char* code_target_name(code_target t)
     case code_target::vhdl: return "VHDL";
     case code_target::systemc: return "SystemC";
     case code_target::verilog: return "Verilog";
+    case code_target::vhdl_rtl: return "VHDL-RTL";
   }
   return "?";
 }
@@ -208,6 +210,7 @@ void expect_simulations_agree(code_target t, const std::string& dir, const std::
       case code_target::vhdl: o = run_vhdl_batch(sub, batch); break;
       case code_target::systemc: o = run_systemc_batch(sub, batch); break;
       case code_target::verilog: o = run_verilog_batch(sub, batch); break;
+      case code_target::vhdl_rtl: o = run_vhdl_rtl_batch(sub, batch); break;
     }
     EXPECT_EQ(o.error, "") << code_target_name(t);
     for (const std::string& d : o.diagnostics) ADD_FAILURE() << code_target_name(t) << " diagnostic: " << d;

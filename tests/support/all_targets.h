@@ -62,7 +62,7 @@ extern const formula_target kFormulaTargets[6];
 // plus the given extra lines on the error stream; an empty ".ba" file.
 void expect_clean_run(const target_run& r, const std::string& extra_err = "");
 
-enum class code_target { c, csharp, vhdl, systemc, verilog };
+enum class code_target { c, csharp, vhdl, systemc, verilog, vhdl_rtl };
 const char* code_target_name(code_target t);
 
 // False in the sanitizer pass of scripts/test.sh (KREVIN_NO_SIMULATION): it

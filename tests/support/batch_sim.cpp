@@ -234,7 +234,13 @@ batch_outcome run_csharp_batch(const std::string& work_dir, const std::vector<ba
   return outcome;
 }
 
-batch_outcome run_vhdl_batch(const std::string& work_dir, const std::vector<batch_model>& models)
+namespace {
+
+// The VHDL bench of both VHDL targets: the entity of "-vhdl" assigns its
+// outputs on the falling clock edge, the synthesizable one (rtl) computes
+// them from the inputs and registers, as the Verilog module does.
+batch_outcome vhdl_batch(const std::string& work_dir, const std::vector<batch_model>& models, const char* extension,
+                         bool rtl)
 {
   batch_outcome outcome;
   std::ostringstream b;
@@ -244,10 +250,10 @@ batch_outcome run_vhdl_batch(const std::string& work_dir, const std::vector<batc
   std::vector<std::string> entities;
   for (size_t k = 0; k < models.size(); k++) {
     const batch_model& m = models[k];
-    std::string vhdl = read_file(path_of(m, ".vhd"));
+    std::string vhdl = read_file(path_of(m, extension));
     std::string head = first_line_with(vhdl, "entity ");
     if (head.size() < 11 || head.compare(head.size() - 3, 3, " is") != 0) {
-      outcome.error = m.label + ": no entity line in " + path_of(m, ".vhd");
+      outcome.error = m.label + ": no entity line in " + path_of(m, extension);
       return outcome;
     }
     entities.push_back(head.substr(7, head.size() - 10));
@@ -275,26 +281,45 @@ batch_outcome run_vhdl_batch(const std::string& work_dir, const std::vector<batc
     b << "      writeline(output, l);\n";
   }
   b << "    end procedure;\n";
-  b << "    procedure step is\n    begin\n"
-       "      wait for 10 ns;\n      tb_clk <= '1';\n      wait for 10 ns;\n      tb_clk <= '0';\n"
-       "      wait for 10 ns;\n      show;\n    end procedure;\n";
-  b << "    procedure reset is\n    begin\n"
-       "      tb_reset <= '0';\n      wait for 10 ns;\n      show;\n      tb_reset <= '1';\n    end procedure;\n";
+  // Two nanoseconds after the rising edge every input turns over: the
+  // entities work on the values that edge sampled. The outputs of the
+  // synthesizable entity are printed before the edge; after a reset, its
+  // line is the plan's mark of the reset (all 0).
+  if (rtl) {
+    b << "    procedure rise is\n    begin\n      wait for 10 ns;\n      show;\n      tb_clk <= '1';\n"
+         "      wait for 2 ns;\n    end procedure;\n";
+    b << "    procedure fall is\n    begin\n      wait for 8 ns;\n      tb_clk <= '0';\n    end procedure;\n";
+    b << "    procedure reset is\n    begin\n      tb_reset <= '0';\n      wait for 10 ns;\n";
+    for (size_t k = 0; k < models.size(); k++)
+      b << "      write(l, string'(\"" << k << "=" << std::string(sorted_names(models[k].model.outputs).size(), '0')
+        << "\"));\n      writeline(output, l);\n";
+    b << "      tb_reset <= '1';\n    end procedure;\n";
+  } else {
+    b << "    procedure rise is\n    begin\n      wait for 10 ns;\n      tb_clk <= '1';\n      wait for 2 ns;\n"
+         "    end procedure;\n";
+    b << "    procedure fall is\n    begin\n      wait for 8 ns;\n      tb_clk <= '0';\n      wait for 10 ns;\n"
+         "      show;\n    end procedure;\n";
+    b << "    procedure reset is\n    begin\n"
+         "      tb_reset <= '0';\n      wait for 10 ns;\n      show;\n      tb_reset <= '1';\n    end procedure;\n";
+  }
   b << "  begin\n    reset;\n";
   size_t steps = models.empty() ? 0 : models[0].plan.steps.size();
   for (size_t s = 0; s < steps; s++) {
     if (models[0].plan.reset_before.count(static_cast<int>(s))) b << "    reset;\n";
-    for (size_t k = 0; k < models.size(); k++) {
-      std::string bits = step_bits(models[k], s);
-      for (size_t i = 0; i < bits.size(); i++) b << "    m" << k << "_i" << i << " <= '" << bits[i] << "';\n";
+    for (int turned = 0; turned < 2; turned++) {
+      for (size_t k = 0; k < models.size(); k++) {
+        std::string bits = step_bits(models[k], s);
+        for (size_t i = 0; i < bits.size(); i++)
+          b << "    m" << k << "_i" << i << " <= '" << ((bits[i] == '1') != (turned == 1) ? '1' : '0') << "';\n";
+      }
+      b << (turned ? "    fall;\n" : "    rise;\n");
     }
-    b << "    step;\n";
   }
   b << "    wait;\n  end process;\nend sim;\n";
   write_file(work_dir + "/tb.vhd", b.str());
 
   std::string cmd = "ghdl -a --std=93";
-  for (const batch_model& m : models) cmd += " " + shell_quote(path_of(m, ".vhd"));
+  for (const batch_model& m : models) cmd += " " + shell_quote(path_of(m, extension));
   cmd += " tb.vhd";
   run_result a = run_command(cmd, work_dir);
   if (a.exit_code != 0) {
@@ -308,6 +333,18 @@ batch_outcome run_vhdl_batch(const std::string& work_dir, const std::vector<batc
   }
   compare_all(models, run.out, outcome);
   return outcome;
+}
+
+}  // namespace
+
+batch_outcome run_vhdl_batch(const std::string& work_dir, const std::vector<batch_model>& models)
+{
+  return vhdl_batch(work_dir, models, ".vhd", false);
+}
+
+batch_outcome run_vhdl_rtl_batch(const std::string& work_dir, const std::vector<batch_model>& models)
+{
+  return vhdl_batch(work_dir, models, "_rtl.vhd", true);
 }
 
 batch_outcome run_systemc_batch(const std::string& work_dir, const std::vector<batch_model>& models)

@@ -35,6 +35,7 @@ batch_outcome run_csharp_batch(const std::string& work_dir, const std::vector<ba
 batch_outcome run_vhdl_batch(const std::string& work_dir, const std::vector<batch_model>& models);
 batch_outcome run_systemc_batch(const std::string& work_dir, const std::vector<batch_model>& models);
 batch_outcome run_verilog_batch(const std::string& work_dir, const std::vector<batch_model>& models);
+batch_outcome run_vhdl_rtl_batch(const std::string& work_dir, const std::vector<batch_model>& models);
 
 // Splits models into batches in which no two share the identifier that a
 // target derives from the base name.

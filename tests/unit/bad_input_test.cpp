@@ -168,10 +168,21 @@ std::string syntax_error(const std::string& message) { return message + "\n" + p
 const std::vector<bad_input_case> cases = {
     // The input file itself.
     {"MissingFile", [](const std::string&) {}, {"-c"}, 1, {"file m.blif not found\n"}, {"m.log"}},
+    // There, but not a file that can be read: code 2, and why.
     {"DirectoryNamedLikeTheInput", [](const std::string& dir) { mkdir((dir + "/m.blif").c_str(), 0755); },
-     {"-c"}, 2, {"input in flex scanner failed\n"}, only_log},
-    {"UnreadableFile", input_and(small_model, "chmod 000 m.blif"), {"-c"}, 1, {"file m.blif not found\n"},
-     only_log, true},
+     {"-c"}, 2, {"file m.blif cannot be read: Is a directory\n"}, only_log},
+    {"FifoNamedLikeTheInput", input_and("", "rm m.blif && mkfifo m.blif"), {"-c"}, 2,
+     {"file m.blif cannot be read: not a regular file\n"}, only_log},
+    // An endless input is never read.
+    {"DeviceNamedLikeTheInput", input_and("", "rm m.blif && ln -s /dev/zero m.blif"), {"-c"}, 2,
+     {"file m.blif cannot be read: not a regular file\n"}, only_log},
+    {"UnreadableFile", input_and(small_model, "chmod 000 m.blif"), {"-c"}, 2,
+     {"file m.blif cannot be read: Permission denied\n"}, only_log, true},
+    // A run without a target claims no log it could not write.
+    {"LogCannotBeCreatedInAReadOnlyDirectory", input_and(small_model, "chmod 555 ."), {}, 0,
+     {"no target option given: nothing is written (krevin -h lists the targets)\n"}, {"m.blif"}, true},
+    {"LogNameTakenByADirectory", input_and(small_model, "mkdir m.log"), {}, 0,
+     {"no target option given: nothing is written (krevin -h lists the targets)\n"}, only_log},
     {"EmptyFile", input(""), {"-c"}, 1,
      {syntax_error("syntax error, unexpected $end, expecting TOKEN_model")}, only_log},
     {"BinaryGarbage", input(garbage(1 << 16)), {"-c"}, 1, {parsing_error}, only_log},

@@ -17,7 +17,7 @@ const std::string help_text =
     "   syntax:\n"
     "\n"
     "         krevin <filename> [-awaited] [-bac] [-lustre] [-esterel] [-c] [-cs] [-vhdl] [-systemc] [-doc] [-latex]"
-    " [-dot] [-verilog]\n"
+    " [-dot] [-verilog] [-vhdl-rtl] [-o DIR] [-q] [--stats] [--batch]\n"
     "\n"
     "\n"
     "         or krevin -v\n"
@@ -60,17 +60,29 @@ const std::string help_text =
     "\n"
     "      -verilog : generate a synthesizable Verilog module\n"
     "\n"
+    "      -vhdl-rtl : generate a synthesizable VHDL entity (best with -O3)\n"
+    "\n"
     "      --top MODEL : read the model MODEL of the file (default: the model that no other instantiates)\n"
     "\n"
     "      --cells FILE : read the .gate lines of the model with the cells of the genlib library FILE\n"
     "\n"
     "      --memory-limit SIZE : memory the run may take, in bytes or with K, M or G (0: no limit;"
-    " default: 3/4 of the memory available)\n";  // the box's text, plus the fallback's line end
+    " default: 3/4 of the memory available)\n"
+    "\n"
+    "      -o DIR, --output-dir DIR : write every file, the log included, into DIR (made if missing),"
+    " named from the last part of the base name\n"
+    "\n"
+    "      -q, --quiet : nothing on standard output or error but warnings and errors\n"
+    "\n"
+    "      --stats : counts of the model read, one per line on standard output\n"
+    "\n"
+    "      --batch : never a message box: help and version on standard output, errors on standard error\n";
+// (the box's text, plus the fallback's line end)
 
 const std::string missing_text =
     "missing input filename in parameter !\n\nsyntax :\n\n"
     "   krevin <filename> [-awaited] [-bac] [-lustre] [-esterel] [-mi] [-c] [-cs] [-systemc] [-vhdl] [-doc] [-latex]"
-    " [-dot] [-verilog]\n"
+    " [-dot] [-verilog] [-vhdl-rtl]\n"
     "\n\n   or krevin -v\n\n   or krevin -h\n";
 
 std::string unknown(const std::string& arg)
@@ -79,6 +91,28 @@ std::string unknown(const std::string& arg)
 }
 
 const std::string version_text = "krevin : version  1.0.0\n";
+
+// A build from a git checkout adds the commit it was configured at (the
+// build may be older than the checkout's last commit): the line the program
+// writes, when git knows that commit with that date; "" from a tarball.
+std::string commit_line()
+{
+  static const std::string line = []() -> std::string {
+    if (run_command("git rev-parse --git-dir", KREVIN_SOURCE_DIR).exit_code != 0) return "";
+    const std::string said = run_command(shell_quote(KREVIN_BIN) + " -v | sed -n 2p").out;
+    const std::string prefix = "built from commit ";
+    if (!starts_with(said, prefix)) return "(no commit line)\n";
+    const std::string commit = said.substr(prefix.size(), said.find(' ', prefix.size()) - prefix.size());
+    run_result git = run_command("git log -1 --format='%h (%cs)' " + shell_quote(commit), KREVIN_SOURCE_DIR);
+    return git.exit_code == 0 && prefix + git.out == said ? said : "(not a commit of this checkout)\n";
+  }();
+  return line;
+}
+
+std::string option_needs_a_directory(const std::string& option)
+{
+  return "option " + option + " needs a directory: try krevin -h to known the list ...\n";
+}
 
 struct cli_case
 {
@@ -95,8 +129,9 @@ TEST(CommandLine, MessagesAndExitCodes)
       {{"-h"}, 0, help_text, ""},
       {{"--help"}, 0, help_text, ""},
       {{"-h", "-c"}, 0, help_text, ""},
-      {{"-v"}, 0, version_text, ""},
-      {{"--version", "-nonsense"}, 0, version_text, ""},
+      {{"-v"}, 0, version_text + commit_line(), ""},
+      {{"--version", "-nonsense"}, 0, version_text + commit_line(), ""},
+      {{"-h", "--batch"}, 0, help_text, ""},
       {{"counter", "-h"}, 1, "", unknown("-h")},
       {{"counter", "--help"}, 1, "", unknown("--help")},
       {{"counter", "-v"}, 1, "", unknown("-v")},
@@ -113,6 +148,19 @@ TEST(CommandLine, MessagesAndExitCodes)
       {{"--cells", "lib.genlib"}, 1, "", missing_text},
       {{"counter", "-c", "--cells"}, 1, "",
        "`--cells' needs the name of a genlib cell library: try krevin -h to known the list ...\n"},
+      {{"-o", "out", "counter"}, 1, "", missing_text},
+      {{"--stats"}, 1, "", missing_text},
+      {{"-q", "counter"}, 1, "", missing_text},
+      {{"--batch"}, 1, "", missing_text},
+      // The options of the run: a directory follows -o; nothing is made, the
+      // output directory included, when the command line ends the run.
+      {{"counter", "-c", "-o"}, 1, "", option_needs_a_directory("-o")},
+      {{"counter", "--output-dir"}, 1, "", option_needs_a_directory("--output-dir")},
+      {{"counter", "-o", ""}, 1, "", option_needs_a_directory("-o")},
+      {{"counter", "-o", "out", "-x"}, 1, "", unknown("-x")},
+      {{"counter", "-q", "-quiet"}, 1, "", unknown("-quiet")},
+      {{"counter", "--stats", "-stats"}, 1, "", unknown("-stats")},
+      {{"counter", "-batch"}, 1, "", unknown("-batch")},
   };
   for (const cli_case& c : cases) {
     std::string dir = make_temp_dir("cli");
@@ -128,11 +176,11 @@ TEST(CommandLine, MessagesAndExitCodes)
   }
 }
 
-TEST(CommandLine, HelpHasFiftyThreeLines)
+TEST(CommandLine, HelpHasSixtyThreeLines)
 {
   size_t lines = 0;
   for (char ch : help_text) lines += ch == '\n';
-  EXPECT_EQ(lines, 53u);
+  EXPECT_EQ(lines, 63u);
 }
 
 TEST(CommandLine, FileNamesAreThePlainConcatenation)
@@ -249,9 +297,86 @@ TEST(CommandLine, ManualPage)
   run_command("rm -rf " + shell_quote(prefix));
 }
 
-// The real message box opens on a display and waits for its button: also when
-// FLTK could not open a display of its own, since krevin hands it the one it
-// opened (FLTK would end the run with exit code 1 instead).
+// The README's tables name every option of the help (the help, the version
+// and the levels are told in its text), each in its own row.
+TEST(CommandLine, ReadmeTablesNameEveryOption)
+{
+  const std::string readme = read_file(std::string(KREVIN_SOURCE_DIR) + "/README.md");
+  ASSERT_FALSE(readme.empty());
+  std::set<std::string> in_tables;
+  std::istringstream lines(readme);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.compare(0, 3, "| `") != 0) continue;
+    const std::string first = line.substr(0, line.find(" |", 2));
+    for (size_t at = first.find('`'); at != std::string::npos; at = first.find('`', first.find('`', at + 1) + 1)) {
+      std::istringstream words(first.substr(at + 1, first.find('`', at + 1) - at - 1));
+      std::string w;
+      words >> w;
+      in_tables.insert(w);
+    }
+  }
+  for (const std::string& o : help_options(help_text))
+    if (o != "-h" && o != "--help" && o != "-v" && o != "--version" && o != "-Ox" && o != "-O3")
+      EXPECT_TRUE(in_tables.count(o)) << o << " is in no table of the README";
+}
+
+// The Debian package: named krevin_<version>_<arch>.deb, it holds the program
+// and the manual, declares what the program needs at run time, and the
+// program unpacked from it runs.
+TEST(CommandLine, DebianPackage)
+{
+  if (run_command("command -v cpack && command -v dpkg-deb && command -v dpkg-shlibdeps").exit_code)
+    GTEST_SKIP() << "cpack, dpkg-deb or dpkg-shlibdeps missing";
+  std::string dir = make_temp_dir("deb");
+  // cpack would first bring the build up to date (its make generator's
+  // preinstall step), under the tests that run beside this one: named a
+  // generator without that step, it packages what is built.
+  const std::string config = std::string(KREVIN_BINARY_DIR) + "/CPackConfig.cmake";
+  run_result r = run_command(
+      "cpack -G DEB --config " + shell_quote(config) + " -D CPACK_CMAKE_GENERATOR=Ninja -B " + shell_quote(dir), dir);
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  std::string arch = run_command("dpkg --print-architecture").out;
+  if (!arch.empty() && arch.back() == '\n') arch.pop_back();
+  const std::string package = dir + "/krevin_1.0.0_" + arch + ".deb";
+  ASSERT_TRUE(file_exists(package)) << run_command("ls " + shell_quote(dir)).out;
+
+  const std::string depends = run_command("dpkg-deb -f " + shell_quote(package) + " Depends").out;
+  for (const char* library : {"libfltk1.3", "libx11-6", "libc6", "libstdc++6"})
+    EXPECT_NE(depends.find(library), std::string::npos) << library << " not in " << depends;
+  // Every shared library the program links comes from a package it names.
+  const std::string needed = run_command("objdump -p " + shell_quote(KREVIN_BIN) + " | awk '/NEEDED/ {print $2}'").out;
+  for (const std::string& library : text_lines(needed)) {
+    // By its path, its real path, or that without /usr (a merged /usr).
+    const std::string owner =
+        run_command("p=$(ldconfig -p | awk -v l=" + shell_quote(library) + " '$1 == l {print $NF; exit}'); " +
+                    "r=$(readlink -f \"$p\"); (dpkg -S \"$p\" || dpkg -S \"$r\" || dpkg -S \"${r#/usr}\") 2>/dev/null | " +
+                    "head -1 | cut -d: -f1")
+            .out;
+    EXPECT_FALSE(owner.empty()) << library << ": no package holds it";
+    if (owner.empty()) continue;
+    EXPECT_NE(depends.find(owner.substr(0, owner.size() - 1)), std::string::npos) << library << " of " << owner;
+  }
+  EXPECT_EQ(run_command("dpkg-deb -c " + shell_quote(package) + " | awk '{print $6}' | grep -v '/$'").out,
+            "./usr/bin/krevin\n./usr/share/man/man1/krevin.1\n");
+
+  ASSERT_EQ(run_command("dpkg -x " + shell_quote(package) + " root", dir).exit_code, 0);
+  EXPECT_EQ(read_file(dir + "/root/usr/share/man/man1/krevin.1"),
+            read_file(std::string(KREVIN_SOURCE_DIR) + "/docs/krevin.1"));
+  r = run_command("root/usr/bin/krevin -v", dir);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, version_text + commit_line());
+  write_file(dir + "/counter.blif", read_file(std::string(KREVIN_SOURCE_DIR) + "/examples/counter.blif"));
+  r = run_command("root/usr/bin/krevin counter -q -c -o out", dir);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out + r.err, "");
+  EXPECT_EQ(run_command("gcc -c -o /dev/null out/counter.c", dir).exit_code, 0);
+  run_command("rm -rf " + shell_quote(dir));
+}
+
+// The real message box opens on a display and waits for its button, for a
+// person at a terminal: also when FLTK could not open a display of its own,
+// since krevin hands it the one it opened (FLTK would end the run with exit
+// code 1 instead).
 TEST(CommandLine, MessageBoxOnADisplay)
 {
   if (std::system("command -v xvfb-run >/dev/null && command -v xdotool >/dev/null") != 0)
@@ -264,14 +389,15 @@ TEST(CommandLine, MessageBoxOnADisplay)
     // it never does). FLTK opens the box under the pointer: once the pointer is
     // over a window other than the root, press the default button until krevin
     // has ended, since a key sent while the box is still being set up is lost
-    // (98 when it never ends). A box that was not shown leaves its text on the
-    // fallback stream, followed by what the display answered then.
+    // (98 when it never ends). krevin runs on a terminal of its own; a box
+    // that was not shown leaves its text there, followed by what the display
+    // answered then.
     std::string cmd =
         "xvfb-run -a sh -c '"
         "i=0; until xdotool getdisplaygeometry >/dev/null 2>&1; do"
         "  i=$((i+1)); [ $i -ge 80 ] && exit 97; sleep 0.25; done; "
         "r=$(xdotool getmouselocation --shell | sed -n s/WINDOW=//p); "
-        "(" + environment + std::string(KREVIN_BIN) + " -v 2>e; echo $? >s) & "
+        "(" + environment + KREVIN_ON_A_TERMINAL + " " + KREVIN_BIN + " -v >e; echo $? >s) & "
         "i=0; until [ -s s ]; do"
         "  i=$((i+1)); [ $i -ge 160 ] && exit 98;"
         "  w=$(xdotool getmouselocation --shell | sed -n s/WINDOW=//p);"
@@ -292,6 +418,54 @@ TEST(CommandLine, MessageBoxOnADisplay)
     // Shown in the box, not on the fallback stream.
     EXPECT_EQ(r.err.find("krevin : version"), std::string::npos) << r.err;
   }
+}
+
+// With a display but no one to click (standard input, standard error or, for
+// the help and the version, standard output not a terminal; or --batch), the
+// text goes to its stream and the run ends at once: make, CI, a pager. Each
+// run is given 20 seconds (124 when a box waited).
+TEST(CommandLine, NoBoxWithoutSomeoneToAnswer)
+{
+  if (std::system("command -v xvfb-run >/dev/null && command -v xdotool >/dev/null") != 0)
+    GTEST_SKIP() << "xvfb-run or xdotool missing";
+  const std::string k = std::string(KREVIN_BIN), tty = std::string(KREVIN_ON_A_TERMINAL) + " ";
+  struct case_
+  {
+    std::string command;  // its standard output is compared, its status printed after it
+    std::string out;
+  };
+  const case_ cases[] = {
+      {k + " -h </dev/null", help_text},
+      {k + " -h 2>/dev/null", help_text},
+      {k + " -v </dev/null | head -1", version_text},
+      {k + " missing -c </dev/null 2>&1", "file missing.blif not found\n"},
+      {k + " missing -c 2>&1 </dev/null | cat", "file missing.blif not found\n"},
+      // On a terminal: with --batch, and for an answer on a pipe.
+      {tty + k + " -h --batch | tr -d '\\r'", help_text},
+      {tty + k + " missing --batch | tr -d '\\r'", "file missing.blif not found\n"},
+      {tty + "sh -c '" + k + " -h | cat' | tr -d '\\r'", help_text},
+  };
+  std::string script =
+      "i=0; until xdotool getdisplaygeometry >/dev/null 2>&1; do"
+      "  i=$((i+1)); [ $i -ge 80 ] && exit 97; sleep 0.25; done; ";
+  for (size_t n = 0; n < sizeof cases / sizeof cases[0]; n++)
+    script += "timeout 20 sh -c " + shell_quote(cases[n].command) + " >o" + std::to_string(n) + "; echo $? >s" +
+              std::to_string(n) + "; ";
+  std::string dir = make_temp_dir("nobox");
+  run_result r = run_command("xvfb-run -a sh -c " + shell_quote(script), dir);
+  for (int attempt = 0; attempt < 3 && (r.exit_code == 97 || r.err.find("xvfb-run: error") != std::string::npos);
+       attempt++)
+    r = run_command("xvfb-run -a sh -c " + shell_quote(script), dir);
+  if (r.exit_code == 97 || r.err.find("xvfb-run: error") != std::string::npos) {
+    run_command("rm -rf " + shell_quote(dir));
+    GTEST_SKIP() << "no X server answered: " << r.err;
+  }
+  for (size_t n = 0; n < sizeof cases / sizeof cases[0]; n++) {
+    const std::string status = read_file(dir + "/s" + std::to_string(n));
+    EXPECT_NE(status, "124\n") << cases[n].command << ": a box waited";
+    EXPECT_EQ(read_file(dir + "/o" + std::to_string(n)), cases[n].out) << cases[n].command;
+  }
+  run_command("rm -rf " + shell_quote(dir));
 }
 
 }  // namespace

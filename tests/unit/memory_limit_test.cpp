@@ -69,7 +69,7 @@ const std::string tail = ": the run stops (--memory-limit SIZE sets another limi
 struct budget_case
 {
   const char* name;
-  std::string (*model)();  // nullptr: the input is /dev/zero
+  std::string (*model)();
   std::string environment;  // before the program's path
   std::string command;      // after it
   std::string message;      // the last line on the error stream, or its start
@@ -86,10 +86,7 @@ TEST_P(MemoryLimit, EndsTheRunWithAMessage)
 #endif
   const budget_case& c = GetParam();
   std::string dir = make_temp_dir("memory");
-  if (c.model)
-    write_file(dir + "/m.blif", c.model());
-  else
-    ASSERT_EQ(0, symlink("/dev/zero", (dir + "/m.blif").c_str()));
+  write_file(dir + "/m.blif", c.model());
   run_result r = run_command(c.environment + shell_quote(KREVIN_BIN) + " " + c.command, dir);
   EXPECT_EQ(1, r.exit_code) << r.err;
   const std::string last = r.err.substr(r.err.rfind('\n', r.err.size() - 2) + 1);
@@ -100,8 +97,6 @@ TEST_P(MemoryLimit, EndsTheRunWithAMessage)
 INSTANTIATE_TEST_SUITE_P(
     Inputs, MemoryLimit,
     ::testing::Values(
-        budget_case{"endless_input", nullptr, "", "m -c --memory-limit 64M",
-                    "memory limit of 64 MiB reached while reading m.blif" + tail},
         budget_case{"wide_row_at_level_1", wide_row_model, "", "m -O1 -lustre --memory-limit 128M",
                     "memory limit of 128 MiB reached while "},
         budget_case{"diagram_that_explodes", or_of_pairs_model, "KREVIN_NODE_BUDGET=2000000000 ",

@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
+#include <list>
 #include <map>
 #include <set>
+#include <sstream>
 
+#include "automaton/b_automaton.h"
 #include "tests/support/all_targets.h"
 #include "tests/support/random_model.h"
 
@@ -29,6 +33,7 @@ const std::map<std::string, target_files> kTargets = {
     {"MIRAL", {{".mi"}}},
     {"doc", {{".doc"}}},
     {"LaTeX", {{".tex"}}},
+    {"VHDL-RTL", {{"_rtl.vhd"}}},
 };
 
 const std::map<std::string, formula_target> kFormulaOf = {
@@ -37,7 +42,8 @@ const std::map<std::string, formula_target> kFormulaOf = {
 };
 
 const std::map<std::string, code_target> kCodeOf = {
-    {"C", code_target::c}, {"C#", code_target::csharp}, {"VHDL", code_target::vhdl}, {"SystemC", code_target::systemc}};
+    {"C", code_target::c}, {"C#", code_target::csharp}, {"VHDL", code_target::vhdl}, {"SystemC", code_target::systemc},
+    {"VHDL-RTL", code_target::vhdl_rtl}};
 
 // Words no LUSTRE, ESTEREL or MIRAL file can use as a name, as the judges
 // here know them (kept apart from the writers' own lists).
@@ -122,7 +128,7 @@ TEST(AwkwardNames, EveryTargetIsWrittenAndCorrect)
     for (const auto& t : kTargets) {
       for (const std::string& f : t.second.files) EXPECT_NE(read_file(dir + "/" + rm.name + f), "") << label << " " << f;
       const std::string first = read_file(dir + "/" + rm.name + t.second.files[0]);
-      if (t.first != "VHDL" && head_renamings(first, t.first == "ESTEREL" ? "%" : t.first == "LUSTRE" || t.first == "MIRAL" ? "--" : "//").size())
+      if (t.first != "VHDL" && t.first != "VHDL-RTL" && head_renamings(first, t.first == "ESTEREL" ? "%" : t.first == "LUSTRE" || t.first == "MIRAL" ? "--" : "//").size())
         renamed_files[t.first]++;
       auto formula = kFormulaOf.find(t.first);
       if (formula != kFormulaOf.end())
@@ -310,3 +316,64 @@ TEST(AwkwardNames, LatexDocumentBuilds)
 }
 
 }  // namespace
+
+// Every writer spells names for its own file and leaves the model as read:
+// the automaton's names, the manager's names, its look-up by name and its
+// renderers' table are the same after each writer, and each writer's text
+// the same on a second call.
+TEST(AwkwardNames, WritersLeaveTheModelsNamesAsRead)
+{
+  std::list<String> regs{"int", "q.1"}, nexts{"n[0]", "intnext"};
+  std::set<String> ins{"a.b", "reset", "value"}, outs{"y$", "not"}, locs{"t t", "NULL"};
+  b_autom_dec* d = new b_autom_dec(regs, nexts, ins, outs, locs);
+  bddpp_manager* m = d->manager_associe();
+  Bddexpressionwood* w = d->wood_associee();
+  auto v = [&](const char* n) { return m->Bdd_var_by_name(n); };
+  new Bddexpression(w, v("t t"), m->Bdd_and(v("a.b"), v("int")), 0, 0);
+  new Bddexpression(w, v("NULL"), m->Bdd_xor(v("reset"), v("q.1")), 0, 0);
+  new Bddexpression(w, v("y$"), m->Bdd_or(v("t t"), v("value")), 0, 0);
+  new Bddexpression(w, v("not"), m->Bdd_not(v("NULL")), 0, 0);
+  new Bddexpression(w, v("n[0]"), v("y$"), 0, 0);
+  new Bddexpression(w, v("intnext"), m->Bdd_and(v("not"), v("int")), 0, 0);
+  int init[] = {1, 0};
+  b_automaton* a = new b_automaton(d, init, m->Bdd_one(), m->Bdd_zero());
+  a->sort();
+  const std::vector<String> names_before(m->var_names.begin(), m->var_names.begin() + m->nb_vars);
+  auto names_of_group = [](const String* g, int n) { return std::vector<String>(g, g + n); };
+  const auto inputs = names_of_group(a->input_names, a->nb_inputs), outputs = names_of_group(a->output_names, a->nb_outputs),
+             registers = names_of_group(a->state_var_names, a->nb_state_vars),
+             next_states = names_of_group(a->next_state_var_names, a->nb_state_vars),
+             locals = names_of_group(a->local_names, a->nb_locals);
+  using one_file = std::function<void(std::ostream&)>;
+  std::ostringstream spare;
+  const std::map<std::string, one_file> writers = {
+      {"C", [&](std::ostream& o) { a->C_put(o, spare, 1, "m"); }},
+      {"C#", [&](std::ostream& o) { a->CSHARP_put(o, 1, "m"); }},
+      {"VHDL", [&](std::ostream& o) { a->VHDL_put(o, 1, "m"); }},
+      {"SystemC", [&](std::ostream& o) { a->SYSTEMC_put(o, spare, 1, "m"); }},
+      {"LUSTRE", [&](std::ostream& o) { a->LUSTRE_put(o, 1, "m"); }},
+      {"ESTEREL", [&](std::ostream& o) { a->ESTEREL_put(o, 1, "m"); }},
+      {"MIRAL", [&](std::ostream& o) { a->MI_put(o, 1, "m"); }},
+      {"LaTeX", [&](std::ostream& o) { a->LATEX_put(o, 1, "m"); }},
+      {"Verilog", [&](std::ostream& o) { a->VERILOG_put(o, 1, "m"); }},
+      {"VHDL-RTL", [&](std::ostream& o) { a->VHDL_RTL_put(o, 1, "m"); }},
+  };
+  for (const auto& writer : writers) {
+    std::ostringstream first, second;
+    writer.second(first);
+    writer.second(second);
+    EXPECT_EQ(first.str(), second.str()) << writer.first;
+    if (writer.first != "VHDL" && writer.first != "LaTeX" && writer.first != "Verilog" && writer.first != "VHDL-RTL")
+      EXPECT_NE(first.str().find(" a.b is written a_b"), std::string::npos) << writer.first;
+    EXPECT_EQ(std::vector<String>(m->var_names.begin(), m->var_names.begin() + m->nb_vars), names_before)
+        << writer.first;
+    for (int32_t id = 0; id < m->nb_vars; id++)
+      EXPECT_EQ(m->Index_var_by_name(names_before[id]), m->index_of_id[id]) << writer.first;
+    EXPECT_TRUE(m->rename.empty()) << writer.first;
+    EXPECT_EQ(names_of_group(a->input_names, a->nb_inputs), inputs) << writer.first;
+    EXPECT_EQ(names_of_group(a->output_names, a->nb_outputs), outputs) << writer.first;
+    EXPECT_EQ(names_of_group(a->state_var_names, a->nb_state_vars), registers) << writer.first;
+    EXPECT_EQ(names_of_group(a->next_state_var_names, a->nb_state_vars), next_states) << writer.first;
+    EXPECT_EQ(names_of_group(a->local_names, a->nb_locals), locals) << writer.first;
+  }
+}

@@ -133,7 +133,8 @@ TEST(Run, LargeFileGivesTheFilesOfItsModel)
 
 // Files already there are replaced whole: whatever they held before (longer,
 // shorter, empty, or a file a link leads to), each ends as a run in a fresh
-// directory writes it.
+// directory writes it. (The Verilog file is written over only when krevin
+// wrote it: its old text starts with the head line.)
 TEST(Run, FilesThereBeforeEndAsFreshOnes)
 {
   const std::vector<std::string> args = {"counter", "-bac", "-lustre", "-esterel", "-mi", "-c", "-cs", "-vhdl",
@@ -144,8 +145,10 @@ TEST(Run, FilesThereBeforeEndAsFreshOnes)
   for (const std::string old : {std::string(300000, 'x'), std::string("x\n"), std::string()}) {
     std::string dir = model_dir("again", counter_blif);
     std::string linked = make_temp_dir("linked") + "/elsewhere.c";
+    const std::string head = text_lines(read_file(fresh + "/counter.v"))[0] + "\n";
     for (const std::string& f : files)
-      if (f != "counter.blif" && f != "counter.c") write_file(dir + "/" + f, old);
+      if (f != "counter.blif" && f != "counter.c")
+        write_file(dir + "/" + f, f == "counter.v" && !old.empty() ? head + old : old);
     write_file(linked, old);
     ASSERT_EQ(0, symlink(linked.c_str(), (dir + "/counter.c").c_str()));
     run_result r = run_krevin(args, dir);
@@ -265,6 +268,217 @@ TEST(Run, BaseNameWithDirectory)
   EXPECT_EQ((std::set<std::string>{"counter.blif", "counter.log", "counter.c", "counter.h"}), files_in(dir + "/sub"));
 }
 
+// ---- where the files go, what the streams say
+
+// -o DIR puts every file, the log included, into DIR (made as deep as need
+// be), named from the base name's last part; each holds what the run next
+// to the input writes, and nothing is written next to the input.
+TEST(Run, OutputDirectory)
+{
+  const std::vector<std::string> targets = {"-bac", "-lustre", "-esterel", "-mi", "-c", "-cs", "-vhdl",
+                                            "-systemc", "-doc", "-latex", "-dot", "-verilog"};
+  std::string beside = make_temp_dir("beside");
+  ASSERT_EQ(0, mkdir((beside + "/sub").c_str(), 0755));
+  write_file(beside + "/sub/counter.blif", counter_blif);
+  std::vector<std::string> args = {"sub/counter"};
+  args.insert(args.end(), targets.begin(), targets.end());
+  run_result alone = run_krevin(args, beside);
+  ASSERT_EQ(0, alone.exit_code) << alone.err;
+  std::set<std::string> written = files_in(beside + "/sub");
+  written.erase("counter.blif");
+
+  struct case_
+  {
+    std::vector<std::string> option;
+    std::string dir;  // where the files are then
+  };
+  const case_ cases[] = {
+      {{"-o", "out"}, "out"},
+      {{"-o", "out/"}, "out"},
+      {{"--output-dir", "build/a b/c"}, "build/a b/c"},
+  };
+  for (const case_& c : cases) {
+    std::string dir = make_temp_dir("outdir");
+    ASSERT_EQ(0, mkdir((dir + "/sub").c_str(), 0755));
+    write_file(dir + "/sub/counter.blif", counter_blif);
+    std::vector<std::string> with = args;
+    with.insert(with.begin() + 1, c.option.begin(), c.option.end());  // before the targets, as after
+    run_result r = run_krevin(with, dir);
+    EXPECT_EQ(0, r.exit_code) << r.err;
+    EXPECT_EQ(alone.out, r.out);
+    EXPECT_EQ(alone.err, r.err);
+    EXPECT_EQ((std::set<std::string>{"counter.blif"}), files_in(dir + "/sub")) << c.dir;
+    EXPECT_EQ(written, files_in(dir + "/" + c.dir)) << c.dir;
+    for (const std::string& f : written)
+      EXPECT_EQ(read_file(beside + "/sub/" + f), read_file(dir + "/" + c.dir + "/" + f)) << c.dir << "/" << f;
+    run_command("rm -rf " + shell_quote(dir));
+  }
+
+  // The messages name the files where they are.
+  std::string dir = make_temp_dir("outdir");
+  run_result r = run_krevin({"counter", "-o", "out", "-c"}, dir);
+  EXPECT_EQ(1, r.exit_code);
+  EXPECT_EQ("file counter.blif not found\n", r.err);
+  EXPECT_TRUE(file_exists(dir + "/out/counter.log"));
+  write_file(dir + "/counter.blif", counter_blif);
+  r = run_krevin({"counter", "-o", "out"}, dir);
+  EXPECT_EQ("parsing terminated ...\n"
+            "no target option given: only the log out/counter.log is written (krevin -h lists the targets)\n",
+            r.err);
+  // A directory that cannot be made stops the run before any file.
+  write_file(dir + "/plain", "");
+  r = run_krevin({"counter", "-c", "-o", "plain/out"}, dir);
+  EXPECT_EQ(1, r.exit_code);
+  EXPECT_EQ("cannot make the output directory plain/out: Not a directory\n", r.err);
+  EXPECT_FALSE(file_exists(dir + "/counter.c"));
+  run_command("rm -rf " + shell_quote(dir) + " " + shell_quote(beside));
+}
+
+// A Verilog file that krevin did not write (the user's own top.v next to
+// the top.blif that Yosys made from it) is never written over: that target
+// is refused, the others are written, and the run fails. A file krevin
+// wrote, for this model or another, and an empty one are written over.
+TEST(Run, UsersOwnVerilogFileIsNotWrittenOver)
+{
+  const std::string source = "module counter(input clk);\nendmodule\n";
+  const std::string refusal =
+      "refusing to write over counter.v: krevin did not write it (-o DIR writes the outputs into DIR)\n";
+  std::string fresh = model_dir("vfresh", counter_blif);
+  ASSERT_EQ(0, run_krevin({"counter", "-verilog", "-doc"}, fresh).exit_code);
+  const std::string made = read_file(fresh + "/counter.v");
+
+  struct case_
+  {
+    std::string old;  // counter.v before the run
+    bool written_over;
+  };
+  const case_ cases[] = {
+      {source, false},
+      {"// Verilog generation from counter\n" + source, false},  // a head line that is not all there
+      {"// Verilog generation from counter, written by krevin", false},  // no whole line
+      {"", true},
+      {made, true},
+      {"// Verilog generation from other/top, written by krevin\n\nmodule top;\n" + std::string(100000, ' '), true},
+  };
+  for (const case_& c : cases) {
+    std::string dir = model_dir("vuser", counter_blif);
+    write_file(dir + "/counter.v", c.old);
+    run_result r = run_krevin({"counter", "-verilog", "-doc"}, dir);
+    EXPECT_EQ(c.written_over ? 0 : 1, r.exit_code) << c.old.substr(0, 60);
+    EXPECT_EQ(c.written_over ? made : c.old, read_file(dir + "/counter.v")) << c.old.substr(0, 60);
+    EXPECT_EQ(read_file(fresh + "/counter.doc"), read_file(dir + "/counter.doc"));
+    EXPECT_EQ(c.written_over ? "parsing terminated ...\n" : "parsing terminated ...\n" + refusal, r.err);
+    // The same file through a link is the same file.
+    if (!c.written_over) {
+      std::string other = make_temp_dir("vlink");
+      write_file(other + "/counter.blif", counter_blif);
+      ASSERT_EQ(0, symlink((dir + "/counter.v").c_str(), (other + "/counter.v").c_str()));
+      EXPECT_EQ(1, run_krevin({"counter", "-verilog"}, other).exit_code);
+      EXPECT_EQ(c.old, read_file(dir + "/counter.v"));
+      run_command("rm -rf " + shell_quote(other));
+    }
+    run_command("rm -rf " + shell_quote(dir));
+  }
+  // With -o, the user's file stays and the target is written elsewhere.
+  std::string dir = model_dir("vuser", counter_blif);
+  write_file(dir + "/counter.v", source);
+  run_result r = run_krevin({"counter", "-verilog", "-o", "build"}, dir);
+  EXPECT_EQ(0, r.exit_code) << r.err;
+  EXPECT_EQ(source, read_file(dir + "/counter.v"));
+  EXPECT_EQ(made, read_file(dir + "/build/counter.v"));
+  // A refusal and a file that cannot be written are told together.
+  ASSERT_EQ(0, mkdir((dir + "/counter.c").c_str(), 0755));
+  r = run_krevin({"counter", "-verilog", "-c"}, dir);
+  EXPECT_EQ(1, r.exit_code);
+  EXPECT_EQ("parsing terminated ...\n" + refusal + "cannot write file(s):\ncounter.c\n", r.err);
+  run_command("rm -rf " + shell_quote(dir) + " " + shell_quote(fresh));
+}
+
+// -q: nothing on either stream when the run succeeds, the same files;
+// warnings and errors are still told.
+TEST(Run, QuietRun)
+{
+  const std::vector<std::vector<std::string>> runs = {
+      {}, {"-awaited"}, {"-bac"}, {"-lustre"}, {"-awaited", "-bac", "-lustre", "-esterel", "-mi", "-c", "-cs",
+                                               "-vhdl", "-systemc", "-doc", "-latex", "-dot", "-verilog", "-O1"}};
+  for (const std::vector<std::string>& options : runs) {
+    std::string plain = model_dir("loud", counter_blif), quiet = model_dir("quiet", counter_blif);
+    std::vector<std::string> args = {"counter"};
+    args.insert(args.end(), options.begin(), options.end());
+    run_result loud = run_krevin(args, plain);
+    ASSERT_EQ(0, loud.exit_code);
+    ASSERT_NE("", loud.err);  // at least "parsing terminated ..."
+    for (const char* q : {"-q", "--quiet"}) {
+      std::vector<std::string> with = args;
+      with.push_back(q);
+      run_result r = run_krevin(with, quiet);
+      EXPECT_EQ(0, r.exit_code) << r.err;
+      EXPECT_EQ("", r.out) << with.size();
+      EXPECT_EQ("", r.err) << with.size();
+      EXPECT_EQ(files_in(plain), files_in(quiet));
+      for (const std::string& f : files_in(plain))
+        EXPECT_EQ(read_file(plain + "/" + f), read_file(quiet + "/" + f)) << f;
+    }
+    run_command("rm -rf " + shell_quote(plain) + " " + shell_quote(quiet));
+  }
+  // A model that ends without .end warns; a syntax error is an error.
+  std::string dir = model_dir("quietwarn", ".model m\n.inputs a\n.outputs y\n.names a y\n0 1\n");
+  run_result r = run_krevin({"counter", "-q", "-c"}, dir);
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ("", r.out);
+  EXPECT_NE(std::string::npos, r.err.find("WARNING")) << r.err;
+  EXPECT_EQ(std::string::npos, r.err.find("parsing terminated")) << r.err;
+  write_file(dir + "/counter.blif", ".model m\n.end\n\x01x\n");
+  r = run_krevin({"counter", "-q", "-c"}, dir);
+  EXPECT_EQ(1, r.exit_code);
+  EXPECT_EQ("counter.blif: line 3: syntax error, unexpected TOKEN_ident \"x\", expecting $end\n"
+            "parsing error in file counter.blif\n",
+            r.err);
+  run_command("rm -rf " + shell_quote(dir));
+}
+
+// --stats: one block of "name: value" lines on standard output, the
+// covers' size at the level of the formula targets the run wrote; the files
+// are those of the run without it.
+TEST(Run, StatsBlock)
+{
+  const std::string block =
+      "model: counter\ninputs: 1\noutputs: 4\nregisters: 3\nequations: 9\ndiagram nodes: 12\n"
+      "variable order: declared\n";
+  struct case_
+  {
+    std::vector<std::string> options;
+    std::string out;
+  };
+  const case_ cases[] = {
+      {{}, block},
+      {{"-c", "-vhdl", "-O2"}, block},  // no sums of products written
+      {{"-doc", "-O1"}, block + "products -O1: 12\nliterals -O1: 21\n"},
+      {{"-verilog", "-O3", "-q"}, block + "products -O3: 12\nliterals -O3: 21\n"},
+      {{"-lustre"}, "nb_var locale detecte: 2\n" + block + "products -O0: 12\nliterals -O0: 21\n"},
+  };
+  for (const case_& c : cases) {
+    std::string plain = model_dir("nostats", counter_blif), dir = model_dir("stats", counter_blif);
+    std::vector<std::string> args = {"counter"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    run_result without = run_krevin(args, plain);
+    args.push_back("--stats");
+    run_result r = run_krevin(args, dir);
+    EXPECT_EQ(0, r.exit_code) << r.err;
+    EXPECT_EQ(c.out, r.out);
+    EXPECT_EQ(without.err, r.err);
+    for (const std::string& f : files_in(plain)) EXPECT_EQ(read_file(plain + "/" + f), read_file(dir + "/" + f)) << f;
+    run_command("rm -rf " + shell_quote(plain) + " " + shell_quote(dir));
+  }
+  // A model built again in another variable order says so.
+  std::string dir = model_dir("rebuilt", counter_blif);
+  run_result r = run_command("KREVIN_NODE_BUDGET=3 " + shell_quote(KREVIN_BIN) + " counter --stats -q", dir);
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_NE(std::string::npos, r.out.find("\nvariable order: rebuilt\n")) << r.out;
+  EXPECT_NE(std::string::npos, r.err.find("WARNING")) << r.err;
+  run_command("rm -rf " + shell_quote(dir));
+}
+
 // ---- failures while reading: message, exit code, no target written
 
 struct failure_case
@@ -333,13 +547,13 @@ const failure_case failure_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Run, RunFailures, ::testing::ValuesIn(failure_cases),
                          [](const ::testing::TestParamInfo<failure_case>& i) { return std::string(i.param.name); });
 
-TEST(Run, ScannerReadFailureEndsWithCodeTwo)
+TEST(Run, InputThatCannotBeReadEndsWithCodeTwo)
 {
   std::string dir = make_temp_dir("dirinput");
   ASSERT_EQ(0, mkdir((dir + "/counter.blif").c_str(), 0755));  // opens, but cannot be read
   run_result r = run_krevin({"counter", "-c"}, dir);
   EXPECT_EQ(2, r.exit_code);
-  EXPECT_EQ("input in flex scanner failed\n", r.err);
+  EXPECT_EQ("file counter.blif cannot be read: Is a directory\n", r.err);
   EXPECT_EQ((std::set<std::string>{"counter.blif", "counter.log"}), files_in(dir));
 }
 

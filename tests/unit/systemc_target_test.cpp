@@ -105,7 +105,7 @@ TEST(SystemcSimulation, EveryModelBehavesAsTheModel)
   scratch dir("systemc-sim");
   std::vector<sc_case> cases;
   std::vector<std::string> fixtures = kSimulatedFixtures;
-  fixtures.insert(fixtures.end(), {"vhdl_outread", "systemc_names", "systemc_noeq"});
+  fixtures.insert(fixtures.end(), {"vhdl_outread", "systemc_names", "systemc_noeq", "systemc_header_names"});
   for (const std::string& f : fixtures) cases.push_back(sc_case{fixture_path(f), f, f, false});
   for (const char* f : {"s27", "s344", "bbara"})
     cases.push_back(sc_case{std::string(KREVIN_BENCHMARKS) + "/" + f + ".blif", f, f, false});
@@ -369,6 +369,10 @@ TEST(SystemcNames, RenamedNames)
       {"m", ".model m\n.inputs a\n.outputs m\n.names a m\n1 1\n.end\n", "// m is written m_"},
       {"m", ".model m\n.inputs a\n.outputs m_thread\n.names a m_thread\n1 1\n.end\n", "// m_thread is written m_thread_"},
       {"m", ".model m\n.inputs m_H\n.outputs o\n.names m_H o\n1 1\n.end\n", "// m_H is written m_H_"},
+      {"m", ".model m\n.inputs NULL\n.outputs o\n.names NULL o\n1 1\n.end\n", "// NULL is written NULL_"},
+      {"m", ".model m\n.inputs a\n.outputs errno\n.names a errno\n1 1\n.end\n", "// errno is written errno_"},
+      {"m", ".model m\n.inputs a\n.outputs o\n.names a SC_CTOR\n1 1\n.names SC_CTOR o\n1 1\n.end\n",
+       "// SC_CTOR is written SC_CTOR_"},
       {"m", ".model m\n.inputs a[0] a_0_ a.0\n.outputs o\n.names a[0] a_0_ a.0 o\n111 1\n.end\n", "// a.0 is written a_0"},
       {"my-model", ".model m\n.inputs a\n.outputs o\n.names a o\n1 1\n.end\n", "// module my-model is written my_model"},
       {"class", ".model m\n.inputs a\n.outputs o\n.names a o\n1 1\n.end\n", "// module class is written class_"},

@@ -55,7 +55,8 @@ TEST_P(RandomModels, EveryTargetAtEveryLevelBehavesAsTheModel)
     }
   }
   for (code_target t :
-       {code_target::c, code_target::csharp, code_target::vhdl, code_target::systemc, code_target::verilog})
+       {code_target::c, code_target::csharp, code_target::vhdl, code_target::systemc, code_target::verilog,
+        code_target::vhdl_rtl})
     expect_simulations_agree(t, work.path, models);
 }
 
@@ -203,7 +204,7 @@ TEST(Judges, SimulationsRejectAChangedOutput)
   ASSERT_TRUE(parse_blif_model(kJudgedModel, model, error)) << error;
   target_run r = run_every_target(kJudgedModel, model, work.path, "judged", 0, "judged");
   expect_clean_run(r);
-  // The inverter of p becomes a buffer in the C, C#, VHDL, SystemC and Verilog files.
+  // The inverter of p becomes a buffer in the C, C#, VHDL, SystemC, Verilog and synthesizable VHDL files.
   struct edit
   {
     code_target target;
@@ -216,6 +217,7 @@ TEST(Judges, SimulationsRejectAChangedOutput)
       {code_target::vhdl, ".vhd", "p <= not ", "p <= "},
       {code_target::systemc, "_sc.cc", "p = ! r;", "p = r;"},
       {code_target::verilog, ".v", "assign p = ~r;", "assign p = r;"},
+      {code_target::vhdl_rtl, "_rtl.vhd", "  p <= not r;", "  p <= r;"},
   };
   for (const edit& e : edits) {
     std::string path = work.path + "/judged" + e.file;
@@ -233,6 +235,7 @@ TEST(Judges, SimulationsRejectAChangedOutput)
       case code_target::vhdl: o = run_vhdl_batch(dir, {r.files}); break;
       case code_target::systemc: o = run_systemc_batch(dir, {r.files}); break;
       case code_target::verilog: o = run_verilog_batch(dir, {r.files}); break;
+      case code_target::vhdl_rtl: o = run_vhdl_rtl_batch(dir, {r.files}); break;
     }
     EXPECT_EQ(o.error, "") << code_target_name(e.target);
     EXPECT_EQ(o.mismatches.size(), 1u) << code_target_name(e.target) << " did not catch the change";

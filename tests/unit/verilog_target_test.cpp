@@ -85,8 +85,8 @@ std::string yosys_faults(const std::string& work, const std::vector<checked_modu
   for (const checked_module& m : modules) {
     const std::string v = m.dir + "/" + m.base + ".v";
     const clocking c = read_clocking(read_file(v));
-    // Yosys's own ABC step trips over the "new_nN_" names that ABC gave the
-    // circuits (a Yosys 0.23 fault), so the synthesis stops before it.
+    // The synthesis stops before Yosys's own ABC step, which
+    // EveryCircuitSynthesizes runs on every circuit.
     if (m.synthesize)
       script += "design -reset; read_verilog " + v + "; synth -noabc -top " + m.base +
                 "; check -assert; select -assert-none t:$dlatch t:$_DLATCH_* t:$dlatchsr\n";
@@ -194,9 +194,9 @@ TEST(VerilogBenchmarks, SynthesizedSimulatedAndProvenEquivalent)
   const std::string broken_dir = work.path + "/broken";
   run_command("mkdir -p " + shell_quote(broken_dir));
   std::string s27 = read_file(work.path + "/s27.v");
-  const std::string from = "assign li2 = ~pi2 & ~new_n21_;";
+  const std::string from = "assign li2 = ~pi2 & ~new_n21__;";
   ASSERT_NE(s27.find(from), std::string::npos) << s27;
-  s27.replace(s27.find(from), from.size(), "assign li2 = ~pi2 | ~new_n21_;");
+  s27.replace(s27.find(from), from.size(), "assign li2 = ~pi2 | ~new_n21__;");
   write_file(broken_dir + "/s27.v", s27);
   modules.push_back({"broken s27", broken_dir, "s27", read_file(work.path + "/s27.blif"), false});
 
@@ -206,6 +206,61 @@ TEST(VerilogBenchmarks, SynthesizedSimulatedAndProvenEquivalent)
   EXPECT_NE(verdicts.back().find("NOT EQUIVALENT"), std::string::npos) << "the broken module: " << verdicts.back();
 
   expect_simulations_agree(code_target::verilog, work.path, simulated);
+}
+
+// Yosys's whole synthesis, its own ABC step included, takes the module of
+// every shared circuit (sequential and hard), four at a time. Yosys 0.23's
+// ABC step stopped on an assertion for a wire named as ABC names its nodes
+// (new_n<k>_), on ten circuits at -O3.
+TEST(VerilogBenchmarks, EveryCircuitSynthesizes)
+{
+  scratch_dir work("verilog_synth");
+  std::string list;
+  for (const std::string dir : {std::string(KREVIN_BENCHMARKS), std::string(KREVIN_SOURCE_DIR) + "/benchmarks/hard"}) {
+    DIR* d = opendir(dir.c_str());
+    ASSERT_NE(d, nullptr) << dir;
+    while (dirent* e = readdir(d)) {
+      const std::string n = e->d_name;
+      if (!ends_with(n, ".blif")) continue;
+      const std::string base = n.substr(0, n.size() - 5);
+      write_file(work.path + "/" + n, read_file(dir + "/" + n));
+      list += base + "\n";
+    }
+    closedir(d);
+  }
+  write_file(work.path + "/all.txt", list);
+  run_result r = run_command("xargs -P4 -I{} sh -c '" + std::string(KREVIN_BIN) +
+                                 " {} -verilog -O3 >/dev/null 2>&1 || echo {} not written; "
+                                 "yosys -q -p \"read_verilog {}.v; synth -top {}\" >{}.synth.log 2>&1 || "
+                                 "{ echo {}:; tail -n 3 {}.synth.log; }' < all.txt",
+                             work.path);
+  EXPECT_EQ(r.out + r.err, "");
+  EXPECT_GT(std::count(list.begin(), list.end(), '\n'), 70);
+}
+
+// The names of ABC's nodes gain a trailing "_" (one more while the model has
+// that name), SystemVerilog's keywords are escaped as Verilog's are, and the
+// module still simulates as the model.
+TEST(VerilogText, NamesOfAbcNodesAndSystemVerilogKeywords)
+{
+  const std::string blif = ".model abc\n.inputs a logic new_n22\n.outputs new_n3_ int\n.latch new_n1_ new_n2_ 0\n"
+                           ".names a logic new_n1_\n11 1\n.names new_n2_ new_n1__ new_n3_\n10 1\n.names a new_n1__\n0 1\n"
+                           ".names new_n2_ a int\n1- 1\n-1 1\n.names new_n22 new_n\n.end\n";
+  scratch_dir work("verilog_abc_names");
+  write_file(work.path + "/abc.blif", blif);
+  run_result r = run_krevin({"abc", "-verilog"}, work.path);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::string v = read_file(work.path + "/abc.v");
+  EXPECT_NE(v.find("module abc(a, \\logic , new_n22, reset, clk, \\int , new_n3__);"), std::string::npos) << v;
+  EXPECT_NE(v.find("  reg new_n2__;\n"), std::string::npos) << v;
+  EXPECT_NE(v.find("  assign new_n1___ = a & \\logic ;\n"), std::string::npos) << v;
+  EXPECT_NE(v.find("  assign new_n1__ = ~a;\n"), std::string::npos) << v;
+  EXPECT_NE(v.find(" new_n22"), std::string::npos) << v;
+  EXPECT_EQ(v.find("new_n22_"), std::string::npos) << v;
+  blif_model model;
+  std::string error;
+  ASSERT_TRUE(parse_blif_model(blif, model, error)) << error;
+  expect_simulations_agree(code_target::verilog, work.path, {batch_model{work.path, "abc", "abc", model, make_plan(model, 30, 3)}});
 }
 
 // Names Verilog does not take as they are are escaped; a model's own "clk"

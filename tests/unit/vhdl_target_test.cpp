@@ -42,6 +42,8 @@ char vhdl_bit(int v)
 // (inputs, reset, clk, outputs). Reset is held low first; then each step sets
 // the inputs, gives a rising and a falling clock edge and prints the outputs,
 // which the falling edge has assigned from this step's inputs and the state.
+// Two nanoseconds after the rising edge every input turns over: the entity
+// works on the values that edge sampled.
 std::string vhdl_bench(const blif_model& model, const std::string& entity, const sim_plan& plan)
 {
   std::vector<std::string> inputs = sorted_names(model.inputs), outputs = sorted_names(model.outputs);
@@ -65,18 +67,21 @@ std::string vhdl_bench(const blif_model& model, const std::string& entity, const
   b << "    procedure show is\n    begin\n      write(l, character'('='));\n";
   for (size_t k = 0; k < outputs.size(); k++) b << "      write(l, bit_char(tb_o" << k << "));\n";
   b << "      writeline(output, l);\n    end procedure;\n";
-  b << "    procedure step is\n    begin\n"
-       "      wait for 10 ns;\n      tb_clk <= '1';\n      wait for 10 ns;\n      tb_clk <= '0';\n"
-       "      wait for 10 ns;\n      show;\n    end procedure;\n";
+  b << "    procedure rise is\n    begin\n      wait for 10 ns;\n      tb_clk <= '1';\n      wait for 2 ns;\n"
+       "    end procedure;\n";
+  b << "    procedure fall is\n    begin\n      wait for 8 ns;\n      tb_clk <= '0';\n      wait for 10 ns;\n"
+       "      show;\n    end procedure;\n";
   b << "    procedure reset is\n    begin\n"
        "      tb_reset <= '0';\n      wait for 10 ns;\n      show;\n      tb_reset <= '1';\n    end procedure;\n";
   b << "  begin\n    reset;\n";
   for (size_t s = 0; s < plan.steps.size(); s++) {
     if (plan.reset_before.count(static_cast<int>(s))) b << "    reset;\n";
-    b << "   ";
-    for (size_t i = 0; i < inputs.size(); i++)
-      b << " tb_i" << i << " <= '" << vhdl_bit(plan.steps[s].at(inputs[i])) << "';";
-    b << " step;\n";
+    for (int turned = 0; turned < 2; turned++) {
+      b << "   ";
+      for (size_t i = 0; i < inputs.size(); i++)
+        b << " tb_i" << i << " <= '" << vhdl_bit(plan.steps[s].at(inputs[i]) != turned) << "';";
+      b << (turned ? " fall;\n" : " rise;\n");
+    }
   }
   b << "    wait;\n  end process;\nend sim;\n";
   return b.str();
@@ -192,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P(Models, VhdlSimulation, ::testing::ValuesIn(sim_cases),
 
 // The file of a small model, checked by hand against the template: sorted
 // ports, the declared signals, reset, rising and falling branches, and the
-// concurrent block in evaluation order (z, t, n, y), each node written once.
+// concurrent block in evaluation order (z, t, n, y), each node written once,
+// inputs read from the entries the rising edge sampled them into.
 const char gold_blif[] = ".model gold\n.inputs b a\n.outputs y z\n.latch n r 1\n"
                          ".names a b t\n11 1\n.names t r y\n1- 1\n-1 1\n.names a z\n0 1\n.names t n\n1 1\n.end\n";
 
@@ -235,7 +241,7 @@ end process;
 -- actualisation
       -- final output evaluation of z in process
       gold_node(1) <= '1';
-      gold_node(9) <= (a and gold_node(5)) or (not a and not gold_node(1));
+      gold_node(9) <= (gold_node(4) and gold_node(5)) or (not gold_node(4) and not gold_node(1));
       t <= gold_node(9);
       n <= t;
       gold_node(8) <= t;
@@ -324,7 +330,7 @@ TEST(VhdlText, SecondCallWritesTheSameText)
 
 // A respelling changes entries and puts back what it found: no table when
 // there was none, and a name's wrap even when the name itself was respelt
-// meanwhile (as a target's own renaming does).
+// meanwhile.
 TEST(VhdlText, RespellingPutsBackWhatItFound)
 {
   b_automaton* aut = build_gold(1);
@@ -381,7 +387,8 @@ TEST(VhdlText, SingleVariableEquations)
   EXPECT_NE(v.find("\n      q <= vhdl_seq_node(2);\n      r0 <= n0;\n      r1 <= n1;\n      r2 <= n2;\n   end if;\n"),
             std::string::npos)
       << v;
-  EXPECT_NE(v.find("\n      n2 <= x;\n      vhdl_seq_node(2) <= r0;\n      -- final output evaluation of q in process\n"),
+  // An input is read as the rising edge sampled it.
+  EXPECT_NE(v.find("\n      n2 <= vhdl_seq_node(9);\n      vhdl_seq_node(2) <= r0;\n      -- final output evaluation of q in process\n"),
             std::string::npos)
       << v;
   // Input nodes are latched on the rising edge and nowhere else.
