@@ -556,7 +556,9 @@ bdd_node* bddpp_manager::Find_or_create_bdd_node(long index, int t_link, int e_l
   if (index < 0 || index >= nb_vars) return nullptr;
   if (t == terminal && e == terminal) {
     if (e_link == 1) return terminal;
-    return var_nodes[id_of_index[index]];
+    bdd_node*& v = var_nodes[id_of_index[index]];
+    if (!v) v = new_node(id_of_index[index], 1, -1, terminal, terminal);  // a scratch manager's, made when first met
+    return v;
   }
   long ti = t->var_index();
   long ei = e->var_index();

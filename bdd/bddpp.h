@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -201,6 +202,30 @@ static_assert(sizeof(bdd_node) <= 48, "bdd_node grew past 48 bytes");
 inline bool is_variable_node(const bdd_node* n, const bdd_node* terminal)
 {
   return n != terminal && n->then_node == terminal && n->else_node == terminal && n->else_link == -1;
+}
+
+// Walks the path of the cube (link, n): calls visit(node, positive) for each
+// of its literals, top first, which is the order of the variables, and
+// returns true; false, at the first node with no branch ZERO, when (link, n)
+// is no cube (ONE and ZERO are cubes of no literal). In a cube every node
+// has ZERO on one branch and the path follows the other, to ONE.
+template <class Visit>
+bool for_each_cube_literal(const bdd_node* terminal, int link, const bdd_node* n, Visit visit)
+{
+  while (n != terminal) {
+    const int else_link = link * n->else_link;
+    if (n->then_node == terminal && link == -1) {
+      visit(n, false);
+      link = else_link;
+      n = n->else_node;
+    } else if (n->else_node == terminal && else_link == -1) {
+      visit(n, true);
+      n = n->then_node;
+    } else {
+      return false;
+    }
+  }
+  return true;
 }
 
 class bdd
@@ -456,6 +481,15 @@ public:
   // either way, only node reference counts differ).
   bool use_cache;
 
+  // Whether this manager's node numbers show in the output, as the model's
+  // do (the default). Its formula renderers then compute their covers in a
+  // scratch manager over the same variables, so that no cover moves a number
+  // here. A manager whose numbers do not show computes its covers by the
+  // quickest route to the same cubes.
+  bool numbers_shown = true;
+  // Gives back the scratch manager of the covers, and the covers kept there.
+  void Bdd_forget_covers();
+
   // ---- covers (products are written from index 0; the count is returned)
   int Bdd_sop(bdd f, std::vector<bdd>& products, int method);
   int Bdd_sop_0(bdd f, std::vector<bdd>& products);
@@ -463,6 +497,19 @@ public:
   int Bdd_sop_2(bdd f, std::vector<bdd>& products);
   // Irredundant cover from the diagram (Minato-Morreale), polynomial in its size.
   int Bdd_sop_3(bdd f, std::vector<bdd>& products);
+  // A cube being built or read: its literals by ascending index, each with
+  // the handle of the cube from it down (the chain) once built.
+  struct cube_literal
+  {
+    int32_t index;
+    bool positive;
+    int link;
+    bdd_node* chain;
+  };
+  // The products of Bdd_sop_0(f), read off the diagram without creating a
+  // node: take(literals) for each, in order (ONE: no literal; ZERO: none).
+  // The product limit ends the process as in Bdd_sop_0.
+  void Path_cover_products(bdd f, const std::function<void(const std::vector<cube_literal>&)>& take) const;
   // The number of products of Bdd_sop_0(f), found without building them
   // (saturating far above the product limit).
   uint64_t Path_cover_size(bdd f) const;
@@ -662,35 +709,70 @@ private:
   std::unordered_map<uint64_t, isop_entry> isop_table;
   isop_result isop(const bdd& lower, const bdd& upper);
   int64_t isop_count(int32_t cover);
-  void isop_cubes(int32_t cover, std::vector<std::pair<int32_t, int>>& literals, std::vector<bdd>& products,
-                  int& count);
+  void isop_cubes(int32_t cover, std::vector<cube_literal>& literals, std::vector<bdd>& products, int& count);
   void append_sop(String& s, const char* or_op, const char* and_op, const char* not_open, const char* not_close,
                   bdd f, const char* prefix, const char* suffix, int method);
 
-  // Literal array shared by the path walks: every entry is 2 between calls;
-  // a walk notes the entries it writes and puts them back.
+  // Literal array shared by the cofactor walks: every entry is 2 between
+  // calls; a walk notes the entries it writes and puts them back.
   std::vector<int> scratch_values;
   std::vector<int32_t> scratch_noted;
   void scratch_ready();
-  int one_sat_noted(bdd_node* n, int link);
-  bdd noted_literals_to_bdd();
-  // A cube's path while a literal is added below it: each node's index and
-  // whether the path leaves it by its then branch.
-  std::vector<std::pair<long, bool>> cube_path;
-  // The last path's cube as it grew: after each literal (index and value),
-  // the cube of the literals so far. A path that begins with the same
-  // literals has the same cube there, every node of which exists: nodes are
-  // never replaced, so it holds for any later path of the manager.
-  struct cube_step
-  {
-    int32_t index;
-    int value;
-    int link;
-    bdd_node* cube;
-  };
-  std::vector<cube_step> last_path;
-  bdd_node* cube_and_literal(int cube_link, bdd_node* cube, int literal_link, bdd_node* literal, int& link);
+  // Fills the scratch array with the literals of the cube c, noted.
+  void note_cube(const bdd& c);
+
+  // Builds the chains of cube[p], cube[p - 1], ..., cube[0] over the chain
+  // of cube[p + 1] (ONE below the last literal), bottom up: the nodes, in
+  // their order, that conjoining the literal at p to the cube of the others
+  // finds or creates. Returns the cube.
+  bdd build_cube_chain(std::vector<cube_literal>& cube, size_t p);
   bdd_node* cube_node(long index, bool positive, int below_link, bdd_node* below, bool& is_new, int& link);
+  // The literals of f's first path to ONE (then branches first), appended.
+  void first_path(bdd_node* n, int link, std::vector<cube_literal>& cube);
+
+  // The covers of the formula renderers: the scratch manager, and by the
+  // number of each of this manager's nodes the number of its copy there (0:
+  // not copied).
+  std::unique_ptr<bddpp_manager> cover_scratch;
+  std::vector<int32_t> scratch_copies;
+  // The scratch manager, made or given the variables added since.
+  bddpp_manager& scratch_manager();
+  bdd in_scratch(const bdd& f);
+  // Variables without names up to n, for a scratch manager; each gets its
+  // node when a diagram first meets it.
+  void add_unnamed_vars(int32_t n);
+
+  // The quick routes of a manager whose numbers do not show (same cubes as
+  // Bdd_sop_1 and Bdd_sop_2).
+  int quick_sop_1(bdd f, std::vector<bdd>& products, int& written);
+  int quick_sop_1(bddpp_manager& owner, bdd f, std::vector<bdd>& products, int& written);
+  int quick_sop_1_cubes(bddpp_manager& owner, bdd f, std::vector<std::vector<cube_literal>>& cubes,
+                        std::vector<bdd>* products);
+  // The kept covers of method 1 of the functions of owner (the manager whose
+  // scratch manager this is), computed here on owner's diagrams, by
+  // cover_slot of the function, one past the position in sop_products of:
+  // the product count, then for each product its literal count (-1: the
+  // product ZERO) and its literals, 2 * index + 1 when positive.
+  std::vector<uint32_t> owner_sop_at;
+  const int32_t* method_1_cover_of(bddpp_manager& owner, bdd f);
+  int quick_sop_2(bdd f, std::vector<bdd>& products);
+  // Whether every point of the cube c is one of f (inside) or none is
+  // (outside), read on the diagram of f.
+  bool cube_test(const bdd& c, const bdd& f, bool inside);
+  bool cube_inside(const bdd& c, const bdd& f) { return cube_test(c, f, true); }
+  bool cube_outside(const bdd& c, const bdd& f) { return cube_test(c, f, false); }
+  // For the walks of those tests: a stamp per node and link, new each test.
+  std::vector<uint32_t> walk_stamps;
+  uint32_t walk_stamp = 0;
+  // The work of the quick covers so far (budgets in bddpp_sop.cpp): nodes
+  // met by the walks of the cube tests, words compared by the scans of
+  // method 2.
+  uint64_t walk_steps = 0;
+  uint64_t scanned_words = 0;
+  // Readies the stamps for a walk over nodes numbered below that.
+  void new_walk(int32_t numbers);
+  // The walk of the tests, over the diagram of a manager with that terminal.
+  bool cube_walk_test(const bdd_node* terminal_of_f, const bdd_node* n, int l, bool inside);
 
   // Whether n is one of this manager's nodes.
   bool owns(const bdd_node* n) const

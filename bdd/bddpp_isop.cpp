@@ -82,22 +82,14 @@ int64_t bddpp_manager::isop_count(int32_t cover)
   return r.count;
 }
 
-// Writes the cubes of cover under the literals above it (index, value), in
-// the order: with x, with not x, free of x.
-void bddpp_manager::isop_cubes(int32_t cover, std::vector<std::pair<int32_t, int>>& literals,
-                               std::vector<bdd>& products, int& count)
+// Writes the cubes of cover under the literals above it, in the order: with
+// x, with not x, free of x.
+void bddpp_manager::isop_cubes(int32_t cover, std::vector<cube_literal>& literals, std::vector<bdd>& products,
+                               int& count)
 {
   if (cover == isop_empty) return;
   if (cover == isop_one) {
-    // The cube's chain, built from its last variable up.
-    bdd cube = Bdd_one();
-    for (size_t i = literals.size(); i-- > 0;) {
-      int link = 1;
-      bdd_node* n = literals[i].second == 1
-                        ? Find_or_create_bdd_node(literals[i].first, cube.link, -1, cube.root, terminal, link)
-                        : Find_or_create_bdd_node(literals[i].first, -1, cube.link, terminal, cube.root, link);
-      cube = bdd(this, link, n);
-    }
+    const bdd cube = build_cube_chain(literals, literals.empty() ? 0 : literals.size() - 1);
     if (static_cast<size_t>(count) < products.size())
       products[count] = cube;
     else
@@ -106,9 +98,9 @@ void bddpp_manager::isop_cubes(int32_t cover, std::vector<std::pair<int32_t, int
     return;
   }
   const isop_record r = isop_records[cover];
-  literals.emplace_back(r.var_index, 1);
+  literals.push_back(cube_literal{r.var_index, true, 1, nullptr});
   isop_cubes(r.with_x, literals, products, count);
-  literals.back().second = 0;
+  literals.back().positive = false;
   isop_cubes(r.without_x, literals, products, count);
   literals.pop_back();
   isop_cubes(r.free_of_x, literals, products, count);
@@ -123,7 +115,7 @@ int bddpp_manager::Bdd_sop_3(bdd f, std::vector<bdd>& products)
     throw fatal_error(1);
   }
   if (products.size() < static_cast<size_t>(isop_count(r.cover))) products.reserve(isop_count(r.cover));
-  std::vector<std::pair<int32_t, int>> literals;
+  std::vector<cube_literal> literals;
   int count = 0;
   isop_cubes(r.cover, literals, products, count);
   return count;

@@ -236,32 +236,40 @@ bdd_node* bddpp_manager::cube_node(long index, bool positive, int below_link, bd
   return n;
 }
 
-// The cube so far is kept as its literals by index, each with the handle of
-// the chain from it down. Conjoining a literal on variable v, Bdd_and walks
-// the chain down to v, makes v's node over the chain below v, then remakes
-// the nodes above, bottom up: the nodes made here, in that order. Once one
-// node is new, every node above it is new too (a child is new), so those are
-// not looked up. A literal already in the cube leaves it (same sign) or
-// makes it ZERO (other sign); a constant ONE changes nothing, ZERO absorbs.
+// Builds a cube's chain bottom up from the literal at p (see the header).
+// Once one node is new, every node above it is new too (a child is new), so
+// those are not looked up.
+bdd bddpp_manager::build_cube_chain(std::vector<cube_literal>& cube, size_t p)
+{
+  if (cube.empty()) return Bdd_one();
+  bool is_new = false;
+  for (size_t k = p + 1; k-- > 0;) {
+    const int below_link = k + 1 < cube.size() ? cube[k + 1].link : 1;
+    bdd_node* below = k + 1 < cube.size() ? cube[k + 1].chain : terminal;
+    cube[k].chain = cube_node(cube[k].index, cube[k].positive, below_link, below, is_new, cube[k].link);
+  }
+  return bdd(this, cube.front().link, cube.front().chain);
+}
+
+// The cube so far is kept as its literals by index, each with its chain.
+// Conjoining a literal on variable v, Bdd_and walks the chain down to v,
+// makes v's node over the chain below v, then remakes the nodes above,
+// bottom up: build_cube_chain from v's place. A literal already in the cube
+// leaves it (same sign) or makes it ZERO (other sign); a constant ONE
+// changes nothing, ZERO absorbs.
 bdd bddpp_manager::Bdd_and_literals(const std::vector<bdd>& literals)
 {
-  struct entry
-  {
-    long index;
-    bool positive;
-    bdd chain;  // the cube from this literal down
-  };
-  std::vector<entry> cube;
+  std::vector<cube_literal> cube;
   bdd result = Bdd_one();
   size_t i = 0;
   for (; i < literals.size(); i++) {
     const bdd& l = literals[i];
     if (Bdd_is_one_tautologic(l)) continue;
     if (Bdd_is_zero_tautologic(l) || !(Bdd_is_var(l) || Bdd_is_negvar(l))) break;
-    const long v = l.root->var_index();
+    const int32_t v = static_cast<int32_t>(l.root->var_index());
     const bool positive = l.link == 1;
     auto at = std::lower_bound(cube.begin(), cube.end(), v,
-                               [](const entry& e, long index) { return e.index < index; });
+                               [](const cube_literal& e, int32_t index) { return e.index < index; });
     if (at != cube.end() && at->index == v) {
       if (at->positive == positive) continue;
       result = Bdd_zero();
@@ -269,15 +277,8 @@ bdd bddpp_manager::Bdd_and_literals(const std::vector<bdd>& literals)
       break;
     }
     const size_t p = static_cast<size_t>(at - cube.begin());
-    cube.insert(at, entry{v, positive, bdd()});
-    bool is_new = false;
-    for (size_t k = p + 1; k-- > 0;) {
-      const bdd below = k + 1 < cube.size() ? cube[k + 1].chain : Bdd_one();
-      int link = 1;
-      bdd_node* n = cube_node(cube[k].index, cube[k].positive, below.link, below.root, is_new, link);
-      cube[k].chain = bdd(this, link, n);
-    }
-    result = cube.front().chain;
+    cube.insert(at, cube_literal{v, positive, 1, nullptr});
+    result = build_cube_chain(cube, p);
   }
   // What the shortcut does not cover goes through Bdd_and.
   for (; i < literals.size(); i++) result = Bdd_and(result, literals[i]);
@@ -314,22 +315,8 @@ void bddpp_manager::Bdd_node_to_literals(int link, bdd_node* n, int* values)
     }
     return;
   }
-  int l = link;
-  while (n != terminal) {
-    long index = n->var_index();
-    if (n->then_node == terminal && n->else_node == terminal) {
-      values[index] = l == 1 ? 1 : 0;
-      return;
-    }
-    if (n->then_node == terminal) {
-      values[index] = 0;
-      l *= n->else_link;
-      n = n->else_node;
-    } else {
-      values[index] = 1;
-      n = n->then_node;
-    }
-  }
+  for_each_cube_literal(terminal, link, n,
+                        [values](const bdd_node* k, bool positive) { values[k->var_index()] = positive ? 1 : 0; });
 }
 
 void bddpp_manager::Bdd_to_literals(bdd f, int* values) { Bdd_node_to_literals(f.link, f.root, values); }
@@ -360,155 +347,65 @@ int bddpp_manager::Bdd_OneSat(bdd_node* n, int link, int* values)
   return Bdd_OneSat(n->else_node, link * n->else_link, values);
 }
 
-// Bdd_OneSat on the manager's scratch array, noting each entry it writes.
-int bddpp_manager::one_sat_noted(bdd_node* n, int link)
-{
-  if (!n) {
-    std::cerr << "ERROR: call bddpp_manager::Bdd_OneSat() with null reference" << std::endl;
-    throw fatal_error(1);
-  }
-  if (n == terminal) return link == 1 ? 1 : 0;
-  long index = n->var_index();
-  scratch_values[index] = 1;
-  scratch_noted.push_back(static_cast<int32_t>(index));
-  if (one_sat_noted(n->then_node, link) == 1) return 1;
-  scratch_values[index] = 0;
-  return one_sat_noted(n->else_node, link * n->else_link);
-}
-
 void bddpp_manager::scratch_ready()
 {
   if (scratch_values.size() < static_cast<size_t>(nb_vars)) scratch_values.resize(nb_vars, 2);
   scratch_noted.clear();
 }
 
-// Which branch of n, reached through link l, is ZERO: 1 the then branch, -1
-// the else branch, 0 neither or both (n is then no step of a cube's path).
-static int zero_branch(const bdd_node* n, int l, const bdd_node* terminal)
+void bddpp_manager::note_cube(const bdd& c)
 {
-  const bool then_zero = n->then_node == terminal && l == -1;
-  const bool else_zero = n->else_node == terminal && l * n->else_link == -1;
-  return then_zero == else_zero ? 0 : then_zero ? 1 : -1;
+  scratch_ready();
+  for_each_cube_literal(terminal, c.link, c.root, [this](const bdd_node* n, bool positive) {
+    const int32_t index = static_cast<int32_t>(n->var_index());
+    scratch_noted.push_back(index);
+    scratch_values[index] = positive ? 1 : 0;
+  });
 }
 
-// The conjunction of a cube and the literal of a variable below all of the
-// cube's: the nodes combine would find or create, in its order (the lowest
-// first), without its cache or recursion. A cube's path leaves each node by
-// the branch that is not ZERO, and the conjunction rebuilds that path over
-// the literal. On a large model's covers, each step of combine's was a miss
-// in its cache as well as in the unique table. Anything but a cube goes to
-// combine.
-bdd_node* bddpp_manager::cube_and_literal(int cube_link, bdd_node* cube, int literal_link, bdd_node* literal,
-                                          int& link)
+// Bdd_OneSat into a list of literals: only the variables the path meets.
+// A branch that fails is ZERO itself (no other node of a diagram is), so it
+// leaves nothing to take back but its own literal.
+void bddpp_manager::first_path(bdd_node* n, int link, std::vector<cube_literal>& cube)
 {
-  cube_path.clear();
-  int l = cube_link;
-  for (bdd_node* n = cube; n != terminal;) {
-    const int zero = zero_branch(n, l, terminal);
-    if (zero == 0) return combine(true, cube_link, cube, literal_link, literal, link);
-    cube_path.emplace_back(n->var_index(), zero == -1);
-    if (zero == -1) {
-      n = n->then_node;
-    } else {
-      l *= n->else_link;
+  while (n != terminal) {
+    const int32_t index = static_cast<int32_t>(n->var_index());
+    if (n->then_node == terminal && link == -1) {
+      cube.push_back(cube_literal{index, false, 1, nullptr});
+      link *= n->else_link;
       n = n->else_node;
-    }
-  }
-  if (l == -1) {  // the cube is ZERO
-    link = -1;
-    return terminal;
-  }
-  bdd_node* r = literal;
-  int r_link = literal_link;
-  bool is_new = false;
-  for (size_t k = cube_path.size(); k-- > 0;) {
-    int made_link = 1;
-    r = cube_node(cube_path[k].first, cube_path[k].second, r_link, r, is_new, made_link);
-    r_link = made_link;
-  }
-  link = r_link;
-  return r;
-}
-
-// Literals_to_bdd over the scratch array, visiting only the noted entries:
-// every other entry is 2 and adds no conjunction, so the conjunctions made,
-// and the nodes they create, are the same and in the same (index) order.
-// The noted entries are reset to 2.
-//
-// A cover's paths follow one another down the same top branches, and each
-// literal rebuilds the whole cube above it: over the literals the last path
-// began with, every one of those nodes is found again, a look-up each that
-// on a large model is a miss. The cube there is taken from that path instead;
-// it is the node those look-ups end on, since nodes are never replaced.
-bdd bddpp_manager::noted_literals_to_bdd()
-{
-  std::sort(scratch_noted.begin(), scratch_noted.end());
-  bdd_node* cube = terminal;
-  int link = 1;
-  int32_t last = -1;
-  size_t step = 0;
-  bool as_last_path = true;
-  for (int32_t i : scratch_noted) {
-    if (i == last) continue;
-    last = i;
-    int v = scratch_values[i];
-    scratch_values[i] = 2;
-    if (v != 0 && v != 1) continue;
-    if (as_last_path && step < last_path.size() && last_path[step].index == i && last_path[step].value == v) {
-      cube = last_path[step].cube;
-      link = last_path[step].link;
     } else {
-      as_last_path = false;
-      cube = cube_and_literal(link, cube, v == 1 ? 1 : -1, var_nodes[id_of_index[i]], link);
-      last_path.resize(step);
-      last_path.push_back(cube_step{i, v, link, cube});
+      cube.push_back(cube_literal{index, true, 1, nullptr});
+      n = n->then_node;
     }
-    step++;
   }
-  scratch_noted.clear();
-  return bdd(this, link, cube);
+  if (link == -1) cube.clear();  // f is ZERO: no path, the cube of no literal
 }
 
-// Whether f is the cube of two literals: its root leaves one branch to ZERO
-// and the other to a variable's own node.
-static bool is_two_literal_cube(const bdd& f, const bdd_node* terminal)
-{
-  const bdd_node* n = f.root;
-  if (!n || n == terminal) return false;
-  const int zero = zero_branch(n, f.link, terminal);
-  if (zero == 0) return false;
-  return is_variable_node(zero == 1 ? n->else_node : n->then_node, terminal);
-}
-
-// A full literal array would cost nb_vars per product; the path walk writes
-// only the entries of the variables it meets.
-//
-// The cube of two literals is its own one path: its cube is f, which the
-// building would find by looking up f's root, and that look-up is all it
-// would do (below it is a variable's node). Those are about half the look-ups
-// of a large model's covers, each a miss.
+// The cube of f's first path: where numbers show, the conjunction of its
+// literals in index order (each new literal is below the cube so far, whose
+// chain it rebuilds); elsewhere its chain alone, from the bottom up.
 bdd bddpp_manager::Bdd_satisfy(bdd f)
 {
-  if (is_two_literal_cube(f, terminal)) return f;
-  scratch_ready();
-  one_sat_noted(f.root, f.link);
-  return noted_literals_to_bdd();
+  if (!f.root) {
+    std::cerr << "ERROR: call bddpp_manager::Bdd_OneSat() with null reference" << std::endl;
+    throw fatal_error(1);
+  }
+  std::vector<cube_literal> path;
+  first_path(f.root, f.link, path);
+  if (!numbers_shown) return build_cube_chain(path, path.empty() ? 0 : path.size() - 1);
+  std::vector<cube_literal> cube;
+  bdd result = Bdd_one();
+  for (const cube_literal& l : path) {
+    cube.push_back(l);
+    result = build_cube_chain(cube, cube.size() - 1);
+  }
+  return result;
 }
 
 int bddpp_manager::Bdd_is_cube(bdd f)
 {
-  bdd g = f;
-  for (;;) {
-    if (g.root == terminal) return 1;
-    bdd t = Bdd_then(g);
-    bdd e = Bdd_else(g);
-    if (t == Bdd_zero())
-      g = e;
-    else if (e == Bdd_zero())
-      g = t;
-    else
-      return 0;
-  }
+  return f.root && for_each_cube_literal(terminal, f.link, f.root, [](const bdd_node*, bool) {}) ? 1 : 0;
 }
 
 bdd_node* bddpp_manager::cube_walk(bdd_node* n, int l, const int* values,
@@ -560,29 +457,8 @@ bdd bddpp_manager::Bdd_cube_reduce(bdd f, bdd c)
     throw fatal_error(1);
   }
   if (c.root == terminal) return f;
-  // The literals of c on the scratch array: the walk of Bdd_node_to_literals
-  // writes only the variables of c's path, every other entry stays 2.
-  scratch_ready();
-  {
-    bdd_node* n = c.root;
-    int l = c.link;
-    while (n != terminal) {
-      int32_t index = static_cast<int32_t>(n->var_index());
-      scratch_noted.push_back(index);
-      if (n->then_node == terminal && n->else_node == terminal) {
-        scratch_values[index] = l == 1 ? 1 : 0;
-        break;
-      }
-      if (n->then_node == terminal) {
-        scratch_values[index] = 0;
-        l *= n->else_link;
-        n = n->else_node;
-      } else {
-        scratch_values[index] = 1;
-        n = n->then_node;
-      }
-    }
-  }
+  // The literals of c on the scratch array, every other entry 2.
+  note_cube(c);
   std::unordered_map<const bdd_node*, std::pair<bdd_node*, int>> memo;
   int link = 1;
   bdd_node* r = cube_walk(f.root, f.link, scratch_values.data(), use_cache ? &memo : nullptr, link);

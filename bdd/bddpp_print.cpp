@@ -31,42 +31,35 @@ void put(String& s, std::string_view piece)
 
 }  // namespace
 
-// Appends the text of the cube (link, n): its literals lie on its one path,
-// top variable first, which is the order of the variables, so the path gives
-// them in the order of a full literal array.
-static void append_product(const bddpp_manager* m, String& s, int link, const bdd_node* n, const sop_texts& t)
+// Appends one literal of a product, in m's names; `first` tells whether one
+// came before. Most operator texts and affixes are empty or short:
+// appending nothing is skipped.
+static void append_literal(const bddpp_manager* m, String& s, bool& first, int32_t id, bool positive,
+                           const sop_texts& t)
 {
-  if (n == m->terminal) {
+  if (!first) put(s, t.and_op);
+  first = false;
+  if (!positive && !t.not_open.empty()) put(s, t.not_open);
+  if (!t.prefix.empty()) put(s, t.prefix);
+  m->append_name(s, id);
+  if (!t.suffix.empty()) put(s, t.suffix);
+  if (!positive && !t.not_close.empty()) put(s, t.not_close);
+}
+
+// Appends the text of the cube (link, n) of the manager whose terminal is
+// given, in m's names: its literals lie on its one path, top variable first,
+// which is the order of the variables, so the path gives them in the order
+// of a full literal array.
+static void append_product(const bddpp_manager* m, String& s, const bdd_node* terminal, int link, const bdd_node* n,
+                           const sop_texts& t)
+{
+  if (n == terminal) {
     s += link == 1 ? '1' : '0';
     return;
   }
   bool first = true;
-  int l = link;
-  while (n != m->terminal) {
-    int value;
-    const bdd_node* next;
-    if (n->then_node == m->terminal && n->else_node == m->terminal) {
-      value = (l == 1) ? 1 : 0;
-      next = m->terminal;
-    } else if (n->then_node == m->terminal) {
-      value = 0;
-      l = l * n->else_link;
-      next = n->else_node;
-    } else {
-      value = 1;
-      next = n->then_node;
-    }
-    // Most operator texts and affixes are empty or short: appending nothing
-    // is skipped.
-    if (!first) put(s, t.and_op);
-    first = false;
-    if (value == 0 && !t.not_open.empty()) put(s, t.not_open);
-    if (!t.prefix.empty()) put(s, t.prefix);
-    m->append_name(s, n->var_id);
-    if (!t.suffix.empty()) put(s, t.suffix);
-    if (value == 0 && !t.not_close.empty()) put(s, t.not_close);
-    n = next;
-  }
+  for_each_cube_literal(terminal, link, n,
+                        [&](const bdd_node* k, bool positive) { append_literal(m, s, first, k->var_id, positive, t); });
 }
 
 void bddpp_manager::Print_sop(const char* or_op, const char* and_op, const char* not_open,
@@ -102,7 +95,46 @@ void bddpp_manager::append_sop(String& s, const char* or_op, const char* and_op,
 {
   const sop_texts t{or_op, and_op, not_open, not_close, prefix, suffix};
   // The kept cover, read in place; the same products as a list from Bdd_sop.
-  if (const int32_t* cover = cover_of(f, method)) {
+  // Where numbers show, the cover is that of the function's copy in the
+  // scratch manager.
+  const bool own = f.manager == this && f.root;
+  // The path cover is read off the diagram, product by product.
+  if (own && (method < 1 || method > 3)) {
+    size_t count = 0;
+    Path_cover_products(f, [&](const std::vector<cube_literal>& literals) {
+      if (count++ > 0) put(s, t.or_op);
+      if (literals.empty()) s += '1';
+      bool first = true;
+      for (const cube_literal& l : literals) append_literal(this, s, first, id_of_index[l.index], l.positive, t);
+    });
+    if (count == 0) s += '0';
+    return;
+  }
+  bddpp_manager* covers = numbers_shown && own ? nullptr : this;
+  bdd g = f;
+  const int32_t* cover = nullptr;
+  if (covers) {
+    cover = covers->cover_of(g, method);
+  } else if (method == 1) {
+    // Method 1 reads f where it is, and keeps its products as literals.
+    cover = scratch_manager().method_1_cover_of(*this, f);
+    const int n = *cover++;
+    if (n < 1) s += '0';
+    for (int i = 0; i < n; i++) {
+      if (i > 0) put(s, t.or_op);
+      const int32_t count = *cover++;
+      if (count <= 0) s += count == 0 ? '1' : '0';
+      bool first = true;
+      for (int32_t k = 0; k < count; k++, cover++)
+        append_literal(this, s, first, id_of_index[*cover / 2], (*cover & 1) != 0, t);
+    }
+    return;
+  } else {
+    g = in_scratch(f);
+    covers = cover_scratch.get();
+    cover = covers->cover_of(g, method);
+  }
+  if (cover) {
     const int n = cover[0];
     if (n < 1) {
       s += '0';
@@ -111,7 +143,7 @@ void bddpp_manager::append_sop(String& s, const char* or_op, const char* and_op,
     for (int i = 0; i < n; i++) {
       if (i > 0) put(s, t.or_op);
       const int32_t p = cover[2 + i];
-      append_product(this, s, p < 0 ? -1 : 1, node_by_number(p < 0 ? -p : p), t);
+      append_product(this, s, covers->terminal, p < 0 ? -1 : 1, covers->node_by_number(p < 0 ? -p : p), t);
     }
     return;
   }
@@ -141,7 +173,7 @@ String bddpp_manager::Print_product_to_String_pref_suff(const char* and_op, cons
     return "";
   }
   String s;
-  append_product(this, s, p.link, p.root, sop_texts{"", and_op, not_open, not_close, prefix, suffix});
+  append_product(this, s, terminal, p.link, p.root, sop_texts{"", and_op, not_open, not_close, prefix, suffix});
   return s;
 }
 

@@ -126,4 +126,97 @@ TEST_F(TwinManagers, CoverOfTheSameFunctionTwiceCreatesNothing)
     }
 }
 
+// The literals of a cube, top first: (index, sign) pairs, comparable across managers.
+std::vector<std::pair<long, bool>> literals_of(const bddpp_manager& m, const bdd& c)
+{
+  std::vector<std::pair<long, bool>> l;
+  if (c.root == m.terminal) {
+    l.emplace_back(-1, c.link == 1);
+    return l;
+  }
+  for_each_cube_literal(m.terminal, c.link, c.root,
+                        [&l](const bdd_node* n, bool positive) { l.emplace_back(n->var_index(), positive); });
+  return l;
+}
+
+// Where numbers do not show (a scratch manager), the covers take quicker
+// routes: the same cubes, in the same order, as the plain computation.
+TEST_F(TwinManagers, QuickCoversHaveThePlainCubes)
+{
+  b.numbers_shown = false;
+  for (int step = 0; step < 300; step++) {
+    grow();
+    size_t k = rng() % 3 == 0 ? fa.size() - 1 : rng() % fa.size();
+    for (int method = 0; method < 3; method++) {
+      std::vector<bdd> la, lb;
+      int na = a.Bdd_sop(fa[k], la, method);
+      int nb = b.Bdd_sop(fb[k], lb, method);
+      ASSERT_EQ(na, nb) << "step " << step << " method " << method;
+      for (int i = 0; i < na; i++)
+        ASSERT_EQ(literals_of(a, la[i]), literals_of(b, lb[i])) << "step " << step << " method " << method;
+    }
+  }
+}
+
+// The same on sums of random cubes over 10 variables: many overlapping
+// implicants, so that the ternary tree's walk replaces and appends cubes in
+// every way, and many literals that the first method leaves and the second drops.
+TEST(QuickCovers, SumsOfCubesHaveThePlainCubes)
+{
+  std::mt19937 rng(31);
+  for (int round = 0; round < 60; round++) {
+    bddpp_manager plain, quick;
+    quick.numbers_shown = false;
+    std::vector<bdd> vp, vq;
+    for (int v = 0; v < 10; v++) {
+      vp.push_back(plain.New_var_last("v" + std::to_string(v)));
+      vq.push_back(quick.New_var_last("v" + std::to_string(v)));
+    }
+    bdd fp = plain.Bdd_zero(), fq = quick.Bdd_zero();
+    for (int cube = 0, cubes = 1 + round % 10; cube < cubes; cube++) {
+      bdd cp = plain.Bdd_one(), cq = quick.Bdd_one();
+      for (int v = 0; v < 10; v++) {
+        const unsigned pick = rng() % 4;
+        if (pick >= 2) continue;
+        cp = plain.Bdd_and(cp, pick ? vp[v] : plain.Bdd_not(vp[v]));
+        cq = quick.Bdd_and(cq, pick ? vq[v] : quick.Bdd_not(vq[v]));
+      }
+      fp = plain.Bdd_or(fp, cp);
+      fq = quick.Bdd_or(fq, cq);
+    }
+    if (round % 3 == 2) {
+      fp = plain.Bdd_not(fp);
+      fq = quick.Bdd_not(fq);
+    }
+    for (int method = 0; method < 3; method++) {
+      std::vector<bdd> lp, lq;
+      const int np = plain.Bdd_sop(fp, lp, method);
+      ASSERT_EQ(quick.Bdd_sop(fq, lq, method), np) << "round " << round << " method " << method;
+      for (int i = 0; i < np; i++)
+        ASSERT_EQ(literals_of(plain, lp[i]), literals_of(quick, lq[i])) << "round " << round << " method " << method;
+    }
+  }
+}
+
+// The formula renderers number nothing where numbers show: their covers are
+// computed in a scratch manager, with the text of the plain computation.
+TEST_F(TwinManagers, FormulasMoveNoNumber)
+{
+  for (int step = 0; step < 200; step++) {
+    grow();
+    size_t k = rng() % fa.size();
+    const int method = static_cast<int>(rng() % 4);
+    const int size = a.Bdd_total_size();
+    const String text = a.Print_sop_to_String(" | ", " & ", "!", "", fa[k], method);
+    ASSERT_EQ(a.Bdd_total_size(), size) << "step " << step;
+    std::vector<bdd> list;
+    const int n = b.Bdd_sop(fb[k], list, method);
+    String plain = n < 1 ? "0" : "";
+    for (int i = 0; i < n; i++)
+      plain += (i ? " | " : "") + b.Print_product_to_String_pref_suff(" & ", "!", "", list[i], "", "");
+    ASSERT_EQ(text, plain) << "step " << step << " method " << method;
+    if (step % 50 == 49) a.Bdd_forget_covers();
+  }
+}
+
 }  // namespace
