@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "automaton/b_automaton.h"
+#include "blif/genlib.h"
 #include "blif/lex_blif.h"
 #include "blif/parse_blif.h"
 #include "base/Stringpp.h"
@@ -95,6 +96,8 @@ static const String help_usage =
     "\n"
     "      --top MODEL : read the model MODEL of the file (default: the model that no other instantiates)\n"
     "\n"
+    "      --cells FILE : read the .gate lines of the model with the cells of the genlib library FILE\n"
+    "\n"
     "      --memory-limit SIZE : memory the run may take, in bytes or with K, M or G (0: no limit;"
     " default: 3/4 of the memory available)\n"
     "\n"
@@ -127,6 +130,7 @@ struct run_settings
   int level = 0;
   String blif_name, log_name;
   String top;  // --top MODEL
+  String cells_name;  // the genlib library of .gate lines; "" for none
   String output_dir;  // "": next to the input
   String stem;        // of every file written: the base, or DIR and the base's last part
   bool stats = false;
@@ -353,11 +357,36 @@ static int out_of_memory()
   return 1;
 }
 
+// The cell library of --cells, read before any file is made: 0, or the
+// exit code of a library that is missing or malformed (1) or that cannot be
+// read (2), as for the model's file.
+static int read_cell_library(const String& name, std::vector<genlib_cell>& cells)
+{
+  std::string message;
+  switch (read_genlib(name, cells, message)) {
+    case genlib_status::read: return 0;
+    case genlib_status::missing: fl_show_Smessages("cell library " + name + " not found"); return 1;
+    case genlib_status::unreadable: fl_show_Smessages("cell library " + name + " cannot be read"); return 2;
+    case genlib_status::malformed:
+      std::cerr << "PARSING ERROR: " << message << std::endl;
+      fl_show_Smessages("parsing error in cell library " + name);
+      return 1;
+  }
+  return 1;
+}
+
 static int run(run_settings rs)
 {
   run_stage = "reading " + rs.blif_name;
   memory_budget = krevin_set_memory_budget(rs.memory_limit >= 0 ? static_cast<unsigned long long>(rs.memory_limit)
                                                                 : krevin_default_memory_budget());
+  // The library lives with the reader, until the process ends.
+  static std::vector<genlib_cell> cells;
+  if (!rs.cells_name.empty()) {
+    run_stage = "reading " + rs.cells_name;
+    if (const int code = read_cell_library(rs.cells_name, cells)) return code;
+    run_stage = "reading " + rs.blif_name;
+  }
   if (!rs.output_dir.empty()) {
     const String why = make_output_dir(rs.output_dir);
     if (!why.empty()) {
@@ -393,6 +422,7 @@ static int run(run_settings rs)
 
   // The reader and its model live until the process ends, as after any run.
   class_blif_parser& parser = *new class_blif_parser;
+  if (!rs.cells_name.empty()) parser.cell_library = &cells;
   parser.scanner = new blifFlexLexer(&input, &log);
   parser.top_model = rs.top;
   parser.preparse(rs.blif_name.c_str());
@@ -478,7 +508,10 @@ static String unknown_option_text(const String& arg)
 static bool takes_directory(const String& arg) { return arg == "-o" || arg == "--output-dir"; }
 static bool is_quiet(const String& arg) { return arg == "-q" || arg == "--quiet"; }
 // Options followed by a value of their own.
-static bool takes_value(const String& arg) { return takes_directory(arg) || arg == "--top" || arg == "--memory-limit"; }
+static bool takes_value(const String& arg)
+{
+  return takes_directory(arg) || arg == "--top" || arg == "--cells" || arg == "--memory-limit";
+}
 
 static bool is_option(const String& arg)
 {
@@ -563,6 +596,14 @@ static int command_line(int argc, char** argv)
       }
     if (!known && arg == "--top" && i + 1 < argc) {
       rs.top = argv[++i];
+      known = true;
+    }
+    if (!known && arg == "--cells") {
+      if (i + 1 == argc) {
+        fl_show_Smessages("`--cells' needs the name of a genlib cell library: try krevin -h to known the list ...");
+        return 1;
+      }
+      rs.cells_name = argv[++i];
       known = true;
     }
     if (!known && arg == "--memory-limit") {

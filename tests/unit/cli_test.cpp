@@ -64,6 +64,8 @@ const std::string help_text =
     "\n"
     "      --top MODEL : read the model MODEL of the file (default: the model that no other instantiates)\n"
     "\n"
+    "      --cells FILE : read the .gate lines of the model with the cells of the genlib library FILE\n"
+    "\n"
     "      --memory-limit SIZE : memory the run may take, in bytes or with K, M or G (0: no limit;"
     " default: 3/4 of the memory available)\n"
     "\n"
@@ -143,6 +145,9 @@ TEST(CommandLine, MessagesAndExitCodes)
       {{"-"}, 1, "", unknown("-")},
       {{"-c", "counter"}, 1, "", missing_text},
       {{"-O1"}, 1, "", missing_text},
+      {{"--cells", "lib.genlib"}, 1, "", missing_text},
+      {{"counter", "-c", "--cells"}, 1, "",
+       "`--cells' needs the name of a genlib cell library: try krevin -h to known the list ...\n"},
       {{"-o", "out", "counter"}, 1, "", missing_text},
       {{"--stats"}, 1, "", missing_text},
       {{"-q", "counter"}, 1, "", missing_text},
@@ -171,11 +176,11 @@ TEST(CommandLine, MessagesAndExitCodes)
   }
 }
 
-TEST(CommandLine, HelpHasSixtyOneLines)
+TEST(CommandLine, HelpHasSixtyThreeLines)
 {
   size_t lines = 0;
   for (char ch : help_text) lines += ch == '\n';
-  EXPECT_EQ(lines, 61u);
+  EXPECT_EQ(lines, 63u);
 }
 
 TEST(CommandLine, FileNamesAreThePlainConcatenation)
