@@ -137,3 +137,49 @@ bool blif_is_latch_type(std::string_view word)
 {
   return word == "re" || word == "fe" || word == "ah" || word == "al" || word == "as";
 }
+
+bool blif_model_walker::next(blif_model_line& line)
+{
+  if (list) {
+    if (at == list->size()) return false;
+    line.line = (*list)[at];
+  } else if (!reader.next(line.line)) {
+    return false;
+  }
+  line.index = at++;
+  line.directive = blif_directive_of(line.line.words[0]);
+  line.place = place_of(line.directive);
+  return true;
+}
+
+blif_place blif_model_walker::place_of(blif_directive d)
+{
+  if (state == past_first) return blif_place::after_end;
+  if (d == blif_directive::model) {
+    if (state != outside && which == blif_models::first) {
+      state = past_first;
+      return blif_place::after_end;
+    }
+    state = in_body;
+    return blif_place::model;
+  }
+  if (state == outside) return blif_place::before_model;
+  if (d == blif_directive::end) {
+    state = which == blif_models::first ? past_first : outside;
+    return blif_place::end;
+  }
+  if (state == in_exdc) return blif_place::exdc;
+  switch (d) {
+    case blif_directive::not_one:
+      return state == in_cover ? blif_place::row : blif_place::stray;
+    case blif_directive::exdc:
+      state = in_exdc;
+      return blif_place::body;
+    case blif_directive::names:
+      state = in_cover;
+      return blif_place::body;
+    default:
+      state = in_body;
+      return blif_place::body;
+  }
+}

@@ -1,6 +1,7 @@
 // The line structure of a BLIF file, shared by the passes that read it as
-// text (the hierarchy pass and the pre-parse): logical lines with their
-// words, and what each directive word is.
+// text (the outline, the hierarchy pass, the pre-parse and the order
+// search): logical lines with their words, what each directive word is, and
+// where each line stands in the models of the file.
 #ifndef KREVIN_BLIF_LINES_H
 #define KREVIN_BLIF_LINES_H
 
@@ -85,5 +86,62 @@ blif_directive blif_directive_of(std::string_view word);
 
 // Latch types of ".latch input output type control [init]".
 bool blif_is_latch_type(std::string_view word);
+
+// Where a line stands in the models of a file. A model runs from its .model
+// line to its .end, or to the next .model line.
+enum class blif_place {
+  before_model,  // before the first .model line, or between two models
+  model,         // a .model line
+  body,          // a directive of the model's body
+  row,           // no directive, after a .names line: a row of its cover
+  stray,         // no directive, elsewhere in the body
+  exdc,          // the lines after an .exdc line (a body directive), up to the .end
+  end,           // the .end of the model
+  after_end      // past the first model, when that one alone is read
+};
+
+// Which models a walk reads: the first one, the model of a flat file (the
+// pre-parse, the grammar and the order search read no other), or every one
+// (the hierarchy pass).
+enum class blif_models { first, every };
+
+// A line of the walk: its words, its directive and its place.
+struct blif_model_line
+{
+  blif_line line;
+  blif_directive directive;
+  blif_place place;
+  size_t index;  // of the line among the lines walked, from 0
+};
+
+// The lines of a text (split as blif_line_reader does) or of a line list,
+// one at a time, each with its place in the models: the one account of the
+// model's structure that every pass over the lines shares.
+class blif_model_walker
+{
+public:
+  explicit blif_model_walker(std::string_view text, blif_models which = blif_models::first)
+      : reader(text), which(which)
+  {
+  }
+  explicit blif_model_walker(const std::vector<blif_line>& lines, blif_models which = blif_models::first)
+      : reader(std::string_view()), list(&lines), which(which)
+  {
+  }
+  // The next line into line, or false past the last. The words of a text's
+  // line are valid until the next call, those of a list's as long as it.
+  bool next(blif_model_line& line);
+  // A model is open: the lines so far end inside it, before its .end.
+  bool in_model() const { return state == in_body || state == in_cover || state == in_exdc; }
+
+private:
+  blif_place place_of(blif_directive d);
+
+  blif_line_reader reader;
+  const std::vector<blif_line>* list = nullptr;
+  blif_models which;
+  size_t at = 0;  // lines given so far
+  enum { outside, in_body, in_cover, in_exdc, past_first } state = outside;
+};
 
 #endif

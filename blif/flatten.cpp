@@ -19,7 +19,7 @@ struct model_def
   std::string_view name;
   int line = 0;
   std::set<std::string_view> ports, inputs, outputs;
-  size_t first = 0, last = 0;  // body lines [first, last), the .end line excluded
+  size_t first = 0, last = 0;  // body lines [first, last), the .end line excluded; last is 0 while open
   bool has_end = false;
   int blackbox_line = 0;       // its .blackbox line, 0 for a model with logic
 };
@@ -119,32 +119,38 @@ private:
 
   bool read_models()
   {
-    bool open = false;
-    for (size_t i = 0; i < lines.size(); i++) {
-      const blif_words& w = lines[i].words;
-      blif_directive d = blif_directive_of(w[0]);
-      if (d == blif_directive::model) {
-        if (open) models.back().last = i;
-        model_def m;
-        m.name = w.size() > 1 ? w[1] : std::string_view();
-        m.line = lines[i].number;
-        m.first = i + 1;
-        models.push_back(m);
-        open = true;
-      } else if (!open) {
-        continue;
-      } else if (d == blif_directive::end) {
-        models.back().last = i;
-        models.back().has_end = true;
-        open = false;
-      } else if (d == blif_directive::inputs || d == blif_directive::outputs) {
-        models.back().ports.insert(w.begin() + 1, w.end());
-        (d == blif_directive::inputs ? models.back().inputs : models.back().outputs).insert(w.begin() + 1, w.end());
-      } else if (d == blif_directive::blackbox) {
-        models.back().blackbox_line = lines[i].number;
+    blif_model_walker walk(lines, blif_models::every);
+    for (blif_model_line l; walk.next(l);) {
+      const blif_words& w = l.line.words;
+      switch (l.place) {
+        case blif_place::model: {
+          if (!models.empty() && !models.back().last) models.back().last = l.index;  // ended by this line
+          model_def m;
+          m.name = w.size() > 1 ? w[1] : std::string_view();
+          m.line = l.line.number;
+          m.first = l.index + 1;
+          models.push_back(m);
+          break;
+        }
+        case blif_place::end:
+          models.back().last = l.index;
+          models.back().has_end = true;
+          break;
+        case blif_place::body:
+        case blif_place::exdc:
+          if (l.directive == blif_directive::inputs || l.directive == blif_directive::outputs) {
+            models.back().ports.insert(w.begin() + 1, w.end());
+            (l.directive == blif_directive::inputs ? models.back().inputs : models.back().outputs)
+                .insert(w.begin() + 1, w.end());
+          } else if (l.directive == blif_directive::blackbox) {
+            models.back().blackbox_line = l.line.number;
+          }
+          break;
+        default:
+          break;
       }
     }
-    if (open) models.back().last = lines.size();
+    if (walk.in_model()) models.back().last = lines.size();
     for (const model_def& m : models) {
       auto known = by_name.emplace(m.name, &m);
       if (!known.second) {

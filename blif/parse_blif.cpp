@@ -86,7 +86,7 @@ private:
     return std::cerr << "PARSING ERROR: " << reader.where(line);
   }
 
-  void line(const blif_line& l);
+  void line(const blif_line& l, blif_directive d, blif_place place);
   void names_line(const blif_line& l);
   void latch_line(const blif_line& l);
   void row_line(const blif_line& l);
@@ -105,8 +105,7 @@ private:
   std::vector<String> sorted_locals();
 
   class_blif_parser& reader;
-  enum { before_model, in_model, in_exdc, after_end } state = before_model;
-  bool in_cover = false;  // lines that are no directive are rows of a .names block
+  bool unended = false;  // the text ends inside the model, before its .end
   const uint64_t* word_hashes = nullptr;  // of the line's words, for a .names line
   bool failed = false;
   int last_line = 0;
@@ -156,7 +155,6 @@ void preparser::driven(signal_facts& first, std::string_view name, int line, dri
 
 void preparser::names_line(const blif_line& l)
 {
-  in_cover = true;
   const size_t n = l.words.size();
   if (n < 2) {
     block_names = 0;  // the grammar's to report; its rows are not checked
@@ -291,13 +289,9 @@ void preparser::directive_line(const blif_line& l, blif_directive d)
     case blif_directive::latch:
       latch_line(l);
       break;
-    case blif_directive::end:
-      state = after_end;
-      break;
     case blif_directive::exdc:
       std::cerr << "WARNING: " << reader.where(l.number)
                 << ".exdc section skipped: its external don't-cares are not used" << std::endl;
-      state = in_exdc;
       break;
     case blif_directive::no_logic:
       if (noted_kinds.insert(String(w0)).second) {
@@ -320,7 +314,7 @@ void preparser::directive_line(const blif_line& l, blif_directive d)
       error(l.number) << "unknown directive " << w0 << std::endl;
       break;
     default:
-      break;  // .model again, or .subckt the hierarchy pass left: the grammar's to refuse
+      break;  // .subckt that the hierarchy pass left: the grammar's to refuse
   }
 }
 
@@ -340,25 +334,26 @@ line_outline outline_of(std::string_view text)
   line_outline o;
   size_t models = 0;
   std::set<std::string_view> inputs;
-  blif_line l;
-  for (blif_line_reader lines(text); lines.next(l);) {
-    if (l.words[0][0] != '.') continue;
-    switch (blif_directive_of(l.words[0])) {
+  blif_model_line m;
+  for (blif_model_walker lines(text, blif_models::every); lines.next(m);) {
+    const blif_words& w = m.line.words;
+    switch (m.directive) {
+      case blif_directive::not_one: break;
       case blif_directive::names: o.signals += 1; break;
       case blif_directive::latch:
         o.signals += 2;
-        o.maybe_hierarchy = o.maybe_hierarchy || blif_line_needs_lowering(l.words);
+        o.maybe_hierarchy = o.maybe_hierarchy || blif_line_needs_lowering(w);
         break;
       case blif_directive::inputs:
-        o.signals += l.words.size() - 1;
-        inputs.insert(l.words.begin() + 1, l.words.end());
+        o.signals += w.size() - 1;
+        inputs.insert(w.begin() + 1, w.end());
         break;
       case blif_directive::outputs:
-        o.signals += l.words.size() - 1;
-        for (size_t k = 1; k < l.words.size(); k++) o.maybe_hierarchy = o.maybe_hierarchy || inputs.count(l.words[k]);
+        o.signals += w.size() - 1;
+        for (size_t k = 1; k < w.size(); k++) o.maybe_hierarchy = o.maybe_hierarchy || inputs.count(w[k]);
         break;
       case blif_directive::model: models++; break;
-      default: o.maybe_hierarchy = o.maybe_hierarchy || blif_line_needs_lowering(l.words); break;
+      default: o.maybe_hierarchy = o.maybe_hierarchy || blif_line_needs_lowering(w); break;
     }
   }
   o.maybe_hierarchy = o.maybe_hierarchy || models > 1;
@@ -379,6 +374,8 @@ void preparser::read(std::string_view text)
   {
     int number;
     size_t first, count;  // its words in words
+    blif_directive directive;
+    blif_place place;
     bool names;           // a .names line with names
   };
   std::vector<held_line> held;
@@ -393,14 +390,16 @@ void preparser::read(std::string_view text)
     if (!names_of(i)) return;
     for (size_t k = held[i].first + 1; k < held[i].first + held[i].count; k++) signals.prefetch_key(hashes[k]);
   };
-  blif_line_reader lines(text);
-  blif_line l;
+  blif_model_walker lines(text);
+  blif_model_line l;
   for (bool more = true; more;) {
     held.clear();
     words.clear();
     while (held.size() < batch && (more = lines.next(l))) {
-      held.push_back(held_line{l.number, words.size(), l.words.size(), l.words.size() > 1 && l.words[0] == ".names"});
-      words.insert(words.end(), l.words.begin(), l.words.end());
+      const blif_words& w = l.line.words;
+      held.push_back(held_line{l.line.number, words.size(), w.size(), l.directive, l.place,
+                               l.place == blif_place::body && l.directive == blif_directive::names && w.size() > 1});
+      words.insert(words.end(), w.begin(), w.end());
     }
     hashes.resize(words.size());
     for (size_t i = 0; i < entries_ahead; i++) fetch_entries(i);
@@ -409,42 +408,37 @@ void preparser::read(std::string_view text)
       fetch_entries(i + entries_ahead);
       fetch_names(i + names_ahead);
       word_hashes = names_of(i) ? hashes.data() + held[i].first : nullptr;
-      line(blif_line{held[i].number, blif_words{words.data() + held[i].first, held[i].count}});
+      line(blif_line{held[i].number, blif_words{words.data() + held[i].first, held[i].count}}, held[i].directive,
+           held[i].place);
     }
   }
   word_hashes = nullptr;
+  unended = lines.in_model();
 }
 
-void preparser::line(const blif_line& l)
+void preparser::line(const blif_line& l, blif_directive d, blif_place place)
 {
   last_line = l.number;
-  blif_directive d = blif_directive_of(l.words[0]);
-  switch (state) {
-    case before_model:
-      if (d == blif_directive::model) state = in_model;
+  switch (place) {
+    case blif_place::body:
+      directive_line(l, d);
       break;
-    case in_exdc:
-      if (d == blif_directive::end) state = after_end;
+    case blif_place::row:
+      row_line(l);
       break;
-    case after_end:
+    case blif_place::after_end:
       // One line for all the text after .end, however long it is.
       if (!after_end_told) krevin_note(std::cerr) << "preparsing file ..." << std::endl;
       after_end_told = true;
       break;
-    case in_model:
-      if (d == blif_directive::not_one) {
-        if (in_cover) row_line(l);
-      } else {
-        in_cover = false;
-        directive_line(l, d);
-      }
-      break;
+    default:
+      break;  // before the model, its .model and .end lines, lines that are no rows, external don't-cares
   }
 }
 
 bool preparser::finish()
 {
-  if (state == in_model)
+  if (unended)
     std::cerr << "WARNING: " << reader.where(last_line) << "the file ends without .end, which ends the model there"
               << std::endl;
 

@@ -17,27 +17,23 @@ bool is_printable(char c) { return c > ' ' && c < 0x7f; }
 
 // For each name read by the .names blocks of the model, how many rows give it
 // a value (0 or 1): the rows the pre-parse takes, of blocks up to .exdc or
-// .end. Views into the text of the lines.
-view_map<long> row_value_counts(const std::vector<blif_line>& lines)
+// .end. Views into the text.
+view_map<long> row_value_counts(std::string_view text)
 {
   view_map<long> counts;
-  bool in_model = false, in_cover = false;
   const std::string_view* columns = nullptr;  // the input names of the current block
   size_t nb_columns = 0;
-  for (const blif_line& l : lines) {
-    const blif_directive d = blif_directive_of(l.words[0]);
-    if (!in_model) {
-      if (d == blif_directive::model) in_model = true;
-      continue;
-    }
-    if (d != blif_directive::not_one) {
-      if (d == blif_directive::end || d == blif_directive::exdc) break;
-      in_cover = d == blif_directive::names;
+  blif_model_line m;
+  for (blif_model_walker lines(text); lines.next(m);) {
+    const blif_line& l = m.line;
+    if (m.place == blif_place::body) {
+      if (m.directive == blif_directive::exdc) break;
       columns = l.words.begin() + 1;
       nb_columns = l.words.size() >= 2 ? l.words.size() - 2 : 0;
       continue;
     }
-    if (!in_cover || l.words.size() != 2 || l.words[0].size() != nb_columns) continue;
+    if (m.place == blif_place::end) break;
+    if (m.place != blif_place::row || l.words.size() != 2 || l.words[0].size() != nb_columns) continue;
     bool row = true;
     for (std::string_view w : l.words)
       for (char c : w) row = row && !(is_printable(c) && c != '0' && c != '1' && c != '-');
@@ -53,8 +49,7 @@ view_map<long> row_value_counts(const std::vector<blif_line>& lines)
 std::vector<String> class_blif_parser::most_valued_first() const
 {
   const b_autom_dec& d = *declaration;
-  const blif_line_list lines = blif_lines(text);
-  const view_map<long> row_values = row_value_counts(lines.lines);
+  const view_map<long> row_values = row_value_counts(text);
   struct ranked
   {
     long values;
@@ -88,15 +83,10 @@ std::vector<sifting_cover> model_covers(std::string_view text,
 {
   std::vector<sifting_cover> covers;
   sifting_cover* open = nullptr;  // the block whose rows come
-  bool in_model = false;
-  const blif_line_list lines = blif_lines(text);
-  for (const blif_line& l : lines.lines) {
-    const blif_directive d = blif_directive_of(l.words[0]);
-    if (!in_model) {
-      in_model = d == blif_directive::model;
-      continue;
-    }
-    if (d == blif_directive::not_one) {
+  blif_model_line m;
+  for (blif_model_walker lines(text); lines.next(m);) {
+    const blif_line& l = m.line;
+    if (m.place == blif_place::row) {
       // A row without its output column gives the value 1.
       if (open && l.words.size() <= 2 && l.words[0].size() == open->columns.size()) {
         open->rows.push_back(l.words[0]);
@@ -104,9 +94,10 @@ std::vector<sifting_cover> model_covers(std::string_view text,
       }
       continue;
     }
+    if (m.place == blif_place::end || (m.place == blif_place::body && m.directive == blif_directive::exdc)) break;
+    if (m.place != blif_place::body) continue;
     open = nullptr;
-    if (d == blif_directive::end || d == blif_directive::exdc) break;
-    if (d != blif_directive::names || l.words.size() < 3) continue;
+    if (m.directive != blif_directive::names || l.words.size() < 3) continue;
     sifting_cover c;
     for (size_t k = 1; k + 1 < l.words.size(); k++) {
       auto found = position.find(l.words[k]);
@@ -194,21 +185,19 @@ struct text_block
 std::vector<text_block> text_blocks(const std::vector<blif_line>& lines)
 {
   std::vector<text_block> blocks;
-  bool in_model = false, open = false;
-  for (const blif_line& l : lines) {
-    const blif_directive d = blif_directive_of(l.words[0]);
-    if (!in_model) {
-      in_model = d == blif_directive::model;
-      continue;
-    }
-    if (d == blif_directive::not_one) {
+  bool open = false;
+  blif_model_line m;
+  for (blif_model_walker walk(lines); walk.next(m);) {
+    const blif_line& l = m.line;
+    if (m.place == blif_place::row) {
       if (open && l.words.size() <= 2 && l.words[0].size() + 1 == blocks.back().names.size())
         blocks.back().rows.push_back(l.words[0]);
       continue;
     }
+    if (m.place == blif_place::end || (m.place == blif_place::body && m.directive == blif_directive::exdc)) break;
+    if (m.place != blif_place::body) continue;
     open = false;
-    if (d == blif_directive::end || d == blif_directive::exdc) break;
-    if (d != blif_directive::names || l.words.size() < 2) continue;
+    if (m.directive != blif_directive::names || l.words.size() < 2) continue;
     blocks.push_back(text_block{blif_words{l.words.begin() + 1, l.words.size() - 1}, {}});
     open = true;
   }

@@ -59,4 +59,45 @@ TEST(BlifLines, ReaderAndListSplitAlike)
   }
 }
 
+// The place of each line, as the walker gives it over a text and over its
+// list of lines: one letter a line (b before the model, m .model, d a body
+// directive, r a row, s another line of the body, x external don't-cares,
+// e .end, a after the model).
+std::string places(const std::string& text, blif_models which)
+{
+  auto letters = [](blif_model_walker& walk) {
+    std::string s;
+    for (blif_model_line l; walk.next(l);) s += "bmdrsxea"[static_cast<int>(l.place)];
+    return s + (walk.in_model() ? "+" : "");
+  };
+  blif_model_walker over_text(text, which);
+  const std::string from_text = letters(over_text);
+  const blif_line_list list = blif_lines(text);
+  blif_model_walker over_list(list.lines, which);
+  EXPECT_EQ(letters(over_list), from_text) << text;
+  return from_text;
+}
+
+TEST(BlifLines, WalkerPlacesEachLineInItsModel)
+{
+  struct walk_case
+  {
+    const char* text;
+    const char* first;  // the first model read
+    const char* every;  // every model read
+  } cases[] = {
+      {"", "", ""},
+      {"11 1\n.model m\n.names a\n1\n0\n.inputs a\n1\n.end\n1 1\n",
+       "bmdrrdsea", "bmdrrdseb"},
+      {".model m\n.names a b\n1 1\n", "mdr+", "mdr+"},  // no .end: the model is still open
+      {".model m\n.exdc\n.names a\n1\n.end\n.names b\n", "mdxxea", "mdxxeb"},
+      {".model a\n.names x\n.model b\n.end\n.model c\n", "mdaaa", "mdmem+"},
+      {".end\n.model m\n.end\n.end\n", "bmea", "bmeb"},
+  };
+  for (const walk_case& c : cases) {
+    EXPECT_EQ(places(c.text, blif_models::first), c.first) << c.text;
+    EXPECT_EQ(places(c.text, blif_models::every), c.every) << c.text;
+  }
+}
+
 }  // namespace
