@@ -87,6 +87,10 @@ blif_directive blif_directive_of(std::string_view word);
 // Latch types of ".latch input output type control [init]".
 bool blif_is_latch_type(std::string_view word);
 
+// A character that a word may hold and that a cover row counts as a value
+// (blanks and control characters are neither).
+inline bool blif_is_printable(char c) { return c > ' ' && c < 0x7f; }
+
 // Where a line stands in the models of a file. A model runs from its .model
 // line to its .end, or to the next .model line.
 enum class blif_place {

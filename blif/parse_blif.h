@@ -1,5 +1,6 @@
-// The BLIF reader: a word-level pre-parse that declares every name, then the
-// grammar whose actions build the equations and the automaton.
+// The BLIF reader: a word-level pre-parse that declares every name
+// (blif/preparse.cpp), then the grammar whose actions build the equations and
+// the automaton (blif/parse_blif.y, with the actions' helpers here).
 #ifndef KREVIN_PARSE_BLIF_H
 #define KREVIN_PARSE_BLIF_H
 
@@ -15,6 +16,7 @@
 #include "automaton/b_automaton.h"
 #include "base/Stringpp.h"
 #include "blif/genlib.h"
+#include "blif/preparse.h"
 
 class blifFlexLexer;
 
@@ -106,12 +108,6 @@ public:
 private:
   std::vector<uint64_t> var_hashes;  // of the inputs of vars, from fetch_vars; empty when not fetched
 };
-
-// Pre-parse of a stream already open (the pre-parse proper opens the file by
-// name and calls this); the reader's preparse_ok, declaration and
-// initial_values are set as by preparse.
-// A stream of expected_size bytes is read into text without regrowing it.
-int blif_preparse_stream(class_blif_parser& reader, std::istream& in, size_t expected_size = 0);
 
 int bliflex();
 void bliferror(const char* msg);

@@ -13,8 +13,6 @@
 
 namespace {
 
-bool is_printable(char c) { return c > ' ' && c < 0x7f; }
-
 // For each name read by the .names blocks of the model, how many rows give it
 // a value (0 or 1): the rows the pre-parse takes, of blocks up to .exdc or
 // .end. Views into the text.
@@ -36,7 +34,7 @@ view_map<long> row_value_counts(std::string_view text)
     if (m.place != blif_place::row || l.words.size() != 2 || l.words[0].size() != nb_columns) continue;
     bool row = true;
     for (std::string_view w : l.words)
-      for (char c : w) row = row && !(is_printable(c) && c != '0' && c != '1' && c != '-');
+      for (char c : w) row = row && !(blif_is_printable(c) && c != '0' && c != '1' && c != '-');
     if (!row) continue;
     for (size_t k = 0; k < nb_columns; k++)
       if (l.words[0][k] != '-') counts[columns[k]]++;
