@@ -41,6 +41,9 @@ int class_blif_parser::parse(std::fstream& log, int trace)
   trace_stream = &log;
   trace_level = trace;
   for (const String& note : log_notes) log << note << '\n';
+  // Every parse starts from the first block, after a new variable order too.
+  block_line = 0;
+  next_output = -1;
   // A flattened hierarchy is scanned from its flat text.
   std::istringstream flat_stream;
   if (flattened) {
@@ -104,9 +107,8 @@ Bddexpression* class_equation_blif::bddexpression_convert(Bddexpressionwood* woo
   }
   if (off_rows) f = m->Bdd_not(f);
 
-  // The blocks mostly come in the order their outputs were declared: the
-  // variable after the last block's is tried before a look-up.
-  static long next_output = -1;
+  long unhinted = -1;
+  long& next_output = pblif_parser ? pblif_parser->next_output : unhinted;
   const long index = m->Index_var_by_name(output, next_output);
   if (index >= 0) next_output = index + 1;
   return new Bddexpression(wood, index >= 0 ? m->Bdd_var_by_index(index) : m->Bdd_zero(), f, 0, 0);

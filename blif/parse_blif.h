@@ -20,6 +20,28 @@
 
 class blifFlexLexer;
 
+// One .names block while it becomes an equation: the names (output last) and
+// the rows of its cover (0, 1, or 2 for "-"). Vectors, which the grammar
+// fills again for every block without an allocation per name or value.
+class class_equation_blif
+{
+public:
+  std::vector<String> vars;
+  std::vector<std::vector<int> > pla;
+  int line;  // line of the .names header, for messages; 0 when unknown
+
+  class_equation_blif() : line(0) {}
+  // Starts to fetch the variables of the input names, to be looked up when
+  // the block is converted: on a large model each look-up is a cache miss,
+  // which reading the rows meanwhile hides. (The output is found by the
+  // blocks' order.)
+  void fetch_vars(Bddexpressionwood* wood);
+  Bddexpression* bddexpression_convert(Bddexpressionwood* wood);
+
+private:
+  std::vector<uint64_t> var_hashes;  // of the inputs of vars, from fetch_vars; empty when not fetched
+};
+
 class class_blif_parser
 {
 public:
@@ -43,6 +65,16 @@ public:
   std::list<String> log_notes;             // written to the log when parsing starts
   String top_model;                        // the model to read; "" for the one no other model instantiates
   const std::vector<genlib_cell>* cell_library = nullptr;  // the cells of .gate and .subckt lines, when given
+
+  // What the grammar's actions keep from one line to the next. The names of
+  // the line being read and the rows of the block being read stay in one
+  // block, refilled for every line: a large model's millions of lines then
+  // cost no allocation per name or value.
+  class_equation_blif reading;
+  int block_line = 0;      // of the .names header of the block being read
+  // The blocks mostly come in the order their outputs were declared: the
+  // variable after the last block's output is tried before a look-up.
+  long next_output = -1;
 
   class_blif_parser();
   ~class_blif_parser();
@@ -86,28 +118,6 @@ public:
 };
 
 extern class_blif_parser* pblif_parser;
-
-// One .names block while it becomes an equation: the names (output last) and
-// the rows of its cover (0, 1, or 2 for "-"). Vectors, which the grammar
-// fills again for every block without an allocation per name or value.
-class class_equation_blif
-{
-public:
-  std::vector<String> vars;
-  std::vector<std::vector<int> > pla;
-  int line;  // line of the .names header, for messages; 0 when unknown
-
-  class_equation_blif() : line(0) {}
-  // Starts to fetch the variables of the input names, to be looked up when
-  // the block is converted: on a large model each look-up is a cache miss,
-  // which reading the rows meanwhile hides. (The output is found by the
-  // blocks' order.)
-  void fetch_vars(Bddexpressionwood* wood);
-  Bddexpression* bddexpression_convert(Bddexpressionwood* wood);
-
-private:
-  std::vector<uint64_t> var_hashes;  // of the inputs of vars, from fetch_vars; empty when not fetched
-};
 
 int bliflex();
 void bliferror(const char* msg);

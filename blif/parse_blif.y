@@ -28,13 +28,8 @@ static void law(int group, int alternative, const char* text)
 // Text of the token just scanned: an identifier is read before the next token.
 static const char* scanned_text() { return pblif_parser->scanner->YYText(); }
 
-// Line of the .names header of the block being read.
-static int block_line = 0;
-
-// The names of the line being read (an identifier list) and the rows of the
-// block being read, kept from one line to the next: a large model's
-// millions of lines then cost no allocation per name or value.
-static class_equation_blif reading;
+// The names of the line being read and the rows of the block being read.
+static class_equation_blif& reading() { return pblif_parser->reading; }
 
 // An equation out = in, as a one-row block.
 static void add_buffer(const String& in, const String& out)
@@ -42,7 +37,7 @@ static void add_buffer(const String& in, const String& out)
   class_equation_blif block;
   block.vars = {in, out};
   block.pla = {{1, 1}};
-  block.line = block_line;
+  block.line = pblif_parser->block_line;
   block.bddexpression_convert(pblif_parser->declaration->wood_associee());
 }
 }
@@ -121,14 +116,14 @@ ident_list:
     {
       law(6, 1, scanned_text());
       law(5, 1, "creation liste ident");
-      reading.vars.clear();
-      reading.vars.emplace_back(scanned_text());
+      reading().vars.clear();
+      reading().vars.emplace_back(scanned_text());
     }
   | ident_list TOKEN_ident
     {
       law(6, 1, scanned_text());
       law(5, 2, "ajout ident liste");
-      reading.vars.emplace_back(scanned_text());
+      reading().vars.emplace_back(scanned_text());
     }
   ;
 
@@ -152,7 +147,7 @@ equation_latch:
     TOKEN_latch ident_list
     {
       law(9, 1, "def equation latch");
-      const std::vector<String>& w = reading.vars;
+      const std::vector<String>& w = reading().vars;
       if (w.size() < 2 || w.size() > 5) {
         std::cerr << pblif_parser->where(lex_blif_names_line) << "a .latch line needs 2 to 5 words" << std::endl;
         YYABORT;
@@ -172,14 +167,14 @@ equation_bool:
     declaration_bool TOKEN_NL prod_list TOKEN_NL
     {
       law(10, 1, "def equation bool");
-      reading.line = block_line;
-      reading.bddexpression_convert(pblif_parser->declaration->wood_associee());
+      reading().line = pblif_parser->block_line;
+      reading().bddexpression_convert(pblif_parser->declaration->wood_associee());
     }
   | declaration_bool TOKEN_NL
     {
       law(10, 2, "def equation bool restreinte");
-      reading.line = block_line;
-      reading.bddexpression_convert(pblif_parser->declaration->wood_associee());
+      reading().line = pblif_parser->block_line;
+      reading().bddexpression_convert(pblif_parser->declaration->wood_associee());
     }
   ;
 
@@ -188,9 +183,9 @@ declaration_bool:
     TOKEN_names ident_list
     {
       law(11, 1, "def declaration bool");
-      block_line = lex_blif_names_line;
-      reading.pla.clear();
-      reading.fetch_vars(pblif_parser->declaration->wood_associee());
+      pblif_parser->block_line = lex_blif_names_line;
+      reading().pla.clear();
+      reading().fetch_vars(pblif_parser->declaration->wood_associee());
     }
   ;
 
@@ -208,11 +203,11 @@ value_list:
     value
     {
       law(17, 1, " liste de var a 1 element");
-      reading.pla.emplace_back();
-      reading.pla.back().reserve(reading.vars.size());
-      reading.pla.back().push_back($1);
+      reading().pla.emplace_back();
+      reading().pla.back().reserve(reading().vars.size());
+      reading().pla.back().push_back($1);
     }
-  | value_list value { law(17, 2, " add var liste"); reading.pla.back().push_back($2); }
+  | value_list value { law(17, 2, " add var liste"); reading().pla.back().push_back($2); }
   ;
 
 value:
