@@ -44,7 +44,8 @@ struct signal_facts
 // many signals they name (one per .names block, two per .latch, one per
 // declared port), so that the tables are sized once rather than grown step
 // by step, each step a new and larger block; and whether they may hold a
-// hierarchy, which only the hierarchy pass can tell for sure.
+// hierarchy, which only the hierarchy pass can tell for sure. Every line
+// counts, wherever it stands: the outline comes before any model is chosen.
 struct line_outline
 {
   size_t signals = 0;
@@ -104,11 +105,13 @@ private:
     return std::cerr << "PARSING ERROR: " << reader.where(line);
   }
 
+  // One line, by its place in the model: a directive of the body, a row of
+  // a cover, or the text after the model's .end.
   void line(const blif_line& l, blif_directive d, blif_place place);
+  void directive_line(const blif_line& l, blif_directive d);
   void names_line(const blif_line& l);
   void latch_line(const blif_line& l);
   void row_line(const blif_line& l);
-  void directive_line(const blif_line& l, blif_directive d);
   void signal_name(std::string_view name, int line);
   void driven(signal_facts& facts, std::string_view name, int line, driver_kind kind);
   // Whether the model names it anywhere: as a port, a register, a next
