@@ -594,7 +594,11 @@ static int command_line(int argc, char** argv)
         rs.level = l;
         known = true;
       }
-    if (!known && arg == "--top" && i + 1 < argc) {
+    if (!known && arg == "--top") {
+      if (i + 1 == argc) {
+        fl_show_Smessages("`--top' needs the name of a model of the file: try krevin -h to known the list ...");
+        return 1;
+      }
       rs.top = argv[++i];
       known = true;
     }

@@ -148,6 +148,7 @@ TEST(CommandLine, MessagesAndExitCodes)
       {{"--cells", "lib.genlib"}, 1, "", missing_text},
       {{"counter", "-c", "--cells"}, 1, "",
        "`--cells' needs the name of a genlib cell library: try krevin -h to known the list ...\n"},
+      {{"counter", "-c", "--top"}, 1, "", "`--top' needs the name of a model of the file: try krevin -h to known the list ...\n"},
       {{"-o", "out", "counter"}, 1, "", missing_text},
       {{"--stats"}, 1, "", missing_text},
       {{"-q", "counter"}, 1, "", missing_text},
