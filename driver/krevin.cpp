@@ -362,6 +362,16 @@ static int out_of_memory()
 // read (2), as for the model's file.
 static int read_cell_library(const String& name, std::vector<genlib_cell>& cells)
 {
+  bool missing = false;
+  const String unreadable = unreadable_input(name, missing);
+  if (missing) {
+    fl_show_Smessages("cell library " + name + " not found");
+    return 1;
+  }
+  if (!unreadable.empty()) {
+    fl_show_Smessages("cell library " + name + " cannot be read: " + unreadable);
+    return 2;
+  }
   std::string message;
   switch (read_genlib(name, cells, message)) {
     case genlib_status::read: return 0;
