@@ -25,7 +25,7 @@ static const String version = "1.0.0";
 static const String missing_name_text =
     "missing input filename in parameter !\n\nsyntax :\n\n"
     "   krevin <filename> [-awaited] [-bac] [-lustre] [-esterel] [-mi] [-c] [-cs] [-systemc] [-vhdl] [-doc] [-latex]"
-    " [-dot] [-verilog]"
+    " [-dot] [-verilog] [-csim]"
     "\n\n\n   or krevin -v\n\n   or krevin -h";
 
 static const String help_banner = "        krevin: target generation from blif\n        version ";
@@ -35,7 +35,7 @@ static const String help_usage =
     "   syntax:\n"
     "\n"
     "         krevin <filename> [-awaited] [-bac] [-lustre] [-esterel] [-c] [-cs] [-vhdl] [-systemc] [-doc] [-latex]"
-    " [-dot] [-verilog]\n"
+    " [-dot] [-verilog] [-csim]\n"
     "\n"
     "\n"
     "         or krevin -v\n"
@@ -76,15 +76,17 @@ static const String help_usage =
     "\n"
     "      -dot : generate a graphviz drawing of the shared BDD\n"
     "\n"
-    "      -verilog : generate a synthesizable Verilog module";
+    "      -verilog : generate a synthesizable Verilog module\n"
+    "\n"
+    "      -csim : generate a C simulation model of 64 stimuli per step";
 
 // Target switches in the order in which options are compared and targets written.
 enum target_switch { t_awaited, t_bac, t_lustre, t_esterel, t_mi, t_c, t_cs, t_vhdl, t_systemc, t_doc, t_latex,
-                     t_dot, t_verilog, nb_switches };
+                     t_dot, t_verilog, t_csim, nb_switches };
 
 static const char* const switch_options[nb_switches] = {"-awaited", "-bac", "-lustre", "-esterel", "-mi", "-c",
                                                         "-cs", "-vhdl", "-systemc", "-doc", "-latex", "-dot",
-                                                        "-verilog"};
+                                                        "-verilog", "-csim"};
 
 // Optimisation levels: "-O" followed by the level.
 static const int nb_levels = 4;
@@ -127,6 +129,7 @@ static const target targets[] = {
     {t_latex, {".tex"}, &b_automaton::LATEX_put, nullptr, -1},
     {t_dot, {".dot"}, &b_automaton::DOT_put, nullptr, -1},
     {t_verilog, {".v"}, &b_automaton::VERILOG_put, nullptr, -1},
+    {t_csim, {"_sim.c", "_sim.h"}, nullptr, &b_automaton::CSIM_put, 3},  // irredundant covers
 };
 
 // The output files of the run, while their writers run. A fatal error ends
