@@ -2,7 +2,6 @@
 // reset and a step function over them, every equation as straight-line
 // bitwise code of its sum of products on a lane type, so that one step
 // simulates as many independent stimuli as the lane has bits (64, or one).
-#include <cstdlib>
 #include <iostream>
 #include <iterator>
 #include <string_view>
@@ -379,7 +378,7 @@ void csim_writer::step_function()
         value += ')';
       }
       if (single_reader[static_cast<size_t>(id)] && value.size() <= inlined_length) {
-        places[id] = value;
+        places[id] = "(" + value + ")";
         return;
       }
       const size_t start = body.size();
