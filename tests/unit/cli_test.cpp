@@ -120,11 +120,11 @@ TEST(CommandLine, MessagesAndExitCodes)
   }
 }
 
-TEST(CommandLine, HelpHasFortySevenLines)
+TEST(CommandLine, HelpHasFortyNineLines)
 {
   size_t lines = 0;
   for (char ch : help_text) lines += ch == '\n';
-  EXPECT_EQ(lines, 47u);
+  EXPECT_EQ(lines, 49u);
 }
 
 TEST(CommandLine, FileNamesAreThePlainConcatenation)
