@@ -2,6 +2,8 @@
 // reset and a step function over them, every equation as straight-line
 // bitwise code of its sum of products on a lane type, so that one step
 // simulates as many independent stimuli as the lane has bits (64, or one).
+#include <algorithm>
+#include <climits>
 #include <iostream>
 #include <iterator>
 #include <string_view>
@@ -91,6 +93,8 @@ struct csim_writer
   // By variable id: a local that one equation of its part reads, whose
   // expression is written into that equation when it is short.
   std::vector<bool> single_reader;
+  std::vector<int32_t> in_register;   // by variable id: the register a next state is computed into, or -1
+  std::vector<bool> loaded_in_place;  // by register
   std::vector<bool> is_register;    // by variable id
   std::vector<int32_t> temporaries;  // variable ids held in the state besides the registers, in evaluation order
   std::vector<int> held_registers;   // registers whose next state is a register, staged before the loads
@@ -111,6 +115,7 @@ struct csim_writer
 
   void spell(const String& base_module);
   void find_homes();
+  void load_in_place(const std::vector<long>& defined, const std::vector<long>& next);
   void header_file();
   void port_struct(const String& type, const String* names, int count, const std::vector<int>& order);
   void state_struct();
@@ -136,6 +141,7 @@ void csim_writer::spell(const String& base_module)
 
 String csim_writer::place(int32_t id) const
 {
+  if (in_register[static_cast<size_t>(id)] >= 0) return place(in_register[static_cast<size_t>(id)]);
   if (same_as[static_cast<size_t>(id)] >= 0)
     return (negated[static_cast<size_t>(id)] ? "~" : "") + place(same_as[static_cast<size_t>(id)]);
   const String& n = spelled_name(m->var_names[id]);
@@ -203,10 +209,14 @@ void csim_writer::find_homes()
     bool local = !next_state[id] && !a.wood->readers(index).empty();
     for (long reader : a.wood->readers(index))
       if (reader == index || part[static_cast<size_t>(reader)] != own) local = false;
-    if (local) home_of[id] = home::local;
-    if (local && a.wood->readers(index).size() == 1) single_reader[id] = true;
-    else temporaries.push_back(static_cast<int32_t>(id));
+    if (local) {
+      home_of[id] = home::local;
+      single_reader[id] = a.wood->readers(index).size() == 1;
+    } else {
+      temporaries.push_back(static_cast<int32_t>(id));
+    }
   }
+  load_in_place(defined, next);
   // Signals no equation defines read 0 (reset clears the state).
   for (size_t id = 0; id < count; id++)
     if (!listed[id]) temporaries.push_back(static_cast<int32_t>(id));
@@ -215,6 +225,60 @@ void csim_writer::find_homes()
       held_registers.push_back(r);
       held_names.push_back("krevin_held" + std::to_string(r));
     }
+}
+
+// A next state computed after the last read of its register is computed
+// into the register itself: no field of its own, no load at the end. The
+// last read counts the register's copies and complements, and a short
+// expression written into its reader is read where that reader is.
+void csim_writer::load_in_place(const std::vector<long>& defined, const std::vector<long>& next)
+{
+  const size_t count = static_cast<size_t>(m->nb_vars);
+  in_register.assign(count, -1);
+  loaded_in_place.assign(static_cast<size_t>(a.nb_state_vars), false);
+  std::vector<long> at(count, -1);  // by id: where the equation's value is read
+  for (size_t k = defined.size(); k-- > 0;) {
+    const long index = defined[k];
+    const size_t id = static_cast<size_t>(m->id_of_index[index]);
+    at[id] = static_cast<long>(k);
+    if (single_reader[id]) at[id] = at[static_cast<size_t>(m->id_of_index[*a.wood->readers(index).begin()])];
+  }
+  std::vector<long> last_read(count, -1);  // by id of a register
+  auto read_at = [&](size_t register_id, long index) {
+    for (long reader : a.wood->readers(index)) {
+      const size_t id = static_cast<size_t>(m->id_of_index[reader]);
+      if (same_as[id] >= 0) continue;  // a copy: its readers are the register's own
+      last_read[register_id] = std::max(last_read[register_id], at[id] < 0 ? LONG_MAX : at[id]);
+    }
+  };
+  for (size_t id = 0; id < count; id++) {
+    if (is_register[id]) read_at(id, m->index_of_id[id]);
+    if (same_as[id] >= 0 && is_register[static_cast<size_t>(same_as[id])])
+      read_at(static_cast<size_t>(same_as[id]), m->index_of_id[id]);
+  }
+  std::vector<int> loads(count);  // by id: how many registers load it
+  std::vector<bool> held_source(count);
+  for (int r = 0; r < a.nb_state_vars; r++)
+    if (next[r] >= 0) {
+      const int32_t id = m->id_of_index[next[r]];
+      loads[static_cast<size_t>(resolved(id))]++;
+      if (is_register[static_cast<size_t>(resolved(id))]) held_source[static_cast<size_t>(resolved(id))] = true;
+    }
+  const std::vector<long> register_index = indices_named(m, names_of{a.state_var_names, a.nb_state_vars});
+  for (int r = 0; r < a.nb_state_vars; r++) {
+    if (next[r] < 0 || register_index[r] < 0) continue;
+    const int32_t id = m->id_of_index[next[r]];
+    const size_t x = static_cast<size_t>(resolved(id));
+    const size_t reg = static_cast<size_t>(m->id_of_index[register_index[r]]);
+    if (negated[static_cast<size_t>(id)] || home_of[x] != home::state || is_register[x] || loads[x] != 1 ||
+        held_source[reg] || at[x] < 0 || last_read[reg] > at[x])
+      continue;
+    in_register[x] = static_cast<int32_t>(reg);
+    loaded_in_place[static_cast<size_t>(r)] = true;
+  }
+  temporaries.erase(std::remove_if(temporaries.begin(), temporaries.end(),
+                                   [&](int32_t id) { return in_register[static_cast<size_t>(id)] >= 0; }),
+                    temporaries.end());
 }
 
 String csim_writer::parameters() const
@@ -414,6 +478,7 @@ void csim_writer::step_function()
     held_in[static_cast<size_t>(held_registers[k])] = &held_names[k];
   }
   for (int r = 0; r < a.nb_state_vars; r++) {
+    if (loaded_in_place[static_cast<size_t>(r)]) continue;
     const String* held = held_in[static_cast<size_t>(r)];
     text += "  s->" + spelled_name(a.state_var_names[r]) + " = " + (held ? "s->" + *held : next_place(r)) + ";\n";
     write_text_when_large(source, text);
