@@ -399,6 +399,16 @@ void csim_writer::reset_function()
   write_text(source, text);
 }
 
+// A value as an output or a register takes it: in the one-lane form the
+// complements set the bits above bit 0, which these must not show (in the
+// 64-lane form the mask is all ones, and no code).
+String all_lanes(const String& value)
+{
+  if (value == "0" || value == "KREVIN_SIM_ALL") return value;
+  if (value.find(") | (") != String::npos) return "(" + value + ") & KREVIN_SIM_ALL";
+  return value + " & KREVIN_SIM_ALL";
+}
+
 // The equations in evaluation order, in part functions of a bounded length,
 // then the step that calls the parts and loads the registers.
 void csim_writer::step_function()
@@ -449,7 +459,9 @@ void csim_writer::step_function()
       body += home_of[static_cast<size_t>(id)] == home::local ? "  const krevin_lane " : "  ";
       body += place(id);
       body += " = ";
-      body += value;
+      body += home_of[static_cast<size_t>(id)] == home::output || in_register[static_cast<size_t>(id)] >= 0
+                  ? all_lanes(value)
+                  : value;
       body += ";\n";
       // Places are "s->", "in->" and "out->" fields; no local is followed by "->".
       const std::string_view equation(body.data() + start, body.size() - start);
@@ -480,16 +492,9 @@ void csim_writer::step_function()
   for (int r = 0; r < a.nb_state_vars; r++) {
     if (loaded_in_place[static_cast<size_t>(r)]) continue;
     const String* held = held_in[static_cast<size_t>(r)];
-    text += "  s->" + spelled_name(a.state_var_names[r]) + " = " + (held ? "s->" + *held : next_place(r)) + ";\n";
+    text += "  s->" + spelled_name(a.state_var_names[r]) + " = " + all_lanes(held ? "s->" + *held : next_place(r)) +
+            ";\n";
     write_text_when_large(source, text);
-  }
-  // One lane: the bitwise complements set the bits above bit 0, which the
-  // outputs and registers must not show.
-  if (a.nb_outputs + a.nb_state_vars > 0) {
-    text += "#if KREVIN_SIM_LANES == 1\n";
-    for (int o = 0; o < a.nb_outputs; o++) text += "  out->" + spelled_name(a.output_names[o]) + " &= 1;\n";
-    for (int r = 0; r < a.nb_state_vars; r++) text += "  s->" + spelled_name(a.state_var_names[r]) + " &= 1;\n";
-    text += "#endif\n";
   }
   text += "}\n";
   write_text(source, text);
