@@ -97,8 +97,9 @@ struct csim_writer
   std::vector<bool> loaded_in_place;  // by register
   std::vector<bool> is_register;    // by variable id
   std::vector<int32_t> temporaries;  // variable ids held in the state besides the registers, in evaluation order
-  std::vector<int> held_registers;   // registers whose next state is a register, staged before the loads
-  std::vector<String> held_names;    // the state fields that stage them
+  std::vector<int> load_order;        // registers, in the order they load
+  std::vector<bool> held;             // by register: loads a value held before the loads
+  std::vector<String> held_names;     // the state fields that hold them
 
   csim_writer(b_automaton& a, std::ostream& source, std::ostream& header, int level, const String& module,
               const String& file)
@@ -115,6 +116,7 @@ struct csim_writer
 
   void spell(const String& base_module);
   void find_homes();
+  void order_loads(const std::vector<long>& next);
   void load_in_place(const std::vector<long>& defined, const std::vector<long>& next);
   void header_file();
   void port_struct(const String& type, const String* names, int count, const std::vector<int>& order);
@@ -220,11 +222,52 @@ void csim_writer::find_homes()
   // Signals no equation defines read 0 (reset clears the state).
   for (size_t id = 0; id < count; id++)
     if (!listed[id]) temporaries.push_back(static_cast<int32_t>(id));
-  for (int r = 0; r < a.nb_state_vars; r++)
-    if (next[r] >= 0 && is_register[static_cast<size_t>(resolved(m->id_of_index[next[r]]))]) {
-      held_registers.push_back(r);
-      held_names.push_back("krevin_held" + std::to_string(r));
+  order_loads(next);
+}
+
+// Registers that load another register's value (shift registers, rings)
+// load it before that one is loaded: each register after every register
+// that reads it. Only a ring needs one of its values held in a field of its
+// own, read by the register that loads it.
+void csim_writer::order_loads(const std::vector<long>& next)
+{
+  const size_t count = static_cast<size_t>(a.nb_state_vars);
+  std::vector<int> position(static_cast<size_t>(m->nb_vars), -1);  // by id of a register
+  const std::vector<long> register_index = indices_named(m, names_of{a.state_var_names, a.nb_state_vars});
+  for (size_t r = 0; r < count; r++)
+    if (register_index[r] >= 0) position[static_cast<size_t>(m->id_of_index[register_index[r]])] = static_cast<int>(r);
+  std::vector<int> source(count, -1);  // the register whose value r loads
+  std::vector<int> waiting(count, 0);  // readers of r not yet loaded
+  for (size_t r = 0; r < count; r++) {
+    if (next[r] < 0) continue;
+    source[r] = position[static_cast<size_t>(resolved(m->id_of_index[next[r]]))];
+    if (source[r] >= 0) waiting[static_cast<size_t>(source[r])]++;
+  }
+  held.assign(count, false);
+  std::vector<bool> loaded(count, false);
+  std::vector<size_t> ready;
+  for (size_t r = 0; r < count; r++)
+    if (waiting[r] == 0) ready.push_back(r);
+  size_t ring = 0;  // where to look for a register of a ring
+  while (load_order.size() < count) {
+    if (ready.empty()) {
+      // Every register left is on a ring: one takes its value from a field.
+      while (loaded[ring]) ring++;
+      held[ring] = true;
+      held_names.push_back("krevin_held" + std::to_string(ring));
+      const size_t s = static_cast<size_t>(source[ring]);
+      if (--waiting[s] == 0) ready.push_back(s);
+      if (waiting[ring] == 0 && std::find(ready.begin(), ready.end(), ring) == ready.end()) ready.push_back(ring);
+      continue;
     }
+    const size_t r = ready.back();
+    ready.pop_back();
+    if (loaded[r]) continue;
+    loaded[r] = true;
+    load_order.push_back(static_cast<int>(r));
+    if (source[r] >= 0 && !held[r] && --waiting[static_cast<size_t>(source[r])] == 0)
+      ready.push_back(static_cast<size_t>(source[r]));
+  }
 }
 
 // A next state computed after the last read of its register is computed
@@ -484,16 +527,12 @@ void csim_writer::step_function()
   auto next_place = [&](int r) {
     return next[r] >= 0 ? place(m->id_of_index[next[r]]) : String("0");
   };
-  std::vector<const String*> held_in(static_cast<size_t>(a.nb_state_vars), nullptr);
-  for (size_t k = 0; k < held_registers.size(); k++) {
-    text += "  s->" + held_names[k] + " = " + next_place(held_registers[k]) + ";\n";
-    held_in[static_cast<size_t>(held_registers[k])] = &held_names[k];
-  }
-  for (int r = 0; r < a.nb_state_vars; r++) {
+  for (int r = 0; r < a.nb_state_vars; r++)
+    if (held[static_cast<size_t>(r)]) text += "  s->krevin_held" + std::to_string(r) + " = " + next_place(r) + ";\n";
+  for (int r : load_order) {
     if (loaded_in_place[static_cast<size_t>(r)]) continue;
-    const String* held = held_in[static_cast<size_t>(r)];
-    text += "  s->" + spelled_name(a.state_var_names[r]) + " = " + all_lanes(held ? "s->" + *held : next_place(r)) +
-            ";\n";
+    const String value = held[static_cast<size_t>(r)] ? "s->krevin_held" + std::to_string(r) : next_place(r);
+    text += "  s->" + spelled_name(a.state_var_names[r]) + " = " + all_lanes(value) + ";\n";
     write_text_when_large(source, text);
   }
   text += "}\n";
