@@ -4,24 +4,27 @@
 # The Verilog both peers compile is ABC's of the same BLIF
 # (berkeley-abc -c "read_blif F; write_verilog F.v").
 #
-#   bench/csim.sh [-k KREVIN] [-r REPEATS] [-w WORK_DIR] [circuit.blif ...]
+#   bench/csim.sh [-k KREVIN] [-r REPEATS] [-w WORK_DIR] [-t SECONDS] [circuit.blif ...]
 #
 # For each circuit and tool: the compile time of the model with gcc/g++ -O2
 # (one job; Verilator's runtime library and the drivers are built apart and
 # not counted), the steps per second on one stimulus stream (median of
 # REPEATS runs of about 0.3 s each), and for -csim's 64-lane form the stimuli
-# per second (64 per step). Needs scripts/install-deps.sh --bench.
+# per second (64 per step). A compile longer than -t seconds (default 600) or
+# past 6 GB is stopped and shown as "-". Needs scripts/install-deps.sh --bench.
 set -u
 here=$(cd "$(dirname "$0")/.." && pwd)
 krevin="$here/build/krevin"
 repeats=5
 work=""
-while getopts "k:r:w:" o; do
+limit_s=600
+while getopts "k:r:w:t:" o; do
   case $o in
     k) krevin=$OPTARG ;;
     r) repeats=$OPTARG ;;
     w) work=$OPTARG ;;
-    *) sed -n '2,14p' "$0"; exit 2 ;;
+    t) limit_s=$OPTARG ;;
+    *) sed -n '2,16p' "$0"; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -49,7 +52,6 @@ fi
 # Seconds of a command (wall), to two decimals; "-" when it fails or passes
 # the limits (a compiler may need many gigabytes on the largest C target files).
 limit_kb=6000000
-limit_s=600
 seconds() {
   local t0 t1
   t0=$(date +%s.%N)
