@@ -45,8 +45,9 @@ const int equations_per_part = 1024;
 const size_t inlined_length = 160;
 
 // Names every file declares whatever the model.
-const char* const fixed_names[] = {"krevin_lane", "krevin_empty", "KREVIN_SIM_LANES", "KREVIN_SIM_ALL",
-                                   "KREVIN_SIM_LANE_DEFINED", "KREVIN_SIM_RESTRICT", "KREVIN_SIM_PART", "s", "in", "out"};
+const char* const fixed_names[] = {"krevin_lane",         "krevin_empty",    "KREVIN_SIM_LANES",
+                                   "KREVIN_SIM_ALL",      "KREVIN_SIM_LANE_DEFINED",
+                                   "KREVIN_SIM_RESTRICT", "KREVIN_SIM_PART", "s", "in", "out"};
 
 naming_rules csim_module_rules()
 {
@@ -67,8 +68,7 @@ struct module_names
   }
 };
 
-// Where a signal's value lives during a step.
-// A value computed and read within one part function is a local variable
+// Where a signal's value lives during a step. A value computed and read within one part function is a local variable
 // of it: the compiler keeps it in a register, where a field of the state
 // would be stored and loaded (and would cost the compiler's alias analysis
 // much time). The stack it takes is bounded by the part's length.
@@ -110,7 +110,10 @@ struct csim_writer
 
   // The one place a signal gets its spelling in this file.
   const String& spelled_name(const String& signal) const { return spelled(renamed, signal); }
-  int32_t resolved(int32_t id) const { return same_as[static_cast<size_t>(id)] >= 0 ? same_as[static_cast<size_t>(id)] : id; }
+  int32_t resolved(int32_t id) const
+  {
+    return same_as[static_cast<size_t>(id)] >= 0 ? same_as[static_cast<size_t>(id)] : id;
+  }
   // How the step reads or writes a variable.
   String place(int32_t id) const;
 
@@ -201,7 +204,7 @@ void csim_writer::find_homes()
   for (long index : next)
     if (index >= 0) {
       const int32_t id = m->id_of_index[index];
-      next_state[static_cast<size_t>(same_as[static_cast<size_t>(id)] >= 0 ? same_as[static_cast<size_t>(id)] : id)] = true;
+      next_state[static_cast<size_t>(resolved(id))] = true;
     }
   for (long index : defined) {
     const size_t id = static_cast<size_t>(m->id_of_index[index]);

@@ -73,7 +73,8 @@ std::string driver_source(const std::string& file, const std::string& module, co
     << "  while (scanf(\"%63s\", tok) == 1) {\n"
     << "    if (tok[0] == 'R') {\n      for (k = 0; k < MODELS; k++) " << module << "_reset(&st[k]);\n"
     << "      continue;\n    }\n"
-    << "    for (i = 0; i < sizeof w / sizeof w[0] && " << ni << " > 0; i++) if (scanf(\"%llx\", &w[i]) != 1) return 2;\n"
+    << "    for (i = 0; i < sizeof w / sizeof w[0] && " << ni << " > 0; i++)\n"
+    << "      if (scanf(\"%llx\", &w[i]) != 1) return 2;\n"
     << "    for (i = 0; i < sizeof o / sizeof o[0]; i++) o[i] = 0;\n"
     << "    for (k = 0; k < MODELS; k++) {\n"
     << "#if KREVIN_SIM_LANES == 1\n";
