@@ -249,7 +249,7 @@ void csim_writer::order_loads(const std::vector<long>& next)
   held.assign(count, false);
   std::vector<bool> loaded(count, false);
   std::vector<size_t> ready;
-  for (size_t r = 0; r < count; r++)
+  for (size_t r = count; r-- > 0;)  // taken from the back: in register order where nothing binds
     if (waiting[r] == 0) ready.push_back(r);
   size_t ring = 0;  // where to look for a register of a ring
   while (load_order.size() < count) {
