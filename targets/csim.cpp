@@ -37,9 +37,11 @@ const char* const c_and_cpp_keywords[] = {
 
 const std::unordered_set<String> csim_keywords(std::begin(c_and_cpp_keywords), std::end(c_and_cpp_keywords));
 
-// The equations of one step go into functions of this many equations each:
-// the compiler's time on one function grows faster than its length.
-const int equations_per_part = 1024;
+// The equations of one step go into functions of at most this many
+// equations each: the compiler's time on one function grows faster than its
+// length, and the locals of a part bound the stack the step takes (8192
+// lanes, 64 KB, at most).
+const int equations_per_part = 8192;
 
 // The longest expression written into its one reader in place of a local.
 const size_t inlined_length = 160;
