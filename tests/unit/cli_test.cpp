@@ -17,7 +17,7 @@ const std::string help_text =
     "   syntax:\n"
     "\n"
     "         krevin <filename> [-awaited] [-bac] [-lustre] [-esterel] [-c] [-cs] [-vhdl] [-systemc] [-doc] [-latex]"
-    " [-dot] [-verilog] [-vhdl-rtl] [-o DIR] [-q] [--stats] [--batch]\n"
+    " [-dot] [-verilog] [-vhdl-rtl] [-csim] [-o DIR] [-q] [--stats] [--batch]\n"
     "\n"
     "\n"
     "         or krevin -v\n"
@@ -62,6 +62,8 @@ const std::string help_text =
     "\n"
     "      -vhdl-rtl : generate a synthesizable VHDL entity (best with -O3)\n"
     "\n"
+    "      -csim : generate a C simulation model of 64 stimuli per step\n"
+    "\n"
     "      --top MODEL : read the model MODEL of the file (default: the model that no other instantiates)\n"
     "\n"
     "      --cells FILE : read the .gate lines of the model with the cells of the genlib library FILE\n"
@@ -82,7 +84,7 @@ const std::string help_text =
 const std::string missing_text =
     "missing input filename in parameter !\n\nsyntax :\n\n"
     "   krevin <filename> [-awaited] [-bac] [-lustre] [-esterel] [-mi] [-c] [-cs] [-systemc] [-vhdl] [-doc] [-latex]"
-    " [-dot] [-verilog] [-vhdl-rtl]\n"
+    " [-dot] [-verilog] [-vhdl-rtl] [-csim]\n"
     "\n\n   or krevin -v\n\n   or krevin -h\n";
 
 std::string unknown(const std::string& arg)
@@ -177,11 +179,11 @@ TEST(CommandLine, MessagesAndExitCodes)
   }
 }
 
-TEST(CommandLine, HelpHasSixtyThreeLines)
+TEST(CommandLine, HelpHasSixtyFiveLines)
 {
   size_t lines = 0;
   for (char ch : help_text) lines += ch == '\n';
-  EXPECT_EQ(lines, 63u);
+  EXPECT_EQ(lines, 65u);
 }
 
 TEST(CommandLine, FileNamesAreThePlainConcatenation)
