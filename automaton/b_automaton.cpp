@@ -2,6 +2,7 @@
 // automaton that the writers read.
 #include "automaton/b_automaton.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "base/process.h"
@@ -79,6 +80,22 @@ void b_autom_dec::renew_manager(const std::vector<String>& others)
   for (const String& name : others) wood->New_var_last(name);
 }
 
+void b_autom_dec::keep_port_order(const std::vector<String>& inputs, const std::vector<String>& outputs)
+{
+  // The name arrays are in byte-wise order: each name is found by bisection.
+  auto positions = [](const std::vector<String>& names, const String* sorted, int count) {
+    std::vector<int> order;
+    for (const String& n : names) {
+      const String* at = std::lower_bound(sorted, sorted + count, n);
+      if (at == sorted + count || *at != n) return std::vector<int>();
+      order.push_back(static_cast<int>(at - sorted));
+    }
+    return order.size() == static_cast<size_t>(count) ? order : std::vector<int>();
+  };
+  input_order = positions(inputs, input_names, nb_inputs);
+  output_order = positions(outputs, output_names, nb_outputs);
+}
+
 bddpp_manager* b_autom_dec::manager_associe() { return wood->manager; }
 
 Bddexpressionwood* b_autom_dec::wood_associee() { return wood; }
@@ -96,6 +113,8 @@ b_automaton::b_automaton(b_autom_dec* d, int* values, bdd assertion_, bdd invari
       nb_outputs(d->nb_outputs),
       nb_locals(d->nb_locals),
       locals_apart(d->locals_apart),
+      input_order(d->input_order),
+      output_order(d->output_order),
       wood(d->wood),
       initial_values(nullptr),
       assertion(assertion_),

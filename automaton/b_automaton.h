@@ -27,6 +27,9 @@ public:
   // Each local made a variable of its own when declared: the locals are
   // distinct and none is a register, a next-state signal or a port.
   bool locals_apart = false;
+  // The ports in the order the file declares them, as positions in
+  // input_names and output_names; empty when that order is not known.
+  std::vector<int> input_order, output_order;
   Bddexpressionwood* wood;
 
   b_autom_dec(std::list<String>& registers, std::list<String>& next_states, std::set<String>& inputs,
@@ -41,6 +44,8 @@ public:
   // the registers and next-state signals first, as always (the initial values
   // are kept by register position), then the other names in the order given.
   void renew_manager(const std::vector<String>& others);
+  // Keeps the order of the ports as the file declares them (each name once).
+  void keep_port_order(const std::vector<String>& inputs, const std::vector<String>& outputs);
 
 private:
   void declare(std::list<String>& registers, std::list<String>& next_states, std::set<String>& inputs,
@@ -60,6 +65,7 @@ public:
   int nb_outputs;
   int nb_locals;
   bool locals_apart;  // as the declaration's
+  std::vector<int> input_order, output_order;  // as the declaration's
   Bddexpressionwood* wood;
   int* initial_values;
   bdd assertion;
@@ -87,6 +93,7 @@ public:
   void DOT_put(std::ostream& out, int level, const String& name);
   void VERILOG_put(std::ostream& out, int level, const String& name);
   void VHDL_RTL_put(std::ostream& out, int level, const String& name);
+  void CSIM_put(std::ostream& source, std::ostream& header, int level, const String& name);
 };
 
 #endif

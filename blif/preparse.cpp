@@ -132,6 +132,7 @@ private:
   int last_line = 0;
 
   std::set<String> inputs, outputs;
+  std::vector<String> input_list;                    // in declaration order, each once
   std::vector<std::pair<String, int> > output_list;  // in declaration order, with the line
   std::list<String> register_list, next_state_list;
   // Every name of the model: ports, registers, next states and the names of
@@ -230,7 +231,7 @@ void preparser::directive_line(const blif_line& l, blif_directive d)
     case blif_directive::inputs:
       for (size_t k = 1; k < l.words.size(); k++) {
         signal_name(l.words[k], l.number);
-        inputs.insert(String(l.words[k]));
+        if (inputs.insert(String(l.words[k])).second) input_list.emplace_back(l.words[k]);
         signal_facts& input = signals[l.words[k]];
         input.declared = true;
         driven(input, l.words[k], l.number, input_driver);
@@ -506,6 +507,9 @@ void preparser::declare()
   rename_output_registers();
   signals = view_map<signal_facts>();
   reader.declaration = new b_autom_dec(register_list, next_state_list, inputs, outputs, std::move(locals));
+  std::vector<String> output_names;
+  for (const auto& o : output_list) output_names.push_back(o.first);
+  reader.declaration->keep_port_order(input_list, output_names);
   reader.initial_values = new int[register_list.size()]();
   reader.preparse_ok = 1;
 }

@@ -39,7 +39,7 @@ static const String version_text = "krevin : version  " + version;
 static const String missing_name_text =
     "missing input filename in parameter !\n\nsyntax :\n\n"
     "   krevin <filename> [-awaited] [-bac] [-lustre] [-esterel] [-mi] [-c] [-cs] [-systemc] [-vhdl] [-doc] [-latex]"
-    " [-dot] [-verilog] [-vhdl-rtl]"
+    " [-dot] [-verilog] [-vhdl-rtl] [-csim]"
     "\n\n\n   or krevin -v\n\n   or krevin -h";
 
 static const String help_banner = "        krevin: target generation from blif\n        version ";
@@ -49,7 +49,7 @@ static const String help_usage =
     "   syntax:\n"
     "\n"
     "         krevin <filename> [-awaited] [-bac] [-lustre] [-esterel] [-c] [-cs] [-vhdl] [-systemc] [-doc] [-latex]"
-    " [-dot] [-verilog] [-vhdl-rtl] [-o DIR] [-q] [--stats] [--batch]\n"
+    " [-dot] [-verilog] [-vhdl-rtl] [-csim] [-o DIR] [-q] [--stats] [--batch]\n"
     "\n"
     "\n"
     "         or krevin -v\n"
@@ -94,6 +94,8 @@ static const String help_usage =
     "\n"
     "      -vhdl-rtl : generate a synthesizable VHDL entity (best with -O3)\n"
     "\n"
+    "      -csim : generate a C simulation model of 64 stimuli per step\n"
+    "\n"
     "      --top MODEL : read the model MODEL of the file (default: the model that no other instantiates)\n"
     "\n"
     "      --cells FILE : read the .gate lines of the model with the cells of the genlib library FILE\n"
@@ -112,11 +114,11 @@ static const String help_usage =
 
 // Target switches in the order in which options are compared and targets written.
 enum target_switch { t_awaited, t_bac, t_lustre, t_esterel, t_mi, t_c, t_cs, t_vhdl, t_systemc, t_doc, t_latex,
-                     t_dot, t_verilog, t_vhdl_rtl, nb_switches };
+                     t_dot, t_verilog, t_vhdl_rtl, t_csim, nb_switches };
 
 static const char* const switch_options[nb_switches] = {"-awaited", "-bac", "-lustre", "-esterel", "-mi", "-c",
                                                         "-cs", "-vhdl", "-systemc", "-doc", "-latex", "-dot",
-                                                        "-verilog", "-vhdl-rtl"};
+                                                        "-verilog", "-vhdl-rtl", "-csim"};
 
 // Optimisation levels: "-O" followed by the level.
 static const int nb_levels = 4;
@@ -179,6 +181,8 @@ static const target targets[] = {
      {"// Verilog generation from ", ", written by krevin"}},
     {t_vhdl_rtl, {"_rtl.vhd"}, &b_automaton::VHDL_RTL_put, nullptr, -1,
      {"-- Synthesizable VHDL generation from ", ", written by krevin"}},
+    {t_csim, {"_sim.c", "_sim.h"}, nullptr, &b_automaton::CSIM_put, 3,  // irredundant covers
+     {"// Simulation model of ", ", written by krevin"}},
 };
 
 // The targets that write sums of products at the run's level, whose size
@@ -362,6 +366,16 @@ static int out_of_memory()
 // read (2), as for the model's file.
 static int read_cell_library(const String& name, std::vector<genlib_cell>& cells)
 {
+  bool missing = false;
+  const String unreadable = unreadable_input(name, missing);
+  if (missing) {
+    fl_show_Smessages("cell library " + name + " not found");
+    return 1;
+  }
+  if (!unreadable.empty()) {
+    fl_show_Smessages("cell library " + name + " cannot be read: " + unreadable);
+    return 2;
+  }
   std::string message;
   switch (read_genlib(name, cells, message)) {
     case genlib_status::read: return 0;
@@ -594,7 +608,11 @@ static int command_line(int argc, char** argv)
         rs.level = l;
         known = true;
       }
-    if (!known && arg == "--top" && i + 1 < argc) {
+    if (!known && arg == "--top") {
+      if (i + 1 == argc) {
+        fl_show_Smessages("`--top' needs the name of a model of the file: try krevin -h to known the list ...");
+        return 1;
+      }
       rs.top = argv[++i];
       known = true;
     }

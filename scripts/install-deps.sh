@@ -12,7 +12,7 @@ packages="build-essential cmake flex bison libfl-dev libfltk1.3-dev libx11-dev l
  berkeley-abc yosys iverilog graphviz groff-base
  libbdd-dev"
 if [ "$1" = "--bench" ]; then
-  packages="$packages time valgrind linux-perf"
+  packages="$packages time valgrind linux-perf verilator yosys-dev"
 fi
 
 missing=""

@@ -285,7 +285,7 @@ TEST(TopModel, ChosenByNameOrRefused)
       << missing.err;
   run_result bare = run_krevin({"m", "-doc", "--top"}, dir.path);
   EXPECT_EQ(1, bare.exit_code);
-  EXPECT_NE(std::string::npos, bare.err.find("`--top' unknown option")) << bare.err;
+  EXPECT_NE(std::string::npos, bare.err.find("`--top' needs the name of a model of the file")) << bare.err;
 }
 
 // A warning lists ten names at most; the log has them all.

@@ -17,7 +17,7 @@ const std::string help_text =
     "   syntax:\n"
     "\n"
     "         krevin <filename> [-awaited] [-bac] [-lustre] [-esterel] [-c] [-cs] [-vhdl] [-systemc] [-doc] [-latex]"
-    " [-dot] [-verilog] [-vhdl-rtl] [-o DIR] [-q] [--stats] [--batch]\n"
+    " [-dot] [-verilog] [-vhdl-rtl] [-csim] [-o DIR] [-q] [--stats] [--batch]\n"
     "\n"
     "\n"
     "         or krevin -v\n"
@@ -62,6 +62,8 @@ const std::string help_text =
     "\n"
     "      -vhdl-rtl : generate a synthesizable VHDL entity (best with -O3)\n"
     "\n"
+    "      -csim : generate a C simulation model of 64 stimuli per step\n"
+    "\n"
     "      --top MODEL : read the model MODEL of the file (default: the model that no other instantiates)\n"
     "\n"
     "      --cells FILE : read the .gate lines of the model with the cells of the genlib library FILE\n"
@@ -82,7 +84,7 @@ const std::string help_text =
 const std::string missing_text =
     "missing input filename in parameter !\n\nsyntax :\n\n"
     "   krevin <filename> [-awaited] [-bac] [-lustre] [-esterel] [-mi] [-c] [-cs] [-systemc] [-vhdl] [-doc] [-latex]"
-    " [-dot] [-verilog] [-vhdl-rtl]\n"
+    " [-dot] [-verilog] [-vhdl-rtl] [-csim]\n"
     "\n\n   or krevin -v\n\n   or krevin -h\n";
 
 std::string unknown(const std::string& arg)
@@ -148,6 +150,7 @@ TEST(CommandLine, MessagesAndExitCodes)
       {{"--cells", "lib.genlib"}, 1, "", missing_text},
       {{"counter", "-c", "--cells"}, 1, "",
        "`--cells' needs the name of a genlib cell library: try krevin -h to known the list ...\n"},
+      {{"counter", "-c", "--top"}, 1, "", "`--top' needs the name of a model of the file: try krevin -h to known the list ...\n"},
       {{"-o", "out", "counter"}, 1, "", missing_text},
       {{"--stats"}, 1, "", missing_text},
       {{"-q", "counter"}, 1, "", missing_text},
@@ -176,11 +179,11 @@ TEST(CommandLine, MessagesAndExitCodes)
   }
 }
 
-TEST(CommandLine, HelpHasSixtyThreeLines)
+TEST(CommandLine, HelpHasSixtyFiveLines)
 {
   size_t lines = 0;
   for (char ch : help_text) lines += ch == '\n';
-  EXPECT_EQ(lines, 63u);
+  EXPECT_EQ(lines, 65u);
 }
 
 TEST(CommandLine, FileNamesAreThePlainConcatenation)

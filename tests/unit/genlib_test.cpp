@@ -251,7 +251,7 @@ TEST(Genlib, RefusedLibrariesAndGates)
       {".gate nand2 A=a B Y=z\n", {"--cells", cells}, 1,
        "m.blif: line 4: .gate nand2: \"B\" is not a binding formal=actual !", true},
       {".gate nand2 A=a B=b Y=z\n", {"--cells", "none.genlib"}, 1, "cell library none.genlib not found\n", false},
-      {".gate nand2 A=a B=b Y=z\n", {"--cells", "dir"}, 2, "cell library dir cannot be read\n", false},
+      {".gate nand2 A=a B=b Y=z\n", {"--cells", "dir"}, 2, "cell library dir cannot be read: Is a directory\n", false},
       {".gate nand2 A=a B=b Y=z\n", {"--cells", "bad.genlib"}, 1,
        "PARSING ERROR: bad.genlib: line 2: GATE or LATCH expected, found \"nand2\"\nparsing error in cell library "
        "bad.genlib\n",
