@@ -79,6 +79,9 @@ class CoverBlowups : public ::testing::TestWithParam<blowup>
 
 TEST_P(CoverBlowups, EachLevelFinishesOrStopsWithItsLimitMessage)
 {
+#ifdef KREVIN_SANITIZED
+  GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#endif
   const blowup& c = GetParam();
   const std::string dir = make_temp_dir("blowup");
   write_file(dir + "/" + c.name + ".blif", c.blif());
