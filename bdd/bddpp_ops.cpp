@@ -257,7 +257,7 @@ bdd bddpp_manager::build_cube_chain(std::vector<cube_literal>& cube, size_t p)
 // bottom up: build_cube_chain from v's place. A literal already in the cube
 // leaves it (same sign) or makes it ZERO (other sign); a constant ONE
 // changes nothing, ZERO absorbs.
-bdd bddpp_manager::Bdd_and_literals(const std::vector<bdd>& literals)
+bdd bddpp_manager::and_literals(const std::vector<bdd>& literals)
 {
   std::vector<cube_literal> cube;
   bdd result = Bdd_one();

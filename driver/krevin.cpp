@@ -420,7 +420,7 @@ static int run(run_settings rs)
   // little use to the next step, and a large model's table is a megabyte:
   // the ordering and each target start without one.
   auto forget_results = [a] {
-    if (a->wood) a->wood->manager->Bdd_forget_results();
+    if (a->wood) a->wood->manager->forget_results();
   };
   forget_results();
   run_stage = "ordering the equations of " + rs.blif_name;

@@ -75,7 +75,7 @@ public:
   explicit Bddexpressionwood(bddpp_manager* manager);
 
   bdd New_var_last(const String& name);
-  void New_vars_last(const String* names, size_t count);
+  void new_vars_last(const String* names, size_t count);
   void update_bdd_vars();
   // Sizes the manager's and the network's tables for n variables to come.
   void reserve_vars(int n);

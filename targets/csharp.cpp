@@ -306,7 +306,7 @@ void put_csharp_equations(std::ostream& out, Bddexpressionwood* wood, const Stri
         m->append_name(line, e.bdd_exp.root->var_id);
         line += ';';
       } else {
-        m->Append_node_for_eval(text, or_op, and_op, not_open, none, none, none, false_const, terminator,
+        m->append_node_for_eval(text, or_op, and_op, not_open, none, none, none, false_const, terminator,
                                 node_array, e.bdd_exp.node());
         line += e.bdd_exp.link_type() == 1 ? "= " : "= !";
         line += node_array;

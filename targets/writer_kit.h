@@ -67,6 +67,19 @@ inline bool variable_among(bddpp_manager* m, const std::vector<bool>& named, con
   return item_in(m->Name_var_by_bdd(var), names);
 }
 
+// Starts to fetch what writing node n reads besides n itself: its children,
+// and its variable's node and name. A writer walks the equations by date, not
+// by address, and asks this a few equations ahead.
+inline void prefetch_for_writing(const bddpp_manager* m, const bdd_node* n)
+{
+  if (n == nullptr) return;
+  prefetch_line(n->then_node);  // null for the terminal, which is harmless
+  prefetch_line(n->else_node);
+  const size_t v = static_cast<size_t>(n->var_id);  // the terminal's -1 is past every table
+  if (v < m->var_nodes.size()) prefetch_line(&m->var_nodes[v]);
+  if (v < m->var_names.size()) prefetch_line(&m->var_names[v]);
+}
+
 // Calls append(e, text) for every equation of the network in evaluation
 // order, and hands text to out in large pieces.
 template <class Append>
@@ -100,14 +113,12 @@ void write_equations(std::ostream& out, Bddexpressionwood& wood, Append append)
       prefetch_line(near->bdd_var.root);
     }
     if (const Bddexpression* next = at(k + 4); next && m) {
-      m->prefetch_for_writing(next->bdd_exp.root);
-      m->prefetch_for_writing(next->bdd_var.root);
-      m->prefetch_cover(next->bdd_exp);
+      prefetch_for_writing(m, next->bdd_exp.root);
+      prefetch_for_writing(m, next->bdd_var.root);
     }
     if (const Bddexpression* soon = at(k + 2); soon && m && soon->bdd_exp.root) {
-      m->prefetch_for_writing(soon->bdd_exp.root->then_node);
-      m->prefetch_for_writing(soon->bdd_exp.root->else_node);
-      m->prefetch_cover_products(soon->bdd_exp);
+      prefetch_for_writing(m, soon->bdd_exp.root->then_node);
+      prefetch_for_writing(m, soon->bdd_exp.root->else_node);
     }
     Bddexpression* e = gathered[k - first];
     if (e == nullptr) continue;
