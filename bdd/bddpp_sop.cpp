@@ -665,11 +665,10 @@ bool bddpp_manager::cube_test(const bdd& c, const bdd& f, bool inside)
 
 namespace {
 
-// The work a cover may be given, a few seconds' worth (bench/blowups.sh): a
-// cover that needs more stops with its method's limit message. Steps are
-// nodes met by the walks of the cube tests (a few nanoseconds each, at
-// random places); words are those compared in the scans of the cubes of
-// method 2 (a fraction of a nanosecond each, in order). The work is weighed
+// The work a cover may be given, a few seconds' worth (bench/blowups.sh,
+// bench/NOTES.md): a cover that needs more stops with its method's limit
+// message. Steps are nodes met by the walks of the cube tests; words are
+// those compared in the scans of the cubes of method 2. The work is weighed
 // before it starts where it can be, and counted as it goes, over all the
 // covers of the manager (of a run, in its scratch manager).
 const uint64_t max_walk_steps = uint64_t(1) << 30;
