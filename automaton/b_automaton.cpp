@@ -58,12 +58,12 @@ void b_autom_dec::declare(std::list<String>& registers, std::list<String>& next_
   // A name met in two groups makes one variable: this may be a little more.
   wood->reserve_vars(2 * nb_state_vars + nb_inputs + nb_outputs + nb_locals);
   // This order is the variable numbering everything else relies on.
-  wood->New_vars_last(state_var_names, nb_state_vars);
-  wood->New_vars_last(next_state_var_names, nb_state_vars);
-  wood->New_vars_last(input_names, nb_inputs);
-  wood->New_vars_last(output_names, nb_outputs);
+  wood->new_vars_last(state_var_names, nb_state_vars);
+  wood->new_vars_last(next_state_var_names, nb_state_vars);
+  wood->new_vars_last(input_names, nb_inputs);
+  wood->new_vars_last(output_names, nb_outputs);
   const int before_locals = wood->manager->nb_vars;
-  wood->New_vars_last(local_names, nb_locals);
+  wood->new_vars_last(local_names, nb_locals);
   locals_apart = wood->manager->nb_vars == before_locals + nb_locals;
 }
 

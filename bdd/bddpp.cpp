@@ -9,9 +9,6 @@
 #include <new>
 #include <unordered_set>
 
-#include <sys/mman.h>
-
-#include "base/prefetch.h"
 #include "base/process.h"
 #include "base/view_set.h"
 
@@ -39,22 +36,6 @@ uint32_t tag_of(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
 }  // namespace
 
 // ---- unique table
-
-void* allocate_large_table(size_t bytes)
-{
-  const size_t huge = size_t(2) << 20;
-  if (bytes < huge) {
-    if (void* p = std::malloc(bytes)) return p;
-    throw std::bad_alloc();
-  }
-  const size_t rounded = (bytes + huge - 1) / huge * huge;
-  void* p = std::aligned_alloc(huge, rounded);
-  if (!p) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-  madvise(p, rounded, MADV_HUGEPAGE);
-#endif
-  return p;
-}
 
 bdd_node* bdd_unique_table::node(uint32_t number) const
 {
@@ -117,7 +98,7 @@ void bdd_unique_table::grow()
 {
   if (bits >= 32) throw std::bad_alloc();  // the tag holds the home of at most 2^32 slots
   bits = slots.empty() ? 10 : bits + 1;
-  slot_vector old(size_t(1) << bits, slot{0, 0});
+  std::vector<slot> old(size_t(1) << bits, slot{0, 0});
   old.swap(slots);
   used = 0;
   // A slot's home is the top bits of its tag, so the slots move in table
@@ -198,14 +179,14 @@ bdd_node::bdd_node(int32_t number, int32_t var_id, int refs, int else_link, bdd_
                    bdd_node* else_node)
     : then_node(then_node), else_node(else_node), var_id(var_id), number(number), refs(refs),
       else_link(static_cast<int8_t>(else_link)), mark(false), visit_number(0),
-      // The support is computed when first asked for (Support): most nodes
+      // The support is computed when first asked for (support_of): most nodes
       // are intermediate results that nobody asks about, and on long chains
       // the sets would take memory quadratic in the chain.
       support_count(var_id >= 0 ? -1 : 0), support_first(nullptr)
 {
 }
 
-bdd_support bddpp_manager::Support(bdd_node* n)
+bdd_support bddpp_manager::support_of(bdd_node* n)
 {
   // Children before parents, without recursion (chains can be long).
   std::vector<bdd_node*> todo;
@@ -300,9 +281,9 @@ bdd_node* bddpp_manager::new_node(int32_t var_id, int refs, int else_link, bdd_n
   return n;
 }
 
-bdd bddpp_manager::New_var_last(const String& name) { return bdd(this, 1, New_node_var_last(name)); }
+bdd bddpp_manager::New_var_last(const String& name) { return bdd(this, 1, new_node_var_last(name)); }
 
-void bddpp_manager::Reserve_vars(int32_t n)
+void bddpp_manager::reserve_vars(int32_t n)
 {
   if (n <= var_capacity) return;
   var_capacity = n;
@@ -314,14 +295,14 @@ void bddpp_manager::Reserve_vars(int32_t n)
   nodes_by_index.resize(var_capacity, nullptr);
 }
 
-bdd_node* bddpp_manager::New_node_var_last(const String& name)
+bdd_node* bddpp_manager::new_node_var_last(const String& name)
 {
-  return New_node_var_last(name, bdd_name_table::hash_of(name));
+  return new_node_var_last(name, bdd_name_table::hash_of(name));
 }
 
-bdd_node* bddpp_manager::New_node_var_last(const String& name, uint64_t hash)
+bdd_node* bddpp_manager::new_node_var_last(const String& name, uint64_t hash)
 {
-  if (nb_vars >= var_capacity) Reserve_vars(2 * var_capacity);
+  if (nb_vars >= var_capacity) reserve_vars(2 * var_capacity);
   // One probe finds the name or enters the new variable's id.
   const int32_t k = nb_vars;
   const int32_t found = ids_by_name.find_or_put(name, hash, k);
@@ -336,15 +317,9 @@ bdd_node* bddpp_manager::New_node_var_last(const String& name, uint64_t hash)
   return n;
 }
 
-// How many names ahead a walk over many fetches their slots: enough misses
-// in flight to hide the memory's latency, few enough to stay in the cache.
-constexpr size_t names_ahead = 16;
-
-void bddpp_manager::New_vars_last(const String* names, size_t count)
+void bddpp_manager::new_vars_last(const String* names, size_t count)
 {
-  for_each_fetched_ahead<names_ahead>(
-      count, [&](size_t i) { return ids_by_name.prefetch(names[i]); },
-      [&](size_t i, uint64_t hash) { New_node_var_last(names[i], hash); });
+  for (size_t i = 0; i < count; i++) new_node_var_last(names[i]);
 }
 
 bdd bddpp_manager::Bdd_one() { return bdd(this, 1, terminal); }
@@ -371,30 +346,11 @@ bdd bddpp_manager::Bdd_var_by_name(const String& name)
   return bdd(this, 1, var_nodes[found]);
 }
 
-// A name leads to its slot, then its variable's name (to compare) and node
-// pointer, then the node: each step a cache miss on a large model. The names
-// of a block take each step together, so that their misses overlap.
-void bddpp_manager::Bdd_vars_by_name(const String* names, const uint64_t* known, size_t count,
-                                     std::vector<bdd>& vars)
+void bddpp_manager::vars_by_name(const String* names, const uint64_t* hashes, size_t count, std::vector<bdd>& vars)
 {
-  uint64_t hashes[names_ahead];
-  int32_t ids[names_ahead];
-  for (size_t first = 0; first < count; first += names_ahead) {
-    const size_t n = std::min(names_ahead, count - first);
-    for (size_t k = 0; k < n; k++) hashes[k] = known ? known[first + k] : ids_by_name.prefetch(names[first + k]);
-    for (size_t k = 0; k < n; k++) {
-      const int32_t id = ids_by_name.likely_id(hashes[k]);
-      if (id >= 0 && id < nb_vars) {
-        prefetch_line(&var_names[static_cast<size_t>(id)]);
-        prefetch_line(&var_nodes[static_cast<size_t>(id)]);
-      }
-    }
-    for (size_t k = 0; k < n; k++) {
-      ids[k] = ids_by_name.find(names[first + k], hashes[k]);
-      if (ids[k] >= 0) prefetch_line(var_nodes[static_cast<size_t>(ids[k])]);
-    }
-    for (size_t k = 0; k < n; k++)
-      vars.push_back(ids[k] < 0 ? Bdd_zero() : bdd(this, 1, var_nodes[static_cast<size_t>(ids[k])]));
+  for (size_t k = 0; k < count; k++) {
+    const int32_t id = hashes ? ids_by_name.find(names[k], hashes[k]) : ids_by_name.find(names[k]);
+    vars.push_back(id < 0 ? Bdd_zero() : bdd(this, 1, var_nodes[static_cast<size_t>(id)]));
   }
 }
 
@@ -499,7 +455,7 @@ std::set<long> bddpp_manager::set_of_id_depend_on(bdd f)
     std::cerr << "Warning: call  bddpp_manager::set_of_index_depend_on() with a bad manager" << std::endl;
     return std::set<long>();
   }
-  const bdd_support ids = Support(f.root);
+  const bdd_support ids = support_of(f.root);
   return std::set<long>(ids.begin(), ids.end());
 }
 
@@ -509,7 +465,7 @@ std::set<long> bddpp_manager::set_of_index_depend_on(bdd f)
   // Indices are ids here, so ascending ids give ascending indices and each
   // goes in at the end; the hint only saves the search.
   std::set<long> indices;
-  for (int32_t id : Support(f.root)) indices.insert(indices.end(), index_of_id[id]);
+  for (int32_t id : support_of(f.root)) indices.insert(indices.end(), index_of_id[id]);
   return indices;
 }
 
@@ -524,15 +480,15 @@ int bddpp_manager::Bdd_node_depends_on(bdd_node* n, bdd_node* m)
   }
   if (n->var_id == m->var_id) return 1;
   if (n == terminal) return 0;
-  const bdd_support ids = Support(n);
+  const bdd_support ids = support_of(n);
   return std::binary_search(ids.begin(), ids.end(), m->var_id) ? 1 : 0;
 }
 
 int bddpp_manager::exists_common_variables(bdd& f, bdd& g)
 {
   if (!f.root || !g.root) return 0;
-  const bdd_support a = Support(f.root);
-  const bdd_support b = Support(g.root);
+  const bdd_support a = support_of(f.root);
+  const bdd_support b = support_of(g.root);
   auto i = a.begin();
   auto j = b.begin();
   while (i != a.end() && j != b.end()) {

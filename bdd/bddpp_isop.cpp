@@ -106,7 +106,7 @@ void bddpp_manager::isop_cubes(int32_t cover, std::vector<cube_literal>& literal
   isop_cubes(r.free_of_x, literals, products, count);
 }
 
-int bddpp_manager::Bdd_sop_3(bdd f, std::vector<bdd>& products)
+int bddpp_manager::irredundant_sop(bdd f, std::vector<bdd>& products)
 {
   const isop_result r = isop(f, f);
   if (isop_count(r.cover) > max_products) {

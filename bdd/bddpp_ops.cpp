@@ -175,10 +175,9 @@ bdd_node* bddpp_manager::combine(bool conj, int la, bdd_node* x, int lb, bdd_nod
   if (use_cache && r) {
     // The table doubles when the results stored since it began reach its
     // slots; past op_cache_free slots (a megabyte), only if results are
-    // found again: one look-up in op_hit_share or more since it was last
-    // weighed. A large model's covers find about 2 % of theirs, and a table
-    // of several megabytes makes each of their steps a cache miss; a diagram
-    // that blows up finds a third. A new table starts empty.
+    // found again (one look-up in op_hit_share or more since it was last
+    // weighed): a large table that finds little costs more than it saves
+    // (bench/NOTES.md). A new table starts empty.
     op_stored++;
     if (op_cache.size() < op_cache_min) {
       op_cache.assign(op_cache_min, op_entry{0, 0, 0, 0});
@@ -257,7 +256,7 @@ bdd bddpp_manager::build_cube_chain(std::vector<cube_literal>& cube, size_t p)
 // bottom up: build_cube_chain from v's place. A literal already in the cube
 // leaves it (same sign) or makes it ZERO (other sign); a constant ONE
 // changes nothing, ZERO absorbs.
-bdd bddpp_manager::Bdd_and_literals(const std::vector<bdd>& literals)
+bdd bddpp_manager::and_literals(const std::vector<bdd>& literals)
 {
   std::vector<cube_literal> cube;
   bdd result = Bdd_one();

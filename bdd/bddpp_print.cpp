@@ -1,4 +1,4 @@
-// Renderers: functions as sums of products in a target's syntax, as one
+// Renderers: functions as sums of products in given operator texts, as one
 // assignment per node for the node-array targets, and the diagnostic dumps.
 #include <charconv>
 #include <cstring>
@@ -84,7 +84,7 @@ String bddpp_manager::Print_sop_to_String_pref_suff(const char* or_op, const cha
   return s;
 }
 
-void bddpp_manager::Append_sop(String& s, const char* or_op, const char* and_op, const char* not_open,
+void bddpp_manager::append_sop(String& s, const char* or_op, const char* and_op, const char* not_open,
                                const char* not_close, bdd f, int method)
 {
   append_sop(s, or_op, and_op, not_open, not_close, f, "", "", method);
@@ -101,7 +101,7 @@ void bddpp_manager::append_sop(String& s, const char* or_op, const char* and_op,
   // The path cover is read off the diagram, product by product.
   if (own && (method < 1 || method > 3)) {
     size_t count = 0;
-    Path_cover_products(f, [&](const std::vector<cube_literal>& literals) {
+    path_cover_products(f, [&](const std::vector<cube_literal>& literals) {
       if (count++ > 0) put(s, t.or_op);
       if (literals.empty()) s += '1';
       bool first = true;
@@ -177,71 +177,7 @@ String bddpp_manager::Print_product_to_String_pref_suff(const char* and_op, cons
   return s;
 }
 
-String bddpp_manager::Print_sop_to_ESTEREL_String(bdd f, int method)
-{
-  String s;
-  Append_sop_ESTEREL(s, f, method);
-  return s;
-}
-
-void bddpp_manager::Append_sop_ESTEREL(String& s, bdd f, int method)
-{
-  if (f == Bdd_zero())
-    s += "not tick";
-  else if (f == Bdd_one())
-    s += "tick";
-  else
-    append_sop(s, " or ", " and ", "not ", "", f, "", "", method);
-}
-
-// ---- node arrays (C, C#)
-
-namespace {
-
-// One line gathered in a local buffer and appended to the text at once:
-// appending its twenty short pieces one by one costs a call and a check each.
-class line_builder
-{
-public:
-  explicit line_builder(String& text) : text(text), used(0) {}
-  line_builder(const line_builder&) = delete;
-  line_builder& operator=(const line_builder&) = delete;
-
-  line_builder& operator<<(std::string_view s)
-  {
-    if (s.empty()) return *this;  // may have no data at all (a name's missing prefix)
-    if (used + s.size() > sizeof buffer) {
-      flush();
-      if (s.size() > sizeof buffer) {
-        text.append(s.data(), s.size());
-        return *this;
-      }
-    }
-    std::memcpy(buffer + used, s.data(), s.size());
-    used += s.size();
-    return *this;
-  }
-  line_builder& operator<<(const bddpp_manager::written_name& w) { return *this << w.before << w.name << w.after; }
-  line_builder& operator<<(int32_t v)
-  {
-    if (used + 16 > sizeof buffer) flush();
-    used = static_cast<size_t>(std::to_chars(buffer + used, buffer + sizeof buffer, v).ptr - buffer);
-    return *this;
-  }
-  // Appends what is gathered to the text; to be called once the line is done.
-  void flush()
-  {
-    text.append(buffer, used);
-    used = 0;
-  }
-
-private:
-  String& text;
-  char buffer[256];
-  size_t used;
-};
-
-}  // namespace
+// ---- node arrays
 
 void bddpp_manager::Print_node_for_eval(const String& or_op, const String& and_op, const String& not_open,
                                         const String& not_close, const String& var_prefix,
@@ -250,14 +186,14 @@ void bddpp_manager::Print_node_for_eval(const String& or_op, const String& and_o
                                         std::ostream& os, bdd_node* n)
 {
   String text;
-  Append_node_for_eval(text, or_op, and_op, not_open, not_close, var_prefix, var_suffix, false_const, terminator,
+  append_node_for_eval(text, or_op, and_op, not_open, not_close, var_prefix, var_suffix, false_const, terminator,
                        array_name, n);
   os.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 // The lines are appended to one text, written by the caller at once:
 // inserting a dozen pieces per node into a stream costs more.
-void bddpp_manager::Append_node_for_eval(String& line, const String& or_op, const String& and_op,
+void bddpp_manager::append_node_for_eval(String& line, const String& or_op, const String& and_op,
                                          const String& not_open, const String& not_close,
                                          const String& var_prefix, const String& var_suffix,
                                          const String& false_const, const String& terminator,
@@ -282,10 +218,10 @@ void bddpp_manager::Append_node_for_eval(String& line, const String& or_op, cons
   }
 
   if (n->then_node)
-    Append_node_for_eval(line, or_op, and_op, not_open, not_close, var_prefix, var_suffix, false_const,
+    append_node_for_eval(line, or_op, and_op, not_open, not_close, var_prefix, var_suffix, false_const,
                          terminator, array_name, n->then_node);
   if (n->else_node)
-    Append_node_for_eval(line, or_op, and_op, not_open, not_close, var_prefix, var_suffix, false_const,
+    append_node_for_eval(line, or_op, and_op, not_open, not_close, var_prefix, var_suffix, false_const,
                          terminator, array_name, n->else_node);
 
   line_builder b(line);
@@ -299,86 +235,6 @@ void bddpp_manager::Append_node_for_eval(String& line, const String& or_op, cons
     b << not_open << array_name << "[" << n->else_node->number << "]" << not_close;
   b << terminator << "\n";
   b.flush();
-}
-
-// ---- node arrays (VHDL)
-
-void bddpp_manager::Print_node_for_eval_VHDL(const String& var_prefix, const String& var_suffix,
-                                             const String& array_name, std::ostream& os, bdd_node* n)
-{
-  String text;
-  Append_node_for_eval_VHDL(text, var_prefix, var_suffix, array_name, n);
-  os.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
-
-void bddpp_manager::Append_node_for_eval_VHDL(String& line, const String& var_prefix, const String& var_suffix,
-                                              const String& array_name, bdd_node* n)
-{
-  if (n == nullptr || n->mark) return;
-  n->mark = true;
-
-  if (n == terminal) {
-    line_builder b(line);
-    b << "      " << array_name << "(" << n->number << ") <= '1';\n";
-    b.flush();
-    return;
-  }
-  const written_name name = name_written(n->var_id);
-  if (is_variable_node(n, terminal)) {
-    line_builder b(line);
-    b << "      " << array_name << "(" << n->number << ") <= " << var_prefix << name << var_suffix << ";\n";
-    b.flush();
-    return;
-  }
-
-  if (n->then_node) Append_node_for_eval_VHDL(line, var_prefix, var_suffix, array_name, n->then_node);
-  if (n->else_node) Append_node_for_eval_VHDL(line, var_prefix, var_suffix, array_name, n->else_node);
-
-  line_builder b(line);
-  b << "      " << array_name << "(" << n->number << ") <= (";
-  b << var_prefix << name << var_suffix << " and " << array_name << "(" << n->then_node->number << ")) or (not ";
-  b << var_prefix << name << var_suffix << " and ";
-  if (n->else_link != 1) b << "not ";
-  b << array_name << "(" << n->else_node->number << "));\n";
-  b.flush();
-}
-
-// Each variable has exactly one variable node, so the input renderers go
-// straight to it instead of searching the unique table.
-void bddpp_manager::Print_node_for_eval_VHDL_input(const String& var_prefix, const String& var_suffix,
-                                                   const String& array_name, std::ostream& os,
-                                                   const String& name)
-{
-  if (unique_map == nullptr) return;
-  long index = Index_var_by_name(name);
-  if (index < 0 || index >= nb_vars) return;
-  int32_t id = id_of_index[index];
-  bdd_node* n = var_nodes[id];
-  n->mark = true;
-  String written;
-  append_name(written, id);
-  os << "      " << array_name << "(" << n->number << ") <= " << var_prefix << written << var_suffix << ";" << '\n';
-}
-
-void bddpp_manager::Print_node_for_eval_VHDL_reset_input(const String& array_name, std::ostream& os,
-                                                         const String& name)
-{
-  if (unique_map == nullptr) return;
-  long index = Index_var_by_name(name);
-  if (index < 0 || index >= nb_vars) return;
-  bdd_node* n = var_nodes[id_of_index[index]];
-  os << "      " << array_name << "(" << n->number << ") <= '0';" << '\n';
-}
-
-String bdd::vhdl_node_name(const String& array_name) const
-{
-  String s;
-  if (link == -1) s += "not ";
-  s += array_name;
-  s += "(";
-  s += std::to_string(root->number);
-  s += ")";
-  return s;
 }
 
 // ---- diagnostics
@@ -408,7 +264,7 @@ void bddpp_manager::Print_bdd_structure_loc(std::ostream& os, int indent, bdd_no
     os << "1" << " (node: " << n->visit_number << ",index: " << n->var_index() << ")" << std::endl;
     return;
   }
-  const String& name = display_name(n->var_id);
+  const std::string_view name = name_written(n->var_id).name;
   if (is_variable_node(n, terminal)) {
     os << name << " (node: " << n->visit_number << ",index: " << n->var_index() << ")" << std::endl;
     return;

@@ -215,18 +215,18 @@ void check_path_cover_size(const bddpp_manager& m, const bdd& f)
 void check_prime_list_size(bddpp_manager& m, const bdd& f)
 {
   uint64_t leaves = 1;
-  for (size_t k = m.Support(f.root).size(); k > 0 && leaves <= static_cast<uint64_t>(max_products); k--)
+  for (size_t k = m.support_of(f.root).size(); k > 0 && leaves <= static_cast<uint64_t>(max_products); k--)
     leaves *= 3;
   if (leaves <= static_cast<uint64_t>(max_products)) return;
-  if (m.Prime_implicant_count(f) <= max_products) return;
+  if (m.prime_implicant_count(f) <= max_products) return;
   implicant_limit_passed();
 }
 
 }  // namespace
 
-uint64_t bddpp_manager::Path_cover_size(bdd f) const { return path_cover_count(*this).count(f.link, f.root); }
+uint64_t bddpp_manager::path_cover_size(bdd f) const { return path_cover_count(*this).count(f.link, f.root); }
 
-void bddpp_manager::Path_cover_products(bdd f, const std::function<void(const std::vector<cube_literal>&)>& take) const
+void bddpp_manager::path_cover_products(bdd f, const std::function<void(const std::vector<cube_literal>&)>& take) const
 {
   std::vector<cube_literal> cube;
   if (f.root == terminal) {
@@ -239,7 +239,7 @@ void bddpp_manager::Path_cover_products(bdd f, const std::function<void(const st
 
 // f's nodes are copied by value (no node is created here): its variables by
 // their rank in its support, children before parents.
-int64_t bddpp_manager::Prime_implicant_count(bdd f)
+int64_t bddpp_manager::prime_implicant_count(bdd f)
 {
   // A cube is its only prime: the usual large function at this level,
   // counted here without the set-up of BuDDy.
@@ -247,7 +247,7 @@ int64_t bddpp_manager::Prime_implicant_count(bdd f)
     return Bdd_is_zero_tautologic(f) ? 0 : 1;
 
   std::vector<long> indices;
-  for (int32_t id : Support(f.root)) indices.push_back(index_of_id[id]);
+  for (int32_t id : support_of(f.root)) indices.push_back(index_of_id[id]);
   std::sort(indices.begin(), indices.end());
   std::unordered_map<long, int> rank;
   for (size_t i = 0; i < indices.size(); i++) rank[indices[i]] = static_cast<int>(i);
@@ -286,7 +286,7 @@ int bddpp_manager::Bdd_sop(bdd f, std::vector<bdd>& products, int method)
     int written;
     if (m == 1) return numbers_shown ? Bdd_sop_1(f, products) : quick_sop_1(f, products, written);
     if (m == 2) return numbers_shown ? Bdd_sop_2(f, products) : quick_sop_2(f, products);
-    if (m == 3) return Bdd_sop_3(f, products);
+    if (m == 3) return irredundant_sop(f, products);
     return Bdd_sop_0(f, products);
   }
 
@@ -312,7 +312,7 @@ int bddpp_manager::Bdd_sop(bdd f, std::vector<bdd>& products, int method)
     count = numbers_shown ? Bdd_sop_2(f, products) : quick_sop_2(f, products);
     written = count;
   } else {
-    count = m == 3 ? Bdd_sop_3(f, products) : Bdd_sop_0(f, products);
+    count = m == 3 ? irredundant_sop(f, products) : Bdd_sop_0(f, products);
     written = count;
   }
 
@@ -346,7 +346,7 @@ int bddpp_manager::Bdd_sop_0(bdd f, std::vector<bdd>& products)
   if (!numbers_shown) {
     int i = 0;
     std::vector<cube_literal> cube;
-    Path_cover_products(f, [&](const std::vector<cube_literal>& literals) {
+    path_cover_products(f, [&](const std::vector<cube_literal>& literals) {
       cube = literals;
       put_at(products, i++, build_cube_chain(cube, cube.empty() ? 0 : cube.size() - 1));
     });
@@ -553,7 +553,7 @@ int Tdd::Bdd_prime_implicants(std::vector<bdd>& implicants)
 // Each function is copied into a scratch manager over the same variables and
 // covered there. A cover depends on the function and the variable order
 // alone, so it is the same as in this manager, while the nodes it needs are
-// never numbered here: the node arrays of the C, C# and VHDL files do not
+// never numbered here: the node arrays written from the numbers do not
 // depend on which other files a run writes. In the scratch manager numbers
 // do not show, so methods 1 and 2 take the quickest route to the cubes of
 // Bdd_sop_1 and Bdd_sop_2 (quick_sop_1, quick_sop_2).
@@ -571,7 +571,7 @@ void bddpp_manager::add_unnamed_vars(int32_t n)
   nb_vars = n;
 }
 
-void bddpp_manager::Bdd_forget_covers()
+void bddpp_manager::forget_covers()
 {
   std::vector<int32_t>().swap(scratch_copies);
   cover_scratch.reset();
@@ -665,11 +665,10 @@ bool bddpp_manager::cube_test(const bdd& c, const bdd& f, bool inside)
 
 namespace {
 
-// The work a cover may be given, a few seconds' worth (bench/blowups.sh): a
-// cover that needs more stops with its method's limit message. Steps are
-// nodes met by the walks of the cube tests (a few nanoseconds each, at
-// random places); words are those compared in the scans of the cubes of
-// method 2 (a fraction of a nanosecond each, in order). The work is weighed
+// The work a cover may be given, a few seconds' worth (bench/blowups.sh,
+// bench/NOTES.md): a cover that needs more stops with its method's limit
+// message. Steps are nodes met by the walks of the cube tests; words are
+// those compared in the scans of the cubes of method 2. The work is weighed
 // before it starts where it can be, and counted as it goes, over all the
 // covers of the manager (of a run, in its scratch manager).
 const uint64_t max_walk_steps = uint64_t(1) << 30;
@@ -745,7 +744,7 @@ int bddpp_manager::quick_sop_1_cubes(bddpp_manager& owner, bdd f, std::vector<st
   // bound is too loose. The first products then tell what a walk costs,
   // and the rest is weighed again from them.
   const uint64_t steps_before = walk_steps;
-  const uint64_t literals = owner.Support(f.root).size();
+  const uint64_t literals = owner.support_of(f.root).size();
   uint64_t paths = uint64_t(1) << std::min<uint64_t>(literals, 62);
   auto work = [&] { return walk_steps + saturating_mul(saturating_mul(paths, literals + 3), literals + 1); };
   if (work() > max_walk_steps) {
@@ -756,7 +755,7 @@ int bddpp_manager::quick_sop_1_cubes(bddpp_manager& owner, bdd f, std::vector<st
   // in index order on the product as already enlarged.
   std::vector<int32_t> present;
   scratch_ready();
-  owner.Path_cover_products(f, [&](const std::vector<cube_literal>& path) {
+  owner.path_cover_products(f, [&](const std::vector<cube_literal>& path) {
     present.clear();
     for (const cube_literal& l : path) {
       present.push_back(l.index);
@@ -795,7 +794,7 @@ int bddpp_manager::quick_sop_1_cubes(bddpp_manager& owner, bdd f, std::vector<st
   std::vector<char> alive(static_cast<size_t>(n), 1);
   if (n <= 16) {
     // The products' variables are among f's, ranked by their ids.
-    const bdd_support support = owner.Support(f.root);
+    const bdd_support support = owner.support_of(f.root);
     auto rank = [&support](int32_t id) {
       return static_cast<size_t>(std::lower_bound(support.begin(), support.end(), id) - support.begin());
     };
@@ -910,7 +909,7 @@ int bddpp_manager::quick_sop_2(bdd f, std::vector<bdd>& products)
 
   // The ternary tree of f, each subtree once per function: its variable's
   // rank, the functions of its three subtrees and its leaves ONE.
-  std::vector<int32_t> support(Support(f.root).begin(), Support(f.root).end());
+  std::vector<int32_t> support(support_of(f.root).begin(), support_of(f.root).end());
   std::unordered_map<int32_t, int32_t> rank;
   for (size_t i = 0; i < support.size(); i++) rank[index_of_id[support[i]]] = static_cast<int32_t>(i);
   struct subtree
@@ -946,7 +945,7 @@ int bddpp_manager::quick_sop_2(bdd f, std::vector<bdd>& products)
   const size_t words = (support.size() + 63) / 64;
   uint64_t scans = leaf_count;
   if (leaf_count > 1000 || support.size() > 12) {
-    const int64_t primes = Prime_implicant_count(f);
+    const int64_t primes = prime_implicant_count(f);
     if (primes > max_products) implicant_limit_passed();
     scans = saturating_mul(leaf_count, primes < 0 ? leaf_count : static_cast<uint64_t>(primes));
   }

@@ -21,8 +21,7 @@ const int max_nodes = 4000000;
 int table_limit(int most) { return most / 2; }
 
 // Each pass of sifting moves every variable once to its best place; the
-// next pass starts from there. The gains shrink fast (alu4 takes 13,697
-// nodes, then 2,030, 1,688, ... and 1,328 after 7 passes of 0.05 s each).
+// next pass starts from there. The gains shrink fast (bench/NOTES.md).
 const int max_passes = 8;
 
 // A pass costs about the square of the variables sifted, so only those of

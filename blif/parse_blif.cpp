@@ -56,7 +56,7 @@ int class_blif_parser::parse(std::fstream& log, int trace)
 void class_equation_blif::fetch_vars(Bddexpressionwood* wood)
 {
   var_hashes.resize(vars.empty() ? 0 : vars.size() - 1);
-  for (size_t k = 0; k < var_hashes.size(); k++) var_hashes[k] = wood->manager->Prefetch_var_by_name(vars[k]);
+  for (size_t k = 0; k < var_hashes.size(); k++) var_hashes[k] = wood->manager->var_name_hash(vars[k]);
 }
 
 Bddexpression* class_equation_blif::bddexpression_convert(Bddexpressionwood* wood)
@@ -87,7 +87,7 @@ Bddexpression* class_equation_blif::bddexpression_convert(Bddexpressionwood* woo
   // The input variables, looked up once for all the rows.
   std::vector<bdd> inputs;
   inputs.reserve(n - 1);
-  m->Bdd_vars_by_name(vars.data(), var_hashes.size() + 1 == n ? var_hashes.data() : nullptr, n - 1, inputs);
+  m->vars_by_name(vars.data(), var_hashes.size() + 1 == n ? var_hashes.data() : nullptr, n - 1, inputs);
   var_hashes.clear();
 
   // Row by row, in source order: node numbers depend on this order.
@@ -103,7 +103,7 @@ Bddexpression* class_equation_blif::bddexpression_convert(Bddexpressionwood* woo
       i++;
     }
     // The cube is the conjunction of the literals in column order.
-    f = m->Bdd_or(f, m->Bdd_and_literals(literals));
+    f = m->Bdd_or(f, m->and_literals(literals));
   }
   if (off_rows) f = m->Bdd_not(f);
 

@@ -10,8 +10,8 @@
 #include <iostream>
 
 // FLTK and X are loaded only when a box is to be shown: linked in, their two
-// dozen libraries cost every run over 3 MiB before any work, and a run that
-// succeeds shows no box.
+// dozen libraries cost every run memory and time before any work
+// (bench/NOTES.md), and a run that succeeds shows no box.
 
 // X's calls this file makes; null members when libX11 is missing.
 struct x_calls

@@ -54,8 +54,8 @@ void krevin_prepare_heap()
 {
 #if defined(__linux__) && defined(__GLIBC__)
   // A large model is a great many small blocks, and each 4 KiB page of them
-  // costs a page fault when first touched: on the largest circuits that was
-  // over a third of the run. The heap is extended once by a large step and that
+  // costs a page fault when first touched (bench/NOTES.md). The heap is
+  // extended once by a large step and that
   // range is offered to transparent huge pages, so that one fault brings
   // 2 MiB. Tables up to 32 MiB come from the heap as well, and the heap is
   // not handed back before the end. Address space left untouched costs no
@@ -72,9 +72,8 @@ void krevin_prepare_heap()
 
 #if defined(__linux__) && defined(__GLIBC__)
 // A model larger than the prepared range: past it, every 4 KiB page of the
-// heap and of each table over 32 MiB was a fault of its own, which on a
-// virtual machine costs several microseconds (nearly a second on a 116 MB
-// model). The heap is extended once more, up to what the model surely fills
+// heap and of each table over 32 MiB was a fault of its own, dear on a
+// virtual machine. The heap is extended once more, up to what the model surely fills
 // or 1.5 GiB, and offered to huge pages like the first range; the large
 // tables come from the heap too, which is not handed back before the end.
 static void extend_huge_heap(unsigned long long sure)

@@ -232,10 +232,9 @@ static void close_output(output_file& o, const String& file_name, std::list<Stri
 // The most nodes the build under the declared variable order may make
 // before another order is tried. A blow-up is a diagram far larger than the
 // text it comes from, so the budget grows with the file: 500,000 nodes, or
-// four per byte of the file when that is more. Every benchmark circuit
-// needs less than a third of that (alu4 at most, 42,507 nodes for 13,949
-// bytes; s38417 and its scaled copies about 0.035 per byte), and a build
-// that explodes reaches 500,000 in about 3 s. The environment variable
+// four per byte of the file when that is more: every benchmark circuit
+// needs far less, and a build that explodes reaches it in seconds
+// (bench/NOTES.md). The environment variable
 // KREVIN_NODE_BUDGET sets another (tests use a tiny one).
 static int32_t build_node_budget(std::uintmax_t input_bytes)
 {
@@ -457,7 +456,7 @@ static int run(run_settings rs)
   // little use to the next step, and a large model's table is a megabyte:
   // the ordering and each target start without one.
   auto forget_results = [a] {
-    if (a->wood) a->wood->manager->Bdd_forget_results();
+    if (a->wood) a->wood->manager->forget_results();
   };
   forget_results();
   run_stage = "ordering the equations of " + rs.blif_name;

@@ -106,8 +106,8 @@ int file_replacement::begin(const String& name)
 
 // A file that is there trades names with the new one, which then goes with
 // the old text: on ext4 a rename over a file starts writing the new file out
-// at once (the guard for files replaced by a rename), which made a run over
-// the files of an earlier one 15% slower. A new name, or a file system
+// at once (the guard for files replaced by a rename), which slows a run over
+// the files of an earlier one (bench/NOTES.md). A new name, or a file system
 // without the exchange, takes the plain rename.
 bool file_replacement::commit(int fd)
 {

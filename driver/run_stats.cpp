@@ -50,7 +50,7 @@ cover_size covers_at(Bddexpressionwood& wood, int level)
     const int n = m.Bdd_sop(e->bdd_exp, products, level);
     for (int p = 0; p < n; p++) {
       size.products++;
-      if (products[p].root != m.terminal) size.literals += m.Support(products[p].root).size();  // a cube's variables
+      if (products[p].root != m.terminal) size.literals += m.support_of(products[p].root).size();  // a cube's variables
     }
   }
   return size;

@@ -41,13 +41,13 @@ void Bddexpression::internal_build_dependances()
     m->set_of_index_depend_on(bdd_exp);  // its warning; such an expression reads nothing
     return;
   }
-  m->Support(bdd_exp.root);  // computed once here, read by dependances()
+  m->support_of(bdd_exp.root);  // computed once here, read by dependances()
 }
 
 bdd_support Bddexpression::dependances() const
 {
   if (abstraction != 0 || !wood || bdd_exp.manager != wood->manager || !bdd_exp.root) return bdd_support();
-  return wood->manager->Support(bdd_exp.root);
+  return wood->manager->support_of(bdd_exp.root);
 }
 
 void Bddexpression::setUserType(int t) { user_type = t; }
@@ -79,9 +79,9 @@ bdd Bddexpressionwood::New_var_last(const String& name)
   return v;
 }
 
-void Bddexpressionwood::New_vars_last(const String* names, size_t count)
+void Bddexpressionwood::new_vars_last(const String* names, size_t count)
 {
-  manager->New_vars_last(names, count);
+  manager->new_vars_last(names, count);
   update_bdd_vars();
 }
 
@@ -107,7 +107,7 @@ void Bddexpressionwood::update_bdd_vars()
 
 void Bddexpressionwood::reserve_vars(int n)
 {
-  manager->Reserve_vars(n);
+  manager->reserve_vars(n);
   if (n > capacity) resize_tables(n);
 }
 

@@ -75,7 +75,7 @@ public:
   explicit Bddexpressionwood(bddpp_manager* manager);
 
   bdd New_var_last(const String& name);
-  void New_vars_last(const String* names, size_t count);
+  void new_vars_last(const String* names, size_t count);
   void update_bdd_vars();
   // Sizes the manager's and the network's tables for n variables to come.
   void reserve_vars(int n);
@@ -101,10 +101,10 @@ public:
   // each call (every writer walks it; no list to build each time).
   const std::vector<long>& evaluation_order();
   // From here on the network is final (its targets are being written):
-  // evaluation_order is sorted once more, then given as it is. Reading the
-  // dates means reading every equation, on a large model a cache miss each,
-  // for every target. Any change through the network's own calls (dates,
-  // equations, variables) sorts again at the next call.
+  // evaluation_order is sorted once more, then given as it is (reading the
+  // dates means reading every equation, for every target). Any change
+  // through the network's own calls (dates, equations, variables) sorts
+  // again at the next call.
   void keep_evaluation_order();
 
   // writers, one per target (targets/)

@@ -250,10 +250,10 @@ void put_c_equation(Bddexpression& e, String& text, const String& node_array, bo
   // The name first (it ends the run if the left member is no variable), then
   // the node lines, then the assignment.
   String spare;
-  const String& name = m->Name_ref_by_bdd(e.bdd_var, spare);
+  const String& name = m->name_ref_by_bdd(e.bdd_var, spare);
   const bool single = m->Bdd_is_var(e.bdd_exp);
   if (!single)
-    m->Append_node_for_eval(text, or_op, and_op, not_open, none, prefix, suffix, false_const, terminator,
+    m->append_node_for_eval(text, or_op, and_op, not_open, none, prefix, suffix, false_const, terminator,
                             node_array, e.bdd_exp.node());
   text += is_output ? "  *" : "   ";
   text += prefix;
@@ -262,7 +262,7 @@ void put_c_equation(Bddexpression& e, String& text, const String& node_array, bo
   if (single) {
     text += "= ";
     text += prefix;
-    text += m->display_name(e.bdd_exp.root->var_id);
+    text += display_name(m, e.bdd_exp.root->var_id);
     text += suffix;
     text += ';';
   } else {
@@ -282,9 +282,7 @@ void put_c_equations(std::ostream& out, Bddexpressionwood& wood, const String& n
   bddpp_manager* manager = wood.manager;
   if (!manager) return;
   manager->Bdd_global_clear_marks();
-  // The outputs marked by variable id, rather than the list searched per
-  // equation or a set of their names, whose every look-up is a cache miss on
-  // a large model.
+  // The outputs marked by variable id: no look-up of a name per equation.
   const std::vector<bool> output_var = variables_named(manager, outputs);
   write_equations(out, wood, [&](Bddexpression& e, String& text) {
     if (equation_complete(e)) {

@@ -86,15 +86,15 @@ void Bddexpression::append_basic_doc(String& text, int level)
   if (!equation_complete(*this)) return;
   bddpp_manager* m = wood->manager;
   const int32_t id = bdd_var.root->var_id;
-  // A target that respells names (the manager's rename table) gets its own
+  // A target that respells names (the spelling in force) gets its own
   // spelling on the left too.
   if (id >= 0 && id < m->nb_vars) {
-    text += m->display_name(id);
+    text += display_name(m, id);
   } else {
     String left = m->Name_var_by_bdd(bdd_var);
-    if (!m->rename.empty() && id >= 0) left = m->display_name(id);
+    if (m->spelling && id >= 0) left = display_name(m, id);
     text += left;
   }
   text += " = ";
-  m->Append_sop(text, " or ", " and ", "not ", "", bdd_exp, level);
+  m->append_sop(text, " or ", " and ", "not ", "", bdd_exp, level);
 }

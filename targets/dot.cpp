@@ -116,7 +116,7 @@ public:
     text += "  { rank=source; node [shape=plaintext];\n";
     for (const Bddexpression* e : d.equations) {
       String spare;
-      text += "    " + root_id(e) + " [label=" + dot_string(d.manager->Name_ref_by_bdd(e->bdd_var, spare)) +
+      text += "    " + root_id(e) + " [label=" + dot_string(d.manager->name_ref_by_bdd(e->bdd_var, spare)) +
               "];\n";
       write_text_when_large(out, text);
     }

@@ -7,6 +7,7 @@
 
 #include "automaton/b_automaton.h"
 #include "targets/naming.h"
+#include "targets/node_renderers.h"
 #include "targets/writer_kit.h"
 
 namespace {
@@ -33,10 +34,10 @@ void append_esterel(Bddexpression& e, String& text, int level, const signal_spel
   if (!equation_complete(e)) return;
   bddpp_manager* m = e.wood->manager;
   text += "  present [";
-  m->Append_sop_ESTEREL(text, e.bdd_exp, level);
+  append_esterel_sop(*m, text, e.bdd_exp, level);
   text += "] then\n    emit ";
   String spare;
-  text += sp(m->Name_ref_by_bdd(e.bdd_var, spare));
+  text += sp(m->name_ref_by_bdd(e.bdd_var, spare));
   text += "\n  end present";
 }
 

@@ -156,11 +156,11 @@ void append_latex(Bddexpression& e, String& text, String& sop, int level)
   if (!equation_complete(e)) return;
   bddpp_manager* m = e.wood->manager;
   String spare;
-  const String& name = m->Name_ref_by_bdd(e.bdd_var, spare);
+  const String& name = m->name_ref_by_bdd(e.bdd_var, spare);
   const String& left =
-      !m->rename.empty() && e.bdd_var.root->var_id >= 0 ? m->display_name(e.bdd_var.root->var_id) : name;
+      m->spelling && e.bdd_var.root->var_id >= 0 ? display_name(m, e.bdd_var.root->var_id) : name;
   sop.clear();
-  m->Append_sop(sop, " + ", ".", "\\overline{", "}", e.bdd_exp, level);
+  m->append_sop(sop, " + ", ".", "\\overline{", "}", e.bdd_exp, level);
   text += '$';
   append_latex_filtered(text, left);
   text += " = ";

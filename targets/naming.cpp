@@ -229,44 +229,41 @@ name_spellings signal_spelling::by_variable(bddpp_manager* m) const
   return table;
 }
 
-respelling::respelling(bddpp_manager* m) : manager(m), was_empty(m && m->rename.empty()) {}
-
-respelling::respelling(bddpp_manager* m, name_spellings spellings) : manager(m), replaced(true)
+respelling::respelling(bddpp_manager* m)
+    : manager(m), before(m ? m->spelling : nullptr), over_before(true)
 {
-  if (!manager) return;
-  saved.swap(manager->rename);
-  manager->rename.swap(spellings);
+}
+
+respelling::respelling(bddpp_manager* m, name_spellings spellings)
+    : manager(m), before(m ? m->spelling : nullptr), over_before(false)
+{
+  table.swap(spellings);
+  // An empty table spells nothing: the names are written as they are.
+  if (manager) manager->spelling = table.empty() ? nullptr : this;
 }
 
 String& respelling::operator[](int32_t id)
 {
-  // Starts from what is written now (a wrapped name keeps its wrap). The
-  // entry itself is what is put back: the names may be respelt meanwhile.
+  // Starts from what is written now (a wrapped name keeps its wrap).
   String written;
   manager->append_name(written, id);
-  if (!replaced) {
-    const String* own = manager->rename.find(id);
-    changed.push_back(old_entry{id, own ? *own : String(), manager->rename.wrapped(id)});
-  }
-  String& s = manager->rename[id];
+  String& s = table[id];
   s = std::move(written);
+  manager->spelling = this;
   return s;
+}
+
+written_name respelling::written(int32_t id, const String& name) const
+{
+  if (const String* own = table.find(id)) return {std::string_view(), *own, std::string_view()};
+  if (over_before) return before ? before->written(id, name) : written_name{std::string_view(), name, std::string_view()};
+  if (table.wrapped(id)) return {table.wrap_open, name, table.wrap_close};
+  return {table.prefix, name, std::string_view()};
 }
 
 respelling::~respelling()
 {
-  if (!manager) return;
-  if (replaced)
-    manager->rename.swap(saved);
-  else if (was_empty)
-    manager->Forget_rename();
-  else
-    for (auto c = changed.rbegin(); c != changed.rend(); ++c) {
-      if (c->wrapped)
-        manager->rename.wrap(c->id);
-      else
-        manager->rename[c->id].swap(c->text);
-    }
+  if (manager) manager->spelling = before;
 }
 
 std::vector<std::reference_wrapper<const String>> names_besides_ports(const b_automaton& a,

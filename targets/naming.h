@@ -10,6 +10,7 @@
 #define KREVIN_NAMING_H
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -86,6 +87,69 @@ const String& spelled(const renamings& renamed, const String& s);
 void write_renamings(std::ostream& out, const String& module, const String& module_spelled,
                      const renamings& renamed, const char* open, const char* close = "");
 
+// Spellings of variables by id. A table of strings by id would weigh as
+// much as the names, where a target often respells few of a large model's
+// names (its ports, say): each id has a 32-bit slot, and only the ids
+// respelt a string. A variable without a spelling is written as prefix + its
+// name; one marked wrapped as wrap_open + its name + wrap_close (a language's
+// escaped form of names, when a great many need it).
+class name_spellings
+{
+public:
+  String prefix;
+  String wrap_open, wrap_close;
+
+  bool empty() const { return texts.empty() && prefix.empty() && !any_wrapped; }
+  // The spelling of id, or null (an empty spelling is none).
+  const String* find(int32_t id) const
+  {
+    const uint32_t k = slot_of(id);
+    if (k == 0 || k == wrapped_slot) return nullptr;
+    const String& s = texts[k - 1];
+    return s.empty() ? nullptr : &s;
+  }
+  bool wrapped(int32_t id) const { return slot_of(id) == wrapped_slot; }
+  // The spelling of id (0 <= id), made empty if it had none (or was
+  // wrapped). The reference stays valid while the table lives.
+  String& operator[](int32_t id)
+  {
+    const size_t k = static_cast<size_t>(id);
+    if (k >= slot.size()) slot.resize(k + 1);
+    if (slot[k] == 0 || slot[k] == wrapped_slot) {
+      texts.emplace_back();
+      slot[k] = static_cast<uint32_t>(texts.size());
+    }
+    return texts[slot[k] - 1];
+  }
+  // Marks id (0 <= id) wrapped, in place of any spelling.
+  void wrap(int32_t id)
+  {
+    const size_t k = static_cast<size_t>(id);
+    if (k >= slot.size()) slot.resize(k + 1);
+    slot[k] = wrapped_slot;
+    any_wrapped = true;
+  }
+  void swap(name_spellings& o)
+  {
+    prefix.swap(o.prefix);
+    wrap_open.swap(o.wrap_open);
+    wrap_close.swap(o.wrap_close);
+    slot.swap(o.slot);
+    texts.swap(o.texts);
+    std::swap(any_wrapped, o.any_wrapped);
+  }
+
+private:
+  static const uint32_t wrapped_slot = UINT32_MAX;
+  std::vector<uint32_t> slot;  // by id: 1 + the place of its text, wrapped_slot, or 0 for none
+  std::deque<String> texts;    // never moved, so references stay
+  bool any_wrapped = false;
+  uint32_t slot_of(int32_t id) const
+  {
+    return id < 0 || static_cast<size_t>(id) >= slot.size() ? 0 : slot[static_cast<size_t>(id)];
+  }
+};
+
 // One file's spelling of the model's signals, which its writer asks for each
 // name it writes: the model keeps its names as read. A name not renamed is
 // written as it is.
@@ -112,37 +176,33 @@ private:
 };
 
 // While it lives, the manager's renderers write variables by the spellings
-// held here; the table in force before is back on every path out. This is
-// how the renderers (which write names through the manager's table) learn a
-// file's spellings: nothing else of the model changes.
-// Without spellings given, it starts from the table in force (or the names
-// themselves) and changes only the entries asked for through [], which it
-// puts back one by one: no copy of the table.
-class respelling
+// held here; the spelling in force before is back on every path out. This is
+// how the renderers learn a file's spellings: nothing else of the model
+// changes. Without spellings given, it writes as the spelling in force (or
+// the names themselves) but for the entries asked for through [].
+class respelling : public variable_spelling
 {
 public:
   explicit respelling(bddpp_manager* manager);
   respelling(bddpp_manager* manager, name_spellings spellings);
-  ~respelling();
+  ~respelling() override;
   respelling(const respelling&) = delete;
   respelling& operator=(const respelling&) = delete;
 
   // The spelling of id, to change.
   String& operator[](int32_t id);
+  written_name written(int32_t id, const String& name) const override;
 
 private:
   bddpp_manager* manager;
-  bool replaced = false;   // the whole table was replaced: saved holds the old one
-  bool was_empty = false;  // no table was in force: none is after
-  name_spellings saved;
-  struct old_entry
-  {
-    int32_t id;
-    String text;
-    bool wrapped;
-  };
-  std::vector<old_entry> changed;  // in the order changed
+  const variable_spelling* before;  // in force before, and again after
+  bool over_before;                 // given no spellings: before's, but for the entries changed
+  name_spellings table;
 };
+
+// The name the renderers write for the variable id, without any prefix or
+// wrap of the spelling in force.
+inline String display_name(const bddpp_manager* m, int32_t id) { return String(m->name_written(id).name); }
 
 // The names of the groups (array, count), in the order given, each once and
 // none that is an input or an output: the signals a module declares besides

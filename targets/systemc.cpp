@@ -56,12 +56,12 @@ void append_systemc(Bddexpression& e, String& text, int level, const signal_spel
   // An output read back is computed into the member that holds its value
   // (its spelling), then copied to the port.
   String spare;
-  const String& name = sp(m->Name_ref_by_bdd(e.bdd_var, spare));
+  const String& name = sp(m->name_ref_by_bdd(e.bdd_var, spare));
   const int32_t id = e.bdd_var.root->var_id;
-  const String& held = id >= 0 && id < m->nb_vars ? m->display_name(id) : name;
+  const String& held = id >= 0 && id < m->nb_vars ? display_name(m, id) : name;
   text += held;
   text += " = ";
-  m->Append_sop(text, " || ", " && ", "! ", "", e.bdd_exp, level);
+  m->append_sop(text, " || ", " && ", "! ", "", e.bdd_exp, level);
   text += ';';
   if (&held != &name && held != name) {
     text += "\n    ";
@@ -158,16 +158,11 @@ void systemc_writer::data_members()
   ports_and_registers.insert_each(a.state_var_names, a.state_var_names + a.nb_state_vars);
   view_set next_states(static_cast<size_t>(a.nb_state_vars));
   const String* next = a.next_state_var_names;
-  for_each_fetched_ahead<8>(
-      static_cast<size_t>(a.nb_state_vars),
-      [&](size_t i) {
-        next_states.prefetch(next[i]);
-        return ports_and_registers.prefetch(next[i]);
-      },
-      [&](size_t i, uint64_t h) {
-        if (!ports_and_registers.count(next[i], h) && next_states.insert(next[i], h))
-          header << "    bool " << sp(next[i]) << " = false;\n";
-      });
+  for (int i = 0; i < a.nb_state_vars; i++) {
+    const uint64_t h = view_hash(next[i]);
+    if (!ports_and_registers.count(next[i], h) && next_states.insert(next[i], h))
+      header << "    bool " << sp(next[i]) << " = false;\n";
+  }
   String lines;
   for (const auto& h : held) {
     lines += "    bool ";
@@ -255,7 +250,7 @@ void $module::$module_thread()
   const std::vector<long> next = indices_named(m, names_of{a.next_state_var_names, a.nb_state_vars});
   for (int i = 0; i < a.nb_state_vars; i++) {
     const long index = next[i];
-    String n = index >= 0 ? m->display_name(m->id_of_index[index]) : sp(a.next_state_var_names[i]);
+    String n = index >= 0 ? display_name(m, m->id_of_index[index]) : sp(a.next_state_var_names[i]);
     source << "    " << sp(a.state_var_names[i]) << " = " << n << ";\n";
   }
   source << "  }\n};\n";

@@ -138,7 +138,7 @@ struct verilog_writer
   String spelled(const String& name) const
   {
     long index = m->Index_var_by_name(name);
-    return index >= 0 ? m->display_name(m->id_of_index[index]) : verilog_name(name);
+    return index >= 0 ? display_name(m, m->id_of_index[index]) : verilog_name(name);
   }
   bool defined(const String& name) const
   {
@@ -222,9 +222,9 @@ void verilog_writer::equations()
     if (f.root == m->terminal)
       sop = f.link_type() == 1 ? "1'b1" : "1'b0";
     else
-      m->Append_sop(sop, " | ", " & ", "~", "", f, level);
+      m->append_sop(sop, " | ", " & ", "~", "", f, level);
     String spare;
-    const String head = "  assign " + spelled(m->Name_ref_by_bdd(e.bdd_var, spare)) + " = ";
+    const String head = "  assign " + spelled(m->name_ref_by_bdd(e.bdd_var, spare)) + " = ";
     append_wrapped(text, head, sop, ";", "      ");
     text += '\n';
   });

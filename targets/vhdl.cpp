@@ -9,6 +9,7 @@
 
 #include "automaton/b_automaton.h"
 #include "base/view_set.h"
+#include "targets/node_renderers.h"
 #include "targets/vhdl_names.h"
 #include "targets/writer_kit.h"
 
@@ -47,7 +48,7 @@ String vhdl_output_value(Bddexpressionwood* wood, long index, const String& node
 {
   Bddexpression* e = index >= 0 && index < wood->nb_bdd_vars ? wood->exp_table[index] : nullptr;
   if (e == nullptr || e->bdd_exp.node() == nullptr) return "'0'";
-  String value = e->bdd_exp.vhdl_node_name(node_array);
+  String value = vhdl_node_name(e->bdd_exp, node_array);
   return e->bdd_exp.link_type() == -1 ? "(" + value + ")" : value;
 }
 
@@ -60,9 +61,9 @@ void put_vhdl_equation(Bddexpression& e, String& text, const String& node_array,
   // The name first (it ends the run if the left member is no variable), then
   // the node lines, then the equation's line.
   String spare;
-  const String& name = m->Name_ref_by_bdd(e.bdd_var, spare);
+  const String& name = m->name_ref_by_bdd(e.bdd_var, spare);
   if (is_output) {
-    m->Append_node_for_eval_VHDL(text, none, none, node_array, e.bdd_exp.node());
+    append_node_for_eval_vhdl(*m, text, none, none, node_array, e.bdd_exp.node());
     text += "      -- final output evaluation of ";
     text += name;
     text += " in process";
@@ -73,7 +74,7 @@ void put_vhdl_equation(Bddexpression& e, String& text, const String& node_array,
     text += vhdl_var(m, e.bdd_exp);
     text += ';';
   } else {
-    m->Append_node_for_eval_VHDL(text, none, none, node_array, e.bdd_exp.node());
+    append_node_for_eval_vhdl(*m, text, none, none, node_array, e.bdd_exp.node());
     text += "      ";
     text += vhdl_var(m, e.bdd_var);
     text += e.bdd_exp.link_type() == 1 ? " <= " : " <= not ";
@@ -234,9 +235,9 @@ void Bddexpressionwood::Put_vhdl(std::ostream& out, const String& node_array, st
   out << "process (reset,clk)\nbegin\n  if (reset = '0') then \n";
   for (const String& o : outputs) out << "    " << spelled(o) << " <= '0';" << '\n';
   for (const String& s : reset_lines) out << "    " << s << ";" << '\n';
-  for (const String& i : inputs) m->Print_node_for_eval_VHDL_reset_input(node_array, out, i);
+  for (const String& i : inputs) Print_node_for_eval_VHDL_reset_input(*m, node_array, out, i);
   out << "  elsif ( clk'event and clk='1') then " << '\n';
-  for (const String& i : inputs) m->Print_node_for_eval_VHDL_input("", "", node_array, out, i);
+  for (const String& i : inputs) Print_node_for_eval_VHDL_input(*m, "", "", node_array, out, i);
   for (const long index : indices_named(m, inputs))
     if (index >= 0) respelled[m->id_of_index[index]] = vhdl_sampled_input(m, index, node_array);
   out << "  elsif ( clk'event and clk='0') then " << '\n';
@@ -245,7 +246,7 @@ void Bddexpressionwood::Put_vhdl(std::ostream& out, const String& node_array, st
   for (long index = 0; index < nb_bdd_vars; index++) {
     Bddexpression* e = exp_table[index];
     if (e == nullptr || !output[static_cast<size_t>(m->id_of_index[index])]) continue;
-    out << "      " << vhdl_var(m, index) << " <= " << e->bdd_exp.vhdl_node_name(node_array) << ";" << '\n';
+    out << "      " << vhdl_var(m, index) << " <= " << vhdl_node_name(e->bdd_exp, node_array) << ";" << '\n';
   }
   if (!transition_lines.empty())
     for (const String& s : transition_lines) out << "    " << s << ";" << '\n';

@@ -10,6 +10,7 @@
 
 #include "base/Stringpp.h"
 #include "bdd/bddpp.h"
+#include "targets/naming.h"
 
 // letter { [ "_" ] letter_or_digit }, ASCII letters.
 bool vhdl_basic_identifier(const String& s);

@@ -175,11 +175,11 @@ void vhdl_rtl_writer::equations()
     if (f.root == m->terminal) {
       sop = f.link_type() == 1 ? "'1'" : "'0'";
     } else {
-      m->Append_sop(sop, " or ", " and ", "not ", "", f, level);
+      m->append_sop(sop, " or ", " and ", "not ", "", f, level);
       // VHDL does not mix "and" and "or" without parentheses (names hold no blank).
       if (sop.find(" or ") != String::npos && sop.find(" and ") != String::npos) {
         sop = "(";
-        m->Append_sop(sop, ") or (", " and ", "not ", "", f, level);
+        m->append_sop(sop, ") or (", " and ", "not ", "", f, level);
         sop += ")";
       }
     }

@@ -28,8 +28,7 @@ bool equation_complete(const Bddexpression& e);
 // The index of each of the names' variables, -1 for a name of none. The
 // automaton's name arrays come in the order their variables were declared:
 // each name is compared with the variable after the one before it, a read
-// in declaration order, and looked up only when that is not it. On a large
-// model each look-up is a cache miss or two.
+// in declaration order, and looked up only when that is not it.
 template <class Names>
 std::vector<long> indices_named(bddpp_manager* m, const Names& names)
 {
@@ -56,15 +55,27 @@ std::vector<bool> variables_named(bddpp_manager* m, const Names& names)
 }
 
 // Whether var is one of the variables named (named from variables_named
-// over names): by its id, with no look-up of its name, each a cache miss on a
-// large model; a variable the manager does not hold (an equation of no
-// variable) by its name among names.
+// over names): by its id, with no look-up of its name; a variable the
+// manager does not hold (an equation of no variable) by its name among names.
 inline bool variable_among(bddpp_manager* m, const std::vector<bool>& named, const std::list<String>& names,
                            const bdd& var)
 {
   const int32_t id = var.root ? var.root->var_id : -1;
   if (id >= 0 && id < m->nb_vars) return named[static_cast<size_t>(id)];
   return item_in(m->Name_var_by_bdd(var), names);
+}
+
+// Starts to fetch what writing node n reads besides n itself: its children,
+// and its variable's node and name. A writer walks the equations by date, not
+// by address, and asks this a few equations ahead.
+inline void prefetch_for_writing(const bddpp_manager* m, const bdd_node* n)
+{
+  if (n == nullptr) return;
+  prefetch_line(n->then_node);  // null for the terminal, which is harmless
+  prefetch_line(n->else_node);
+  const size_t v = static_cast<size_t>(n->var_id);  // the terminal's -1 is past every table
+  if (v < m->var_nodes.size()) prefetch_line(&m->var_nodes[v]);
+  if (v < m->var_names.size()) prefetch_line(&m->var_names[v]);
 }
 
 // Calls append(e, text) for every equation of the network in evaluation
@@ -100,14 +111,12 @@ void write_equations(std::ostream& out, Bddexpressionwood& wood, Append append)
       prefetch_line(near->bdd_var.root);
     }
     if (const Bddexpression* next = at(k + 4); next && m) {
-      m->prefetch_for_writing(next->bdd_exp.root);
-      m->prefetch_for_writing(next->bdd_var.root);
-      m->prefetch_cover(next->bdd_exp);
+      prefetch_for_writing(m, next->bdd_exp.root);
+      prefetch_for_writing(m, next->bdd_var.root);
     }
     if (const Bddexpression* soon = at(k + 2); soon && m && soon->bdd_exp.root) {
-      m->prefetch_for_writing(soon->bdd_exp.root->then_node);
-      m->prefetch_for_writing(soon->bdd_exp.root->else_node);
-      m->prefetch_cover_products(soon->bdd_exp);
+      prefetch_for_writing(m, soon->bdd_exp.root->then_node);
+      prefetch_for_writing(m, soon->bdd_exp.root->else_node);
     }
     Bddexpression* e = gathered[k - first];
     if (e == nullptr) continue;

@@ -104,7 +104,7 @@ TEST_F(TwinManagers, CoversGivenAgainAreThoseComputedAfresh)
 TEST_F(TwinManagers, ForgettingComputedResultsChangesNoResult)
 {
   for (int step = 0; step < 400; step++) {
-    if (step % 7 == 0) a.Bdd_forget_results();
+    if (step % 7 == 0) a.forget_results();
     grow();
     ASSERT_NO_FATAL_FAILURE(expect_same(fa.back(), fb.back())) << "step " << step;
     ASSERT_EQ(a.Bdd_total_size(), b.Bdd_total_size()) << "step " << step;
@@ -215,7 +215,7 @@ TEST_F(TwinManagers, FormulasMoveNoNumber)
     for (int i = 0; i < n; i++)
       plain += (i ? " | " : "") + b.Print_product_to_String_pref_suff(" & ", "!", "", list[i], "", "");
     ASSERT_EQ(text, plain) << "step " << step << " method " << method;
-    if (step % 50 == 49) a.Bdd_forget_covers();
+    if (step % 50 == 49) a.forget_covers();
   }
 }
 

@@ -106,7 +106,7 @@ TEST(BddManager, NewManagerHoldsOnlyTheTerminal)
   EXPECT_EQ(m.terminal->else_link, 1);
   EXPECT_EQ(m.terminal->then_node, nullptr);
   EXPECT_EQ(m.terminal->else_node, nullptr);
-  EXPECT_TRUE(m.Support(m.terminal).empty());
+  EXPECT_TRUE(m.support_of(m.terminal).empty());
   ASSERT_EQ(m.Bdd_total_size(), 2);
   EXPECT_EQ(m.node_by_number(1), m.terminal);
   EXPECT_TRUE(m.unique_map->empty());
@@ -124,7 +124,7 @@ TEST(BddManager, VariablesAreNumberedInCreationOrder)
     EXPECT_EQ(v.root->then_node, m.terminal);
     EXPECT_EQ(v.root->else_node, m.terminal);
     EXPECT_EQ(v.root->else_link, -1);
-    EXPECT_EQ(m.Support(v.root), std::vector<int32_t>{k});
+    EXPECT_EQ(m.support_of(v.root), std::vector<int32_t>{k});
     EXPECT_EQ(m.node_by_number(k + 2), v.root);
     EXPECT_EQ(m.Index_var_by_name(names[k]), k);
     EXPECT_EQ(m.Name_var_by_index(k), names[k]);
@@ -329,7 +329,7 @@ TEST_F(BddTest, ConstantAndLiteralPredicates)
 TEST_F(BddTest, SupportIsKeptPerNode)
 {
   bdd f = Or(And(x, z), Not(z));
-  EXPECT_EQ(m.Support(f.root), (std::vector<int32_t>{0, 2}));
+  EXPECT_EQ(m.support_of(f.root), (std::vector<int32_t>{0, 2}));
   EXPECT_EQ(m.set_of_id_depend_on(f), (std::set<long>{0, 2}));
   EXPECT_EQ(m.set_of_index_depend_on(f), (std::set<long>{0, 2}));
   EXPECT_TRUE(m.set_of_id_depend_on(one).empty());
@@ -407,7 +407,7 @@ TEST_F(BddTest, FindOrCreateFindsTheExistingNode)
   EXPECT_EQ(n->else_link, -1);  // moved out of the then side
   EXPECT_EQ(n->then_node, y.root);
   EXPECT_EQ(n->else_node, z.root);
-  EXPECT_EQ(m.Support(n), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(m.support_of(n), (std::vector<int32_t>{0, 1, 2}));
   link = 1;
   EXPECT_EQ(m.Find_or_create_bdd_node(0, 1, -1, y.root, z.root, link), n);
   EXPECT_EQ(link, 1);
@@ -416,7 +416,7 @@ TEST_F(BddTest, FindOrCreateFindsTheExistingNode)
   link = 1;
   bdd_node* same = m.Find_or_create_bdd_node(0, 1, 1, z.root, z.root, link);
   EXPECT_EQ(same->number, 6);
-  EXPECT_EQ(m.Support(same), (std::vector<int32_t>{0, 2}));
+  EXPECT_EQ(m.support_of(same), (std::vector<int32_t>{0, 2}));
 }
 
 TEST_F(BddTest, FindOrCreateRefusesABadOrder)
@@ -1108,7 +1108,7 @@ TEST(AndLiterals, SameNodesAndNumbersAsTheFold)
       }
       bdd a = fold.Bdd_one();
       for (const bdd& l : a_lits) a = fold.Bdd_and(a, l);
-      bdd b = shortcut.Bdd_and_literals(b_lits);
+      bdd b = shortcut.and_literals(b_lits);
       ASSERT_EQ(fold.Bdd_total_size(), shortcut.Bdd_total_size()) << "round " << round << " row " << row;
       EXPECT_EQ(a.link, b.link);
       EXPECT_EQ(a.root->number, b.root->number);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "automaton/b_automaton.h"
+#include "targets/naming.h"
 #include "tests/support/testutil.h"
 
 namespace {
@@ -338,7 +339,8 @@ TEST(DocWriters, BasicWriterFollowsTheEvaluationOrderAndTheManagersSpelling)
   EXPECT_EQ(os.str(), "l = a or b;\no = not a and l;\n");
 
   const char* const spelled[] = {"A", "B", "O", "L"};
-  for (int32_t id = 0; id < 4; id++) m->rename[id] = spelled[id];
+  respelling table(m);
+  for (int32_t id = 0; id < 4; id++) table[id] = spelled[id];
   os.str("");
   wood->Put_basic_doc(os, 1);
   EXPECT_EQ(os.str(), "L = A or B;\nO = not A and L;\n");

@@ -369,7 +369,7 @@ TEST(AwkwardNames, WritersLeaveTheModelsNamesAsRead)
         << writer.first;
     for (int32_t id = 0; id < m->nb_vars; id++)
       EXPECT_EQ(m->Index_var_by_name(names_before[id]), m->index_of_id[id]) << writer.first;
-    EXPECT_TRUE(m->rename.empty()) << writer.first;
+    EXPECT_EQ(m->spelling, nullptr) << writer.first;
     EXPECT_EQ(names_of_group(a->input_names, a->nb_inputs), inputs) << writer.first;
     EXPECT_EQ(names_of_group(a->output_names, a->nb_outputs), outputs) << writer.first;
     EXPECT_EQ(names_of_group(a->state_var_names, a->nb_state_vars), registers) << writer.first;

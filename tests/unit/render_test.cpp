@@ -7,6 +7,8 @@
 #include <string>
 
 #include "bdd/bddpp.h"
+#include "targets/naming.h"
+#include "targets/node_renderers.h"
 
 namespace {
 
@@ -42,7 +44,7 @@ protected:
   std::string vhdl_nodes(const bdd& f)
   {
     std::ostringstream os;
-    m.Print_node_for_eval_VHDL("", "", "S", os, f.root);
+    Print_node_for_eval_VHDL(m, "", "", "S", os, f.root);
     return os.str();
   }
 };
@@ -57,8 +59,8 @@ TEST_F(RenderTest, ConstantsInEveryOperatorSyntax)
     EXPECT_EQ(m.Print_sop_to_String(" + ", ".", "\\overline{", "}", m.Bdd_one(), method), "1");
     EXPECT_EQ(sop(" || ", " && ", "! ", "", m.Bdd_zero(), method), "0");
     EXPECT_EQ(sop(" || ", " && ", "! ", "", m.Bdd_one(), method), "1");
-    EXPECT_EQ(m.Print_sop_to_ESTEREL_String(m.Bdd_zero(), method), "not tick");
-    EXPECT_EQ(m.Print_sop_to_ESTEREL_String(m.Bdd_one(), method), "tick");
+    EXPECT_EQ(Print_sop_to_ESTEREL_String(m, m.Bdd_zero(), method), "not tick");
+    EXPECT_EQ(Print_sop_to_ESTEREL_String(m, m.Bdd_one(), method), "tick");
   }
 }
 
@@ -68,7 +70,7 @@ TEST_F(RenderTest, FormulasOfTheCovers)
   EXPECT_EQ(sop(" || ", " && ", "! ", "", f, 0), "x || ! x && y");
   EXPECT_EQ(doc(f, 1), "x or y");
   EXPECT_EQ(doc(f, 2), "x or y");
-  EXPECT_EQ(m.Print_sop_to_ESTEREL_String(f, 0), "x or not x and y");
+  EXPECT_EQ(Print_sop_to_ESTEREL_String(m, f, 0), "x or not x and y");
   EXPECT_EQ(m.Print_sop_to_String(" + ", ".", "\\overline{", "}", a(n(x), y), 0), "\\overline{x}.y");
   EXPECT_EQ(doc(o(o(x, y), z), 0), "x or not x and y or not x and not y and z");
   EXPECT_EQ(doc(o(a(x, y), a(n(x), n(z))), 1), "x and y or not x and not z");
@@ -104,11 +106,12 @@ TEST_F(RenderTest, ProductOfManyVariablesNamesOnlyItsLiterals)
 TEST_F(RenderTest, RenameRespellsEveryRenderedName)
 {
   const char* const spelled[] = {"X_", "Y_", "Z_"};
-  for (int32_t id = 0; id < 3; id++) m.rename[id] = spelled[id];
+  respelling table(&m);
+  for (int32_t id = 0; id < 3; id++) table[id] = spelled[id];
   EXPECT_EQ(doc(o(x, n(y)), 0), "X_ or not X_ and not Y_");
   EXPECT_EQ(c_nodes(x), "  A[2]= X_;\n");
   std::ostringstream os;
-  m.Print_node_for_eval_VHDL_input("", "", "S", os, "y");
+  Print_node_for_eval_VHDL_input(m, "", "", "S", os, "y");
   EXPECT_EQ(os.str(), "      S(3) <= Y_;\n");
 }
 
@@ -116,22 +119,30 @@ TEST_F(RenderTest, RenameRespellsEveryRenderedName)
 // in products and in node lines alike; an empty spelling is none.
 TEST_F(RenderTest, PrefixGoesBeforeTheNamesWithoutASpelling)
 {
-  m.rename.prefix = "p_";
-  m.rename[1] = "Y";
-  m.rename[2] = "";
-  EXPECT_EQ(doc(o(x, n(y)), 0), "p_x or not p_x and not Y");
-  EXPECT_EQ(c_nodes(x), "  A[2]= p_x;\n");
+  name_spellings table;
+  table.prefix = "p_";
+  table[1] = "Y";
+  table[2] = "";
+  {
+    respelling in_force(&m, table);
+    EXPECT_EQ(doc(o(x, n(y)), 0), "p_x or not p_x and not Y");
+    EXPECT_EQ(c_nodes(x), "  A[2]= p_x;\n");
+  }
   // A wrapped name goes between the wrap's two parts, in place of a spelling.
-  m.rename.wrap_open = "\\";
-  m.rename.wrap_close = "/";
-  m.rename.wrap(1);
-  EXPECT_EQ(doc(o(x, n(y)), 0), "p_x or not p_x and not \\y/");
-  EXPECT_EQ(m.rename.find(1), nullptr);
-  m.rename[1] = "Y";
-  EXPECT_FALSE(m.rename.wrapped(1));
+  table.wrap_open = "\\";
+  table.wrap_close = "/";
+  table.wrap(1);
+  EXPECT_EQ(table.find(1), nullptr);
+  {
+    respelling in_force(&m, table);
+    EXPECT_EQ(doc(o(x, n(y)), 0), "p_x or not p_x and not \\y/");
+  }
+  table[1] = "Y";
+  EXPECT_FALSE(table.wrapped(1));
   name_spellings none;
-  m.rename.swap(none);
-  EXPECT_TRUE(m.rename.empty());
+  table.swap(none);
+  EXPECT_TRUE(table.empty());
+  EXPECT_EQ(m.spelling, nullptr);
   EXPECT_EQ(doc(o(x, n(y)), 0), "x or not x and not y");
 }
 
@@ -186,19 +197,19 @@ TEST_F(RenderTest, VhdlInputRenderers)
   bdd f = a(x, y);
   m.Bdd_global_clear_marks();
   std::ostringstream os;
-  m.Print_node_for_eval_VHDL_reset_input("S", os, "x");
-  m.Print_node_for_eval_VHDL_reset_input("S", os, "nobody");
+  Print_node_for_eval_VHDL_reset_input(m, "S", os, "x");
+  Print_node_for_eval_VHDL_reset_input(m, "S", os, "nobody");
   EXPECT_EQ(os.str(), "      S(2) <= '0';\n");
   os.str("");
-  m.Print_node_for_eval_VHDL_input("in_", "_v", "S", os, "x");
-  m.Print_node_for_eval_VHDL_input("in_", "_v", "S", os, "nobody");
+  Print_node_for_eval_VHDL_input(m, "in_", "_v", "S", os, "x");
+  Print_node_for_eval_VHDL_input(m, "in_", "_v", "S", os, "nobody");
   EXPECT_EQ(os.str(), "      S(2) <= in_x_v;\n");
   // The input's node is marked and not written again; the reset renderer
   // leaves marks alone.
   const std::string k = std::to_string(f.root->number);
   os.str("");
-  m.Print_node_for_eval_VHDL("in_", "_v", "S", os, x.root);
-  m.Print_node_for_eval_VHDL("in_", "_v", "S", os, f.root);
+  Print_node_for_eval_VHDL(m, "in_", "_v", "S", os, x.root);
+  Print_node_for_eval_VHDL(m, "in_", "_v", "S", os, f.root);
   EXPECT_EQ(os.str(), "      S(3) <= in_y_v;\n"
                       "      S(1) <= '1';\n"
                       "      S(" + k + ") <= (in_x_v and S(3)) or (not in_x_v and not S(1));\n");
@@ -208,9 +219,9 @@ TEST_F(RenderTest, VhdlNodeName)
 {
   bdd f = a(x, y);
   const std::string k = std::to_string(f.root->number);
-  EXPECT_EQ(f.vhdl_node_name("S"), "S(" + k + ")");
-  EXPECT_EQ(n(f).vhdl_node_name("S"), "not S(" + k + ")");
-  EXPECT_EQ(m.Bdd_zero().vhdl_node_name("T"), "not T(1)");
+  EXPECT_EQ(vhdl_node_name(f, "S"), "S(" + k + ")");
+  EXPECT_EQ(vhdl_node_name(n(f), "S"), "not S(" + k + ")");
+  EXPECT_EQ(vhdl_node_name(m.Bdd_zero(), "T"), "not T(1)");
 }
 
 TEST_F(RenderTest, StructureDump)

@@ -227,7 +227,7 @@ TEST_F(SopTest, PathCoverLimitIsKnownBeforeTheProductsAreBuilt)
 {
   // 2^20 disjoint products: both path methods stop at once.
   bdd f = parity(m, 21);
-  EXPECT_EQ(m.Path_cover_size(f), uint64_t(1) << 20);
+  EXPECT_EQ(m.path_cover_size(f), uint64_t(1) << 20);
   const std::string message = "^ERREUR: number of products exceeds limit of 1000000\nprocess aborted !\n" + suggestion + "$";
   for (int method = 0; method <= 1; method++) {
     std::vector<bdd> list;
@@ -242,7 +242,7 @@ TEST_F(SopTest, PathCoverCanBeSmallerThanThePaths)
   // parity of 20 variables: 2^20 + 1 paths to ONE but 2^19 + 1 products.
   bdd g = parity(m, 20);
   bdd f = m.Bdd_or(m.Bdd_and(x, m.Bdd_or(y, g)), m.Bdd_and(m.Bdd_not(x), m.Bdd_and(m.Bdd_not(y), g)));
-  EXPECT_EQ(m.Path_cover_size(f), (uint64_t(1) << 19) + 1);
+  EXPECT_EQ(m.path_cover_size(f), (uint64_t(1) << 19) + 1);
 }
 
 TEST(PathCoverSize, EqualsTheCountOfTheBuiltCover)
@@ -258,7 +258,7 @@ TEST(PathCoverSize, EqualsTheCountOfTheBuiltCover)
       pool.push_back(rng() % 3 == 0 ? m.Bdd_xor(a, b) : rng() % 2 ? m.Bdd_and(a, b) : m.Bdd_or(a, b));
     }
     std::vector<bdd> list;
-    EXPECT_EQ(m.Path_cover_size(pool.back()), static_cast<uint64_t>(m.Bdd_sop_0(pool.back(), list))) << round;
+    EXPECT_EQ(m.path_cover_size(pool.back()), static_cast<uint64_t>(m.Bdd_sop_0(pool.back(), list))) << round;
   }
 }
 
@@ -383,7 +383,7 @@ TEST(PrimeImplicantCount, EqualsTheCubesThatCannotGrow)
     }
     if (round % 4 == 3) f = m.Bdd_not(f);
     const int32_t nodes_before = m.next_number;
-    const int64_t count = m.Prime_implicant_count(f);
+    const int64_t count = m.prime_implicant_count(f);
     EXPECT_EQ(m.next_number, nodes_before);
     EXPECT_EQ(count, brute_force_primes(table(m, f, nvars), used));
     // The implicant walk ends with the same primes.
@@ -412,11 +412,11 @@ TEST(PrimeImplicantCount, ImplicantLimitIsKnownBeforeTheWalk)
   // comes at once.
   {
     bddpp_manager m;
-    EXPECT_EQ(m.Prime_implicant_count(not_all_equal_blocks(m, 7)), 279936);
+    EXPECT_EQ(m.prime_implicant_count(not_all_equal_blocks(m, 7)), 279936);
   }
   bddpp_manager m;
   bdd f = not_all_equal_blocks(m, 8);
-  EXPECT_EQ(m.Prime_implicant_count(f), 1679616);
+  EXPECT_EQ(m.prime_implicant_count(f), 1679616);
   std::vector<bdd> list;
   EXPECT_FATAL(m.Bdd_sop(f, list, 2), 1,
               "^error in Tdd::Bdd_implicants_loc\\(\\) \nexcessive number of products ...\n" + suggestion + "$");
@@ -447,7 +447,7 @@ TEST(SopRandomTest, EveryMethodCoversTheFunctionWithCubes)
       SCOPED_TRACE("round " + std::to_string(round) + " method " + std::to_string(method));
       std::vector<bdd> list;
       int count = m.Bdd_sop(f, list, method);
-      if (method == 0) EXPECT_EQ(m.Path_cover_size(f), static_cast<uint64_t>(count));
+      if (method == 0) EXPECT_EQ(m.path_cover_size(f), static_cast<uint64_t>(count));
       std::vector<int> covered(want.size(), 0);
       std::vector<std::vector<int>> tables;
       for (int p = 0; p < count; p++) {

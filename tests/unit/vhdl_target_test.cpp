@@ -325,7 +325,7 @@ TEST(VhdlText, SecondCallWritesTheSameText)
   aut->VHDL_put(second, 1, "gold");
   EXPECT_EQ(first.str(), gold_vhdl);
   EXPECT_EQ(second.str(), gold_vhdl);
-  EXPECT_TRUE(aut->manager_associe()->rename.empty());
+  EXPECT_EQ(aut->manager_associe()->spelling, nullptr);
 }
 
 // A respelling changes entries and puts back what it found: no table when
@@ -338,9 +338,9 @@ TEST(VhdlText, RespellingPutsBackWhatItFound)
   {
     respelling patch(m);
     patch[0] = "changed";
-    EXPECT_EQ(m->display_name(0), "changed");
+    EXPECT_EQ(display_name(m, 0), "changed");
   }
-  EXPECT_TRUE(m->rename.empty());
+  EXPECT_EQ(m->spelling, nullptr);
   name_spellings table;
   table.wrap_open = "\\";
   table.wrap_close = "\\";
@@ -354,7 +354,7 @@ TEST(VhdlText, RespellingPutsBackWhatItFound)
     patch[0] = "x";
   }
   m->var_names[0] = name;
-  EXPECT_TRUE(m->rename.wrapped(0));
+  EXPECT_EQ(m->spelling, &wrapped);
   String written;
   m->append_name(written, 0);
   EXPECT_EQ(written, "\\" + name + "\\");
