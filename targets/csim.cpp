@@ -494,10 +494,10 @@ void csim_writer::step_function()
       if (f.root == m->terminal) {
         value += f.link_type() == 1 ? "KREVIN_SIM_ALL" : "0";
       } else if (m->Bdd_is_var(f)) {
-        value += m->display_name(f.root->var_id);
+        value += display_name(m, f.root->var_id);
       } else {
         value += '(';
-        m->Append_sop(value, ") | (", " & ", "~", "", f, level);
+        m->append_sop(value, ") | (", " & ", "~", "", f, level);
         value += ')';
       }
       if (single_reader[static_cast<size_t>(id)] && value.size() <= inlined_length) {
