@@ -16,18 +16,10 @@
 
 namespace {
 
-// C and C++ reserved words: the header is read by both.
-const char* const c_and_cpp_keywords[] = {
-    "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break", "case", "catch",
-    "char", "char8_t", "char16_t", "char32_t", "class", "co_await", "co_return", "co_yield", "compl", "concept",
-    "const", "const_cast", "consteval", "constexpr", "constinit", "continue", "decltype", "default", "delete",
-    "do", "double", "dynamic_cast", "else", "enum", "explicit", "export", "extern", "false", "float", "for",
-    "friend", "goto", "if", "inline", "int", "long", "mutable", "namespace", "new", "noexcept", "not", "not_eq",
-    "nullptr", "operator", "or", "or_eq", "private", "protected", "public", "register", "reinterpret_cast",
-    "requires", "restrict", "return", "short", "signed", "sizeof", "static", "static_assert", "static_cast",
-    "struct", "switch", "template", "this", "thread_local", "throw", "true", "try", "typedef", "typeid",
-    "typename", "union", "unsigned", "using", "virtual", "void", "volatile", "wchar_t", "while", "xor", "xor_eq",
-    // names the included headers define, some of them as macros
+// Besides C++'s reserved words (the header is read by C and C++ alike), C's
+// restrict and the names the included headers define, some as macros.
+const char* const c_and_header_names[] = {
+    "restrict",
     "int8_t", "int16_t", "int32_t", "int64_t", "uint8_t", "uint16_t", "uint32_t", "uint64_t", "size_t", "memset",
     "NULL", "INT8_MIN", "INT16_MIN", "INT32_MIN", "INT64_MIN", "INT8_MAX", "INT16_MAX", "INT32_MAX", "INT64_MAX",
     "UINT8_MAX", "UINT16_MAX", "UINT32_MAX", "UINT64_MAX", "INT8_C", "INT16_C", "INT32_C", "INT64_C", "UINT8_C",
@@ -35,7 +27,11 @@ const char* const c_and_cpp_keywords[] = {
     "INTPTR_MIN", "INTPTR_MAX", "UINTPTR_MAX", "INTMAX_MIN", "INTMAX_MAX", "UINTMAX_MAX", "SIG_ATOMIC_MIN",
     "SIG_ATOMIC_MAX", "WCHAR_MIN", "WCHAR_MAX", "WINT_MIN", "WINT_MAX"};
 
-const std::unordered_set<String> csim_keywords(std::begin(c_and_cpp_keywords), std::end(c_and_cpp_keywords));
+const std::unordered_set<String> csim_keywords = [] {
+  std::unordered_set<String> words(cpp_keywords().begin(), cpp_keywords().end());
+  words.insert(std::begin(c_and_header_names), std::end(c_and_header_names));
+  return words;
+}();
 
 // The equations of one step go into functions of at most this many
 // equations each: the compiler's time on one function grows faster than its

@@ -42,6 +42,10 @@ struct naming_rules
   const char* suffix = "_";   // after a keyword or an added name
 };
 
+// C++'s reserved words (C's among them, but restrict), for the files a C++
+// compiler reads.
+const std::vector<const char*>& cpp_keywords();
+
 // The renamed names with their spellings; a name not in it is written as it is.
 using renamings = std::map<String, String>;
 

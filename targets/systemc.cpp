@@ -17,20 +17,9 @@
 
 namespace {
 
-const char* const cpp_keywords[] = {
-    "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break", "case", "catch",
-    "char", "char8_t", "char16_t", "char32_t", "class", "co_await", "co_return", "co_yield", "compl", "concept",
-    "const", "const_cast", "consteval", "constexpr", "constinit", "continue", "decltype", "default", "delete",
-    "do", "double", "dynamic_cast", "else", "enum", "explicit", "export", "extern", "false", "float", "for",
-    "friend", "goto", "if", "inline", "int", "long", "mutable", "namespace", "new", "noexcept", "not", "not_eq",
-    "nullptr", "operator", "or", "or_eq", "private", "protected", "public", "register", "reinterpret_cast",
-    "requires", "return", "short", "signed", "sizeof", "static", "static_assert", "static_cast", "struct",
-    "switch", "template", "this", "thread_local", "throw", "true", "try", "typedef", "typeid", "typename",
-    "union", "unsigned", "using", "virtual", "void", "volatile", "wchar_t", "while", "xor", "xor_eq"};
-
 // The keywords, and the names the headers define, are spelled alike.
 const std::unordered_set<String> cpp_keyword_set = [] {
-  std::unordered_set<String> words(std::begin(cpp_keywords), std::end(cpp_keywords));
+  std::unordered_set<String> words(cpp_keywords().begin(), cpp_keywords().end());
   words.insert(std::begin(systemc_reserved::header_names), std::end(systemc_reserved::header_names));
   return words;
 }();

@@ -1,5 +1,6 @@
 #include "tests/support/testutil.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -216,4 +217,17 @@ std::string without_row_warnings(const std::string& err)
   for (const std::string& line : text_lines(err))
     if (!(starts_with(line, "WARNING: ") && line.find(": cover rows ") != std::string::npos)) kept += line + "\n";
   return kept;
+}
+
+std::set<std::string> files_in(const std::string& dir)
+{
+  std::set<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      std::string n = e->d_name;
+      if (n != "." && n != "..") names.insert(n);
+    }
+    closedir(d);
+  }
+  return names;
 }

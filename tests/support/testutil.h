@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -47,6 +49,8 @@ std::string make_temp_dir(const std::string& tag);
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& text);
 bool file_exists(const std::string& path);
+// The names of the entries of dir ("." and ".." left out); none when it cannot be read.
+std::set<std::string> files_in(const std::string& dir);
 
 // The fixture files tests/fixtures/NAME.blif.
 std::string fixture_path(const std::string& name);

@@ -2,7 +2,6 @@
 // code, writes nothing beyond the log unless it succeeds, and finishes.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,18 +18,6 @@ namespace {
 
 typedef std::set<std::string> names;
 
-names files_in(const std::string& dir)
-{
-  names found;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d)) {
-      std::string n = e->d_name;
-      if (n != "." && n != "..") found.insert(n);
-    }
-    closedir(d);
-  }
-  return found;
-}
 
 long file_size(const std::string& path)
 {

@@ -3,7 +3,6 @@
 // plain model it means (the plain models are what the target tests judge).
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 
 #include <set>
 #include <string>
@@ -130,16 +129,12 @@ class Forms : public ::testing::TestWithParam<form_case>
 {
 };
 
-std::set<std::string> files_in(const std::string& dir)
+// What a run wrote besides the model and its log.
+std::set<std::string> written_in(const std::string& dir)
 {
-  std::set<std::string> found;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d)) {
-      std::string n = e->d_name;
-      if (n != "." && n != ".." && n != "m.blif" && n != "m.log") found.insert(n);
-    }
-    closedir(d);
-  }
+  std::set<std::string> found = files_in(dir);
+  found.erase("m.blif");
+  found.erase("m.log");
   return found;
 }
 
@@ -162,8 +157,8 @@ TEST_P(Forms, GiveTheFilesOfThePlainModel)
     run_result plain = run_all_targets(plain_dir, c.plain, level);
     EXPECT_EQ(plain.exit_code, form.exit_code) << form.err;
     EXPECT_NE(std::string::npos, form.err.find(c.err)) << form.err;
-    std::set<std::string> written = files_in(plain_dir);
-    ASSERT_EQ(written, files_in(form_dir));
+    std::set<std::string> written = written_in(plain_dir);
+    ASSERT_EQ(written, written_in(form_dir));
     EXPECT_TRUE(written.count("m.doc") && written.count("m.tex")) << "the documents take any name";
     for (const std::string& f : written) {
       std::string got = read_file(form_dir + "/" + f), want = read_file(plain_dir + "/" + f);
@@ -252,7 +247,7 @@ TEST_P(Refusals, NameFileLineAndCause)
   run_result r = run_krevin({"m", "-c", "-doc"}, dir.path);
   EXPECT_EQ(1, r.exit_code);
   EXPECT_NE(std::string::npos, r.err.find(c.err)) << r.err;
-  EXPECT_TRUE(files_in(dir.path).empty());
+  EXPECT_TRUE(written_in(dir.path).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Reader, Refusals, ::testing::ValuesIn(refusal_cases),

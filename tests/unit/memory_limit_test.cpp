@@ -3,7 +3,6 @@
 // code 1, whole files only; never an abort or the system's kill.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <set>
@@ -12,18 +11,6 @@
 
 namespace {
 
-std::set<std::string> files_in(const std::string& dir)
-{
-  std::set<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d)) {
-      std::string n = e->d_name;
-      if (n != "." && n != "..") names.insert(n);
-    }
-    closedir(d);
-  }
-  return names;
-}
 
 std::string row_of(int width, char value) { return std::string(width, value); }
 

@@ -1,7 +1,6 @@
 // The run as the user sees it: files opened and written, messages, exit codes.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,18 +22,6 @@ std::string model_dir(const std::string& tag, const std::string& text, const std
   return dir;
 }
 
-std::set<std::string> files_in(const std::string& dir)
-{
-  std::set<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d)) {
-      std::string n = e->d_name;
-      if (n != "." && n != "..") names.insert(n);
-    }
-    closedir(d);
-  }
-  return names;
-}
 
 TEST(Run, ExampleIsBundled) { ASSERT_FALSE(counter_blif.empty()); }
 

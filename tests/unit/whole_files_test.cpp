@@ -3,7 +3,6 @@
 // or as it was before, never a part of it.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -72,13 +71,8 @@ const std::map<std::string, std::string>& fresh_files()
 std::set<std::string> hidden_files(const std::string& dir)
 {
   std::set<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d)) {
-      std::string n = e->d_name;
-      if (n[0] == '.' && n != "." && n != "..") names.insert(n);
-    }
-    closedir(d);
-  }
+  for (const std::string& n : files_in(dir))
+    if (n[0] == '.') names.insert(n);
   return names;
 }
 
