@@ -24,7 +24,7 @@ outside="Simulation\.(Generated|BehavesAs|EveryModel)|VhdlBenchmarks\.|VerilogBe
 
 # A Debug build at -O0, where nothing is inlined, under both sanitizers, of
 # krevin alone: models that take the sifting path (BuDDy beside the engine).
-cmake -S . -B build-debug-asan -DCMAKE_BUILD_TYPE=Debug -DKREVIN_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g" \
+cmake -S . -B build-debug-asan -DCMAKE_BUILD_TYPE=Debug -DKREVIN_SANITIZE=ON -DKREVIN_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g" \
   -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-debug-asan -j"$(nproc)" --target krevin
 models="$(pwd)/build-debug-asan/order-models"
