@@ -68,12 +68,39 @@ size_t view_table_place(const std::vector<Slot>& slots, std::string_view s, uint
   return i;
 }
 
-// Calls f on every full slot, in table order.
+// Starts to fetch the slot where s is looked for first, and returns s's hash
+// for the look-up that follows. On a large table that slot is a cache miss:
+// a caller with many names asks for it some names ahead, so that the misses
+// overlap. (The tables are never without slots.)
+template <class Slot>
+uint64_t view_table_prefetch(const std::vector<Slot>& slots, std::string_view s)
+{
+  const uint64_t h = view_hash(s);
+  prefetch_line(&slots[static_cast<size_t>(h) & (slots.size() - 1)]);
+  return h;
+}
+
+// Once the slot that view_table_prefetch asked for has come: starts to fetch
+// the name it holds when that name's tag is h's, the name a look-up of h
+// would then compare, another cache miss on a large model.
+template <class Slot>
+void view_table_prefetch_key(const std::vector<Slot>& slots, uint64_t h)
+{
+  const Slot& at = slots[static_cast<size_t>(h) & (slots.size() - 1)];
+  if (at.data && at.tag == static_cast<uint32_t>(h >> 32)) prefetch_line(at.data);
+}
+
+// Calls f on every full slot, in table order. The names they view lie in
+// another order: each is fetched some slots ahead, where on a large table it
+// would be a cache miss in turn.
 template <class Slot, class F>
 void view_table_for_each(const std::vector<Slot>& slots, F f)
 {
-  for (const Slot& at : slots)
-    if (at.data) f(at);
+  const size_t ahead = 16, count = slots.size();
+  for (size_t i = 0; i < count; i++) {
+    if (i + ahead < count && slots[i + ahead].data) prefetch_line(slots[i + ahead].data);
+    if (slots[i].data) f(slots[i]);
+  }
 }
 
 // The first empty slot of the run that starts at the hash's home: where a
@@ -104,7 +131,7 @@ public:
 
   // True when s was not there yet.
   bool insert(std::string_view s) { return insert(s, view_hash(s)); }
-  // The same with s's hash given (view_hash).
+  // The same with s's hash given, as prefetch returns it.
   bool insert(std::string_view s, uint64_t h)
   {
     if (2 * (used + 1) > slots.size()) rehash(used + 1);
@@ -116,12 +143,16 @@ public:
   }
 
   // Inserts the names of [first, last) (random access) in order and calls
-  // fresh(name) for each that was not there yet.
+  // fresh(name) for each that was not there yet. On a large set each slot
+  // is a cache miss: they are fetched some names ahead.
   template <class It, class Fresh>
   void insert_each(It first, It last, Fresh fresh)
   {
-    for (; first != last; ++first)
-      if (insert(*first)) fresh(*first);
+    for_each_fetched_ahead<8>(
+        static_cast<size_t>(last - first), [&](size_t i) { return prefetch(first[i]); },
+        [&](size_t i, uint64_t h) {
+          if (insert(first[i], h)) fresh(first[i]);
+        });
   }
   template <class It>
   void insert_each(It first, It last)
@@ -130,9 +161,12 @@ public:
   }
 
   bool count(std::string_view s) const { return count(s, view_hash(s)); }
-  // The same with s's hash given (view_hash).
+  // The same with s's hash given, as prefetch returns it.
   bool count(std::string_view s, uint64_t h) const { return slots[place(s, h)].data != nullptr; }
   size_t size() const { return used; }
+
+  // See view_table_prefetch.
+  uint64_t prefetch(std::string_view s) const { return view_table_prefetch(slots, s); }
 
   // The members in table order (not insertion order).
   template <class F> void for_each(F f) const
@@ -193,20 +227,9 @@ public:
 
   Value& operator[](std::string_view s) { return *emplace(s, Value()).first; }
 
-  // Starts to fetch the slot where s is looked for first, and returns s's
-  // hash for the look-up that follows; then, once it has come, the key it
-  // holds when that key's tag is h's. (For the reader's pre-parse.)
-  uint64_t prefetch(std::string_view s) const
-  {
-    const uint64_t h = view_hash(s);
-    prefetch_line(&slots[static_cast<size_t>(h) & (slots.size() - 1)]);
-    return h;
-  }
-  void prefetch_key(uint64_t h) const
-  {
-    const entry& at = slots[static_cast<size_t>(h) & (slots.size() - 1)];
-    if (at.data && at.tag == static_cast<uint32_t>(h >> 32)) prefetch_line(at.data);
-  }
+  // See view_table_prefetch and view_table_prefetch_key.
+  uint64_t prefetch(std::string_view s) const { return view_table_prefetch(slots, s); }
+  void prefetch_key(uint64_t h) const { view_table_prefetch_key(slots, h); }
 
   // The value of s, or nullptr.
   const Value* find(std::string_view s) const

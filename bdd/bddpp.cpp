@@ -9,6 +9,9 @@
 #include <new>
 #include <unordered_set>
 
+#include <sys/mman.h>
+
+#include "base/prefetch.h"
 #include "base/process.h"
 #include "base/view_set.h"
 
@@ -36,6 +39,22 @@ uint32_t tag_of(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
 }  // namespace
 
 // ---- unique table
+
+void* allocate_large_table(size_t bytes)
+{
+  const size_t huge = size_t(2) << 20;
+  if (bytes < huge) {
+    if (void* p = std::malloc(bytes)) return p;
+    throw std::bad_alloc();
+  }
+  const size_t rounded = (bytes + huge - 1) / huge * huge;
+  void* p = std::aligned_alloc(huge, rounded);
+  if (!p) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+  madvise(p, rounded, MADV_HUGEPAGE);
+#endif
+  return p;
+}
 
 bdd_node* bdd_unique_table::node(uint32_t number) const
 {
@@ -98,7 +117,7 @@ void bdd_unique_table::grow()
 {
   if (bits >= 32) throw std::bad_alloc();  // the tag holds the home of at most 2^32 slots
   bits = slots.empty() ? 10 : bits + 1;
-  std::vector<slot> old(size_t(1) << bits, slot{0, 0});
+  slot_vector old(size_t(1) << bits, slot{0, 0});
   old.swap(slots);
   used = 0;
   // A slot's home is the top bits of its tag, so the slots move in table
@@ -317,9 +336,15 @@ bdd_node* bddpp_manager::new_node_var_last(const String& name, uint64_t hash)
   return n;
 }
 
+// How many names ahead a walk over many fetches their slots: enough misses
+// in flight to hide the memory's latency, few enough to stay in the cache.
+constexpr size_t names_ahead = 16;
+
 void bddpp_manager::new_vars_last(const String* names, size_t count)
 {
-  for (size_t i = 0; i < count; i++) new_node_var_last(names[i]);
+  for_each_fetched_ahead<names_ahead>(
+      count, [&](size_t i) { return ids_by_name.prefetch(names[i]); },
+      [&](size_t i, uint64_t hash) { new_node_var_last(names[i], hash); });
 }
 
 bdd bddpp_manager::Bdd_one() { return bdd(this, 1, terminal); }
@@ -346,11 +371,30 @@ bdd bddpp_manager::Bdd_var_by_name(const String& name)
   return bdd(this, 1, var_nodes[found]);
 }
 
-void bddpp_manager::vars_by_name(const String* names, const uint64_t* hashes, size_t count, std::vector<bdd>& vars)
+// A name leads to its slot, then its variable's name (to compare) and node
+// pointer, then the node: each step a cache miss on a large model. The names
+// of a block take each step together, so that their misses overlap.
+void bddpp_manager::vars_by_name(const String* names, const uint64_t* known, size_t count,
+                                     std::vector<bdd>& vars)
 {
-  for (size_t k = 0; k < count; k++) {
-    const int32_t id = hashes ? ids_by_name.find(names[k], hashes[k]) : ids_by_name.find(names[k]);
-    vars.push_back(id < 0 ? Bdd_zero() : bdd(this, 1, var_nodes[static_cast<size_t>(id)]));
+  uint64_t hashes[names_ahead];
+  int32_t ids[names_ahead];
+  for (size_t first = 0; first < count; first += names_ahead) {
+    const size_t n = std::min(names_ahead, count - first);
+    for (size_t k = 0; k < n; k++) hashes[k] = known ? known[first + k] : ids_by_name.prefetch(names[first + k]);
+    for (size_t k = 0; k < n; k++) {
+      const int32_t id = ids_by_name.likely_id(hashes[k]);
+      if (id >= 0 && id < nb_vars) {
+        prefetch_line(&var_names[static_cast<size_t>(id)]);
+        prefetch_line(&var_nodes[static_cast<size_t>(id)]);
+      }
+    }
+    for (size_t k = 0; k < n; k++) {
+      ids[k] = ids_by_name.find(names[first + k], hashes[k]);
+      if (ids[k] >= 0) prefetch_line(var_nodes[static_cast<size_t>(ids[k])]);
+    }
+    for (size_t k = 0; k < n; k++)
+      vars.push_back(ids[k] < 0 ? Bdd_zero() : bdd(this, 1, var_nodes[static_cast<size_t>(ids[k])]));
   }
 }
 

@@ -71,10 +71,12 @@ public:
   bdd Bdd_var_by_index(long index);
   bdd Bdd_var_by_name(const String& name);
   // Bdd_var_by_name of each of count names, appended to vars; hashes, when
-  // not null, are the names' from var_name_hash.
+  // not null, are the names' from prefetch_var_by_name.
   void vars_by_name(const String* names, const uint64_t* hashes, size_t count, std::vector<bdd>& vars);
-  // The hash a variable is found by under its name.
-  static uint64_t var_name_hash(const String& name) { return bdd_name_table::hash_of(name); }
+  // Starts to fetch where the variable called name is looked for, and
+  // returns the hash it is looked for by: a reader asks it as soon as it has
+  // the name, and looks the variable up some work later.
+  uint64_t prefetch_var_by_name(const String& name) const { return ids_by_name.prefetch(name); }
   long Index_var_by_name(const String& name);
   // The same, trying the variable at index hint first: a caller that walks
   // names in their declared order passes the index after the last one found,

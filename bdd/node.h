@@ -39,8 +39,9 @@ struct bdd_support
 class bdd_node
 {
 public:
-  // What a walk reads of every node it meets comes first, so that it mostly
-  // lies in one cache line.
+  // What a walk reads of every node it meets comes first, in the first 32
+  // bytes: a node at any place in a cache line then has it in one line, or
+  // in two consecutive ones only where it begins in the line's last quarter.
   bdd_node* then_node;
   bdd_node* else_node;
   int32_t var_id;                // -1 for the terminal

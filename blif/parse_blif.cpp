@@ -56,7 +56,7 @@ int class_blif_parser::parse(std::fstream& log, int trace)
 void class_equation_blif::fetch_vars(Bddexpressionwood* wood)
 {
   var_hashes.resize(vars.empty() ? 0 : vars.size() - 1);
-  for (size_t k = 0; k < var_hashes.size(); k++) var_hashes[k] = wood->manager->var_name_hash(vars[k]);
+  for (size_t k = 0; k < var_hashes.size(); k++) var_hashes[k] = wood->manager->prefetch_var_by_name(vars[k]);
 }
 
 Bddexpression* class_equation_blif::bddexpression_convert(Bddexpressionwood* wood)

@@ -101,10 +101,10 @@ public:
   // each call (every writer walks it; no list to build each time).
   const std::vector<long>& evaluation_order();
   // From here on the network is final (its targets are being written):
-  // evaluation_order is sorted once more, then given as it is (reading the
-  // dates means reading every equation, for every target). Any change
-  // through the network's own calls (dates, equations, variables) sorts
-  // again at the next call.
+  // evaluation_order is sorted once more, then given as it is. Reading the
+  // dates means reading every equation, on a large model a cache miss each,
+  // for every target. Any change through the network's own calls (dates,
+  // equations, variables) sorts again at the next call.
   void keep_evaluation_order();
 
   // writers, one per target (targets/)

@@ -282,7 +282,9 @@ void put_c_equations(std::ostream& out, Bddexpressionwood& wood, const String& n
   bddpp_manager* manager = wood.manager;
   if (!manager) return;
   manager->Bdd_global_clear_marks();
-  // The outputs marked by variable id: no look-up of a name per equation.
+  // The outputs marked by variable id, rather than the list searched per
+  // equation or a set of their names, whose every look-up is a cache miss on
+  // a large model.
   const std::vector<bool> output_var = variables_named(manager, outputs);
   write_equations(out, wood, [&](Bddexpression& e, String& text) {
     if (equation_complete(e)) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "automaton/b_automaton.h"
+#include "base/prefetch.h"
 #include "base/view_set.h"
 #include "targets/naming.h"
 #include "targets/writer_kit.h"
@@ -67,7 +68,9 @@ renamings csharp_spellings(const b_automaton& a, const String& module)
       bool several = false;
     };
     std::deque<String> composed;
-    // Each member with the signal it stands for, in this order.
+    // Each member with the signal it stands for, in this order; they are
+    // entered some members ahead of their look-ups, each a cache miss on a
+    // large model.
     std::vector<std::pair<std::string_view, const String*>> members;
     members.reserve(ports.size() + static_cast<size_t>(a.nb_inputs + a.nb_outputs + 2 * a.nb_state_vars));
     auto stands = [&](std::string_view member, const String& signal) { members.emplace_back(member, &signal); };
@@ -86,12 +89,14 @@ renamings csharp_spellings(const b_automaton& a, const String& module)
       stands(compose(prefix + spelled(renamed, r) + "next"), r);
     }
     view_map<standing> signals_of(members.size());
-    for (const auto& m : members) {
-      const String& signal = *m.second;
-      standing& s = *signals_of.emplace(m.first, standing()).first;
-      if (s.last && *s.last != signal) s.several = true;
-      if (!s.last || *s.last < signal) s.last = &signal;
-    }
+    for_each_fetched_ahead<8>(
+        members.size(), [&](size_t i) { return signals_of.prefetch(members[i].first); },
+        [&](size_t i, uint64_t h) {
+          const String& signal = *members[i].second;
+          standing& s = *signals_of.emplace(members[i].first, h, standing()).first;
+          if (s.last && *s.last != signal) s.several = true;
+          if (!s.last || *s.last < signal) s.last = &signal;
+        });
     bool again = false;
     signals_of.for_each([&](std::string_view, const standing& member) {
       if (!member.several) return;
@@ -245,10 +250,17 @@ private:
     };
     long next = -1;  // the locals were declared last, in this order
     String s;        // the spelling tried, its room kept from one local to the next
-    auto met = [&](const String& spelling) {
-      return members.count(spelling) || (longer.size() != 0 && longer.count(spelling));
+    auto met = [&](const String& spelling, uint64_t hash) {
+      return members.count(spelling, hash) || (longer.size() != 0 && longer.count(spelling));
     };
-    for (int l = 0; l < a.nb_locals; l++) {
+    // The plain spellings are looked for among the members some locals
+    // ahead: on a large model each is a cache miss.
+    String fetched;
+    auto plain_spelling = [&](size_t l) {
+      fetched.assign(prefix).append(sp(a.local_names[l]));
+      return members.prefetch(fetched);
+    };
+    for_each_fetched_ahead<8>(static_cast<size_t>(a.nb_locals), plain_spelling, [&](size_t l, uint64_t plain_hash) {
       const String& name = a.local_names[l];
       const String& spelt = sp(name);
       const long index = manager ? manager->Index_var_by_name(name, next) : -1;
@@ -256,10 +268,10 @@ private:
       const int32_t id = index >= 0 ? manager->id_of_index[index] : -1;
       s.assign(prefix).append(spelt);
       // The plain spelling is taken by a local only if that local is this one.
-      bool taken = met(s) || (id >= 0 && plain[static_cast<size_t>(id)]);
+      bool taken = met(s, plain_hash) || (id >= 0 && plain[static_cast<size_t>(id)]);
       while (taken) {
         s += "_";
-        taken = met(s) || plain_local(std::string_view(s).substr(prefix.size()));
+        taken = met(s, view_hash(s)) || plain_local(std::string_view(s).substr(prefix.size()));
       }
       if (id >= 0 && s.size() == prefix.size() + spelt.size()) {
         plain[static_cast<size_t>(id)] = true;
@@ -271,7 +283,7 @@ private:
         spell_variable(id, name, s);
       else
         others[name] = s;
-    }
+    });
   }
 };
 

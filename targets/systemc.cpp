@@ -147,11 +147,16 @@ void systemc_writer::data_members()
   ports_and_registers.insert_each(a.state_var_names, a.state_var_names + a.nb_state_vars);
   view_set next_states(static_cast<size_t>(a.nb_state_vars));
   const String* next = a.next_state_var_names;
-  for (int i = 0; i < a.nb_state_vars; i++) {
-    const uint64_t h = view_hash(next[i]);
-    if (!ports_and_registers.count(next[i], h) && next_states.insert(next[i], h))
-      header << "    bool " << sp(next[i]) << " = false;\n";
-  }
+  for_each_fetched_ahead<8>(
+      static_cast<size_t>(a.nb_state_vars),
+      [&](size_t i) {
+        next_states.prefetch(next[i]);
+        return ports_and_registers.prefetch(next[i]);
+      },
+      [&](size_t i, uint64_t h) {
+        if (!ports_and_registers.count(next[i], h) && next_states.insert(next[i], h))
+          header << "    bool " << sp(next[i]) << " = false;\n";
+      });
   String lines;
   for (const auto& h : held) {
     lines += "    bool ";

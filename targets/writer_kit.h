@@ -28,7 +28,8 @@ bool equation_complete(const Bddexpression& e);
 // The index of each of the names' variables, -1 for a name of none. The
 // automaton's name arrays come in the order their variables were declared:
 // each name is compared with the variable after the one before it, a read
-// in declaration order, and looked up only when that is not it.
+// in declaration order, and looked up only when that is not it. On a large
+// model each look-up is a cache miss or two.
 template <class Names>
 std::vector<long> indices_named(bddpp_manager* m, const Names& names)
 {
@@ -55,8 +56,9 @@ std::vector<bool> variables_named(bddpp_manager* m, const Names& names)
 }
 
 // Whether var is one of the variables named (named from variables_named
-// over names): by its id, with no look-up of its name; a variable the
-// manager does not hold (an equation of no variable) by its name among names.
+// over names): by its id, with no look-up of its name, each a cache miss on a
+// large model; a variable the manager does not hold (an equation of no
+// variable) by its name among names.
 inline bool variable_among(bddpp_manager* m, const std::vector<bool>& named, const std::list<String>& names,
                            const bdd& var)
 {
