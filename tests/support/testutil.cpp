@@ -231,3 +231,23 @@ std::set<std::string> files_in(const std::string& dir)
   }
   return names;
 }
+
+std::vector<std::string> blif_bases_in(const std::string& dir)
+{
+  std::vector<std::string> bases;
+  for (const std::string& n : files_in(dir))
+    if (n.size() > 5 && n.compare(n.size() - 5, 5, ".blif") == 0) bases.push_back(n.substr(0, n.size() - 5));
+  return bases;
+}
+
+std::string xor_chain_model()
+{
+  std::string model = ".model big\n.inputs";
+  for (int i = 0; i < 20; i++) model += " i" + std::to_string(i);
+  model += "\n.outputs g149999\n";
+  for (int k = 0; k < 150000; k++) {
+    auto signal = [&](int back) { return k >= back ? "g" + std::to_string(k - back) : "i" + std::to_string(back % 20); };
+    model += ".names " + signal(1 + k % 7) + " " + signal(9 + k % 13) + " g" + std::to_string(k) + "\n10 1\n01 1\n";
+  }
+  return model + ".end\n";
+}

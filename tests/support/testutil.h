@@ -51,6 +51,12 @@ void write_file(const std::string& path, const std::string& text);
 bool file_exists(const std::string& path);
 // The names of the entries of dir ("." and ".." left out); none when it cannot be read.
 std::set<std::string> files_in(const std::string& dir);
+// The names of the .blif files of dir without their extension, in order.
+std::vector<std::string> blif_bases_in(const std::string& dir);
+
+// A chain of 150,000 XOR gates over 20 inputs (about 7 MB of BLIF; its
+// targets take tens of megabytes, written in a fraction of a second).
+std::string xor_chain_model();
 
 // The fixture files tests/fixtures/NAME.blif.
 std::string fixture_path(const std::string& name);

@@ -5,7 +5,6 @@
 // interface of a small model, by hand.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -29,13 +28,7 @@ std::vector<circuit> circuits()
 {
   std::vector<circuit> found;
   for (const std::string dir : {std::string(KREVIN_BENCHMARKS), std::string(KREVIN_SOURCE_DIR) + "/benchmarks/hard"})
-    if (DIR* d = opendir(dir.c_str())) {
-      while (dirent* e = readdir(d)) {
-        std::string n = e->d_name;
-        if (n.size() > 5 && n.compare(n.size() - 5, 5, ".blif") == 0) found.push_back({dir, n.substr(0, n.size() - 5)});
-      }
-      closedir(d);
-    }
+    for (const std::string& base : blif_bases_in(dir)) found.push_back({dir, base});
   std::sort(found.begin(), found.end(), [](const circuit& a, const circuit& b) { return a.name < b.name; });
   return found;
 }

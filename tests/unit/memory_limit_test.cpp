@@ -38,19 +38,6 @@ std::string or_of_pairs_model()
   return ".model o\n.inputs" + names + "\n.outputs f\n.names" + names + " f\n" + rows + ".end\n";
 }
 
-// A chain of 150,000 XOR gates, whose targets take tens of megabytes.
-std::string chain_model()
-{
-  std::string model = ".model big\n.inputs";
-  for (int i = 0; i < 20; i++) model += " i" + std::to_string(i);
-  model += "\n.outputs g149999\n";
-  for (int k = 0; k < 150000; k++) {
-    auto signal = [&](int back) { return k >= back ? "g" + std::to_string(k - back) : "i" + std::to_string(back % 20); };
-    model += ".names " + signal(1 + k % 7) + " " + signal(9 + k % 13) + " g" + std::to_string(k) + "\n10 1\n01 1\n";
-  }
-  return model + ".end\n";
-}
-
 const std::string tail = ": the run stops (--memory-limit SIZE sets another limit, 0 for none)\n";
 
 struct budget_case
@@ -99,8 +86,8 @@ TEST(MemoryLimitTargets, FilesWrittenBeforeStayWhole)
 #endif
   const std::vector<std::string> options = {"m", "-lustre", "-c", "-dot", "-verilog"};
   std::string fresh = make_temp_dir("memory_fresh"), dir = make_temp_dir("memory_targets");
-  write_file(fresh + "/m.blif", chain_model());
-  write_file(dir + "/m.blif", chain_model());
+  write_file(fresh + "/m.blif", xor_chain_model());
+  write_file(dir + "/m.blif", xor_chain_model());
   run_result whole = run_krevin(options, fresh);
   ASSERT_EQ(0, whole.exit_code) << whole.err;
   std::vector<std::string> args = options;

@@ -4,7 +4,6 @@
 // their BLIF by ABC. Each tool runs once over all circuits.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 
 #include <algorithm>
 #include <map>
@@ -141,20 +140,6 @@ std::vector<std::string> equivalence_verdicts(const std::string& work, const std
   return verdicts;
 }
 
-std::vector<std::string> benchmark_files()
-{
-  std::vector<std::string> files;
-  DIR* d = opendir(KREVIN_BENCHMARKS);
-  if (!d) return files;
-  while (dirent* e = readdir(d)) {
-    std::string n = e->d_name;
-    if (ends_with(n, ".blif")) files.push_back(n.substr(0, n.size() - 5));
-  }
-  closedir(d);
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
 // Circuits up to this size (their BLIF) are checked: the few larger ones cost
 // the tools most of their time and show nothing new.
 const size_t kLargestBlif = 40000;
@@ -166,7 +151,7 @@ TEST(VerilogBenchmarks, SynthesizedSimulatedAndProvenEquivalent)
   std::vector<checked_module> modules;
   std::vector<batch_model> simulated;
   int level = 0;
-  for (const std::string& base : benchmark_files()) {
+  for (const std::string& base : blif_bases_in(KREVIN_BENCHMARKS)) {
     const std::string blif = read_file(std::string(KREVIN_BENCHMARKS) + "/" + base + ".blif");
     if (blif.size() > kLargestBlif) continue;
     blif_model model;
@@ -217,16 +202,12 @@ TEST(VerilogBenchmarks, EveryCircuitSynthesizes)
   scratch_dir work("verilog_synth");
   std::string list;
   for (const std::string dir : {std::string(KREVIN_BENCHMARKS), std::string(KREVIN_SOURCE_DIR) + "/benchmarks/hard"}) {
-    DIR* d = opendir(dir.c_str());
-    ASSERT_NE(d, nullptr) << dir;
-    while (dirent* e = readdir(d)) {
-      const std::string n = e->d_name;
-      if (!ends_with(n, ".blif")) continue;
-      const std::string base = n.substr(0, n.size() - 5);
-      write_file(work.path + "/" + n, read_file(dir + "/" + n));
+    const std::vector<std::string> bases = blif_bases_in(dir);
+    ASSERT_FALSE(bases.empty()) << dir;
+    for (const std::string& base : bases) {
+      write_file(work.path + "/" + base + ".blif", read_file(dir + "/" + base + ".blif"));
       list += base + "\n";
     }
-    closedir(d);
   }
   write_file(work.path + "/all.txt", list);
   run_result r = run_command("xargs -P4 -I{} sh -c '" + std::string(KREVIN_BIN) +

@@ -5,7 +5,6 @@
 // a few at a time, over all circuits.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 
 #include <algorithm>
 #include <regex>
@@ -15,20 +14,6 @@
 #include "tests/support/testutil.h"
 
 namespace {
-
-std::vector<std::string> benchmark_files()
-{
-  std::vector<std::string> files;
-  DIR* d = opendir(KREVIN_BENCHMARKS);
-  if (!d) return files;
-  while (dirent* e = readdir(d)) {
-    std::string n = e->d_name;
-    if (ends_with(n, ".blif")) files.push_back(n.substr(0, n.size() - 5));
-  }
-  closedir(d);
-  std::sort(files.begin(), files.end());
-  return files;
-}
 
 // GHDL 2.0 writes a VHDL extended identifier \name\ into Verilog as it is,
 // where an escaped Verilog identifier ends at a blank: \name\; would run on.
@@ -83,7 +68,7 @@ TEST(VhdlRtlBenchmarks, SynthesizedSimulatedAndProvenEquivalent)
   scratch_dir work("vhdl_rtl_benchmarks");
   std::vector<std::string> all, checked;
   std::vector<batch_model> simulated;
-  for (const std::string& base : benchmark_files()) {
+  for (const std::string& base : blif_bases_in(KREVIN_BENCHMARKS)) {
     const std::string blif = read_file(std::string(KREVIN_BENCHMARKS) + "/" + base + ".blif");
     write_file(work.path + "/" + base + ".blif", blif);
     run_result r = run_krevin({base, "-vhdl-rtl", "-O3"}, work.path);

@@ -22,23 +22,9 @@ namespace {
 const std::vector<std::string> targets = {".lus", ".strl", ".mi", ".c", ".cs", ".vhd"};
 const std::vector<std::string> target_options = {"-lustre", "-esterel", "-mi", "-c", "-cs", "-vhdl"};
 
-// A chain of 150,000 XOR gates: about 70 MB of targets, written in a fraction
-// of a second, long enough to be caught in the middle.
-std::string big_model()
-{
-  std::string model = ".model big\n.inputs";
-  for (int i = 0; i < 20; i++) model += " i" + std::to_string(i);
-  model += "\n.outputs g149999\n";
-  for (int k = 0; k < 150000; k++) {
-    auto signal = [&](int back) { return k >= back ? "g" + std::to_string(k - back) : "i" + std::to_string(back % 20); };
-    model += ".names " + signal(1 + k % 7) + " " + signal(9 + k % 13) + " g" + std::to_string(k) + "\n10 1\n01 1\n";
-  }
-  return model + ".end\n";
-}
-
 const std::string& model_text()
 {
-  static const std::string text = big_model();
+  static const std::string text = xor_chain_model();  // long enough to be caught in the middle
   return text;
 }
 
