@@ -295,12 +295,7 @@ batch_outcome vhdl_batch(const std::string& work_dir, const std::vector<batch_mo
         << "\"));\n      writeline(output, l);\n";
     b << "      tb_reset <= '1';\n    end procedure;\n";
   } else {
-    b << "    procedure rise is\n    begin\n      wait for 10 ns;\n      tb_clk <= '1';\n      wait for 2 ns;\n"
-         "    end procedure;\n";
-    b << "    procedure fall is\n    begin\n      wait for 8 ns;\n      tb_clk <= '0';\n      wait for 10 ns;\n"
-         "      show;\n    end procedure;\n";
-    b << "    procedure reset is\n    begin\n"
-         "      tb_reset <= '0';\n      wait for 10 ns;\n      show;\n      tb_reset <= '1';\n    end procedure;\n";
+    b << vhdl_bench_clocking();
   }
   b << "  begin\n    reset;\n";
   size_t steps = models.empty() ? 0 : models[0].plan.steps.size();
@@ -507,4 +502,14 @@ batch_outcome run_verilog_batch(const std::string& work_dir, const std::vector<b
   }
   compare_all(models, run.out, outcome);
   return outcome;
+}
+
+std::string vhdl_bench_clocking()
+{
+  return "    procedure rise is\n    begin\n      wait for 10 ns;\n      tb_clk <= '1';\n      wait for 2 ns;\n"
+         "    end procedure;\n"
+         "    procedure fall is\n    begin\n      wait for 8 ns;\n      tb_clk <= '0';\n      wait for 10 ns;\n"
+         "      show;\n    end procedure;\n"
+         "    procedure reset is\n    begin\n"
+         "      tb_reset <= '0';\n      wait for 10 ns;\n      show;\n      tb_reset <= '1';\n    end procedure;\n";
 }

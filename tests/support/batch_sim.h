@@ -32,6 +32,11 @@ struct batch_outcome
 // Each runs in work_dir (created by the caller) and leaves its files there.
 batch_outcome run_c_batch(const std::string& work_dir, const std::vector<batch_model>& models, bool optimise);
 batch_outcome run_csharp_batch(const std::string& work_dir, const std::vector<batch_model>& models);
+// The procedures of a VHDL test bench's process that step its clock tb_clk
+// and reset tb_reset: the outputs shown after each falling edge and after a
+// reset, the inputs free to change 2 ns after the rising edge.
+std::string vhdl_bench_clocking();
+
 batch_outcome run_vhdl_batch(const std::string& work_dir, const std::vector<batch_model>& models);
 batch_outcome run_systemc_batch(const std::string& work_dir, const std::vector<batch_model>& models);
 batch_outcome run_verilog_batch(const std::string& work_dir, const std::vector<batch_model>& models);

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "automaton/b_automaton.h"
+#include "tests/support/batch_sim.h"
 #include "tests/support/hdl_sim.h"
 #include "targets/vhdl_names.h"
 #include "targets/writer_kit.h"
@@ -67,12 +68,7 @@ std::string vhdl_bench(const blif_model& model, const std::string& entity, const
   b << "    procedure show is\n    begin\n      write(l, character'('='));\n";
   for (size_t k = 0; k < outputs.size(); k++) b << "      write(l, bit_char(tb_o" << k << "));\n";
   b << "      writeline(output, l);\n    end procedure;\n";
-  b << "    procedure rise is\n    begin\n      wait for 10 ns;\n      tb_clk <= '1';\n      wait for 2 ns;\n"
-       "    end procedure;\n";
-  b << "    procedure fall is\n    begin\n      wait for 8 ns;\n      tb_clk <= '0';\n      wait for 10 ns;\n"
-       "      show;\n    end procedure;\n";
-  b << "    procedure reset is\n    begin\n"
-       "      tb_reset <= '0';\n      wait for 10 ns;\n      show;\n      tb_reset <= '1';\n    end procedure;\n";
+  b << vhdl_bench_clocking();
   b << "  begin\n    reset;\n";
   for (size_t s = 0; s < plan.steps.size(); s++) {
     if (plan.reset_before.count(static_cast<int>(s))) b << "    reset;\n";
